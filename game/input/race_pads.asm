@@ -168,17 +168,12 @@ Pad1_HorzSecondHeld:
         sty $00
         bra Pad1_HorzDone
 Pad1_HorzGap:
-.filler "the bytes up to pad 1 neither way are not described"
+.filler 6 "the bytes up to pad 1 neither way are not described"
         nop
-.filler "the bytes up to pad 1 neither way are not described"
         nop
-.filler "the bytes up to pad 1 neither way are not described"
         nop
-.filler "the bytes up to pad 1 neither way are not described"
         nop
-.filler "the bytes up to pad 1 neither way are not described"
         nop
-.filler "the bytes up to pad 1 neither way are not described"
         nop
 Pad1_HorzNone:
         sty $0315
@@ -327,25 +322,16 @@ Pad2_HorzSecondHeld:
         sty $00
         bra Pad2_HorzDone
 Pad2_HorzGap:
-.filler "the bytes up to pad 2 neither way are not described"
+.filler 10 "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
-.filler "the bytes up to pad 2 neither way are not described"
         nop
 Pad2_HorzNone:
         sty $0317
@@ -387,13 +373,10 @@ Pads_Mirror:
         ldx $0323
         sta $0323
         stx $031B
-.filler "the bytes up to the return are not described"
+.filler 4 "the bytes up to the return are not described"
         nop
-.filler "the bytes up to the return are not described"
         nop
-.filler "the bytes up to the return are not described"
         nop
-.filler "the bytes up to the return are not described"
         nop
 Pads_Return:
         rts

@@ -967,37 +967,22 @@ Remove_ResultsClear:
         sep #$20
         .a8
         lda $0A                 ; the slots behind it move down
-.filler "the bytes before the roster move are not described"
+.filler 16 "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
-.filler "the bytes before the roster move are not described"
         nop
 Remove_RosterMove:
         beq Remove_RosterClear
@@ -1024,23 +1009,15 @@ Remove_RosterClear:
         tax                     ; the profile's points word
         lda $7710F7             ; SaveRemoveCount: the words behind it move down
         sta $0A
-.filler "the bytes before the points move are not described"
+.filler 9 "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
-.filler "the bytes before the points move are not described"
         nop
 Remove_PointsMove:
         beq Remove_PointsClear
@@ -1054,25 +1031,16 @@ Remove_PointsWord:
 Remove_PointsClear:
         lda #$0000
         sta $770618,x
-.filler "the bytes before the best-holder test are not described"
+.filler 10 "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
-.filler "the bytes before the best-holder test are not described"
         nop
         lda $0C
         asl a

@@ -94,21 +94,14 @@ Award_Holder:
         asl a
         sta $0171               ; AwardSlotOffset = 16 L
         stz $0173               ; AwardSortOffset = 0
-.filler "the bytes before the key loop are not described"
+.filler 8 "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
-.filler "the bytes before the key loop are not described"
         nop
 Award_Keys:
         ldx $0171
@@ -201,15 +194,11 @@ Award_VisitNext:
         lda $0173
         bpl Award_Visit
 Award_VisitDone:
-.filler "the bytes after the award loop are not described"
+.filler 5 "the bytes after the award loop are not described"
         nop
-.filler "the bytes after the award loop are not described"
         nop
-.filler "the bytes after the award loop are not described"
         nop
-.filler "the bytes after the award loop are not described"
         nop
-.filler "the bytes after the award loop are not described"
         nop
 Award_Passes:
         lda $B2
@@ -242,13 +231,10 @@ Award_Stunt:
         ldx #$8C17              ; AwardStuntLineText
         jsr $C3AB               ; DrawText
 Award_StuntDone:
-.filler "the bytes after the stunt-race line are not described"
+.filler 4 "the bytes after the stunt-race line are not described"
         nop
-.filler "the bytes after the stunt-race line are not described"
         nop
-.filler "the bytes after the stunt-race line are not described"
         nop
-.filler "the bytes after the stunt-race line are not described"
         nop
 Award_Empties:
         rep #$20
@@ -356,13 +342,10 @@ Award_RowNext:
 Award_RowAgain:
         jmp Award_Row
 Award_RowTail:
-.filler "the bytes after the row loop are not described"
+.filler 4 "the bytes after the row loop are not described"
         nop
-.filler "the bytes after the row loop are not described"
         nop
-.filler "the bytes after the row loop are not described"
         nop
-.filler "the bytes after the row loop are not described"
         nop
 Award_PassEnd:
         sep #$20
@@ -411,29 +394,21 @@ Award_BestOther:
 Award_BestDraw:
         jsr $C3AB               ; DrawText
 Award_BestDone:
-.filler "the bytes after the best-result line are not described"
+.filler 8 "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
-.filler "the bytes after the best-result line are not described"
         nop
 Award_Second:
         lda $7710F3
         ora #$01
         sta $7710F3
-.filler "the bytes before the jump back are not described"
+.filler 2 "the bytes before the jump back are not described"
         nop
-.filler "the bytes before the jump back are not described"
         nop
         jmp Award_Pass
 .end

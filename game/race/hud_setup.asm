@@ -128,13 +128,10 @@ HudInit_Hundreds_1:
         inc $12B3
         bra HudInit_Hundreds
 HudInit_HundredsGap:
-.filler "the bytes between the hundreds and the tens loop are not described"
+.filler 4 "the bytes between the hundreds and the tens loop are not described"
         nop
-.filler "the bytes between the hundreds and the tens loop are not described"
         nop
-.filler "the bytes between the hundreds and the tens loop are not described"
         nop
-.filler "the bytes between the hundreds and the tens loop are not described"
         nop
 HudInit_Tens:
         cmp #$000A
@@ -228,23 +225,15 @@ HudInit_TargetDraw:
         ldx #$1B3D
         stx $2116
         sta $2118
-.filler "the bytes before the layout test are not described"
+.filler 9 "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
-.filler "the bytes before the layout test are not described"
         nop
 HudInit_Layout:
         lda $770750             ; SaveRaceMode
@@ -264,21 +253,14 @@ HudInit_Name1:
         pha
         tax
         ldy #$0000
-.filler "the bytes before player 1's length scan are not described"
+.filler 8 "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
-.filler "the bytes before player 1's length scan are not described"
         nop
 HudInit_Scan1:
         lda $77000C,x           ; SaveNames
@@ -453,9 +435,8 @@ HudInit_Symbol2_2:
 HudInit_Symbol2_3:
         bra HudInit_Glyph2
 HudInit_Name2Done:
-.filler "the split-screen panels' first two bytes are not described"
+.filler 2 "the split-screen panels' first two bytes are not described"
         nop
-.filler "the split-screen panels' first two bytes are not described"
         nop
 HudInit_Panels2:
         lda $808218             ; HudCharTiles: the clock separator
@@ -1091,11 +1072,9 @@ HudInit_Stunt1:
         sta $2118
         jmp HudInit_Glyphs1
 HudInit_Kind1Gap:
-.filler "the bytes before the one-player lap total are not described"
+.filler 3 "the bytes before the one-player lap total are not described"
         nop
-.filler "the bytes before the one-player lap total are not described"
         nop
-.filler "the bytes before the one-player lap total are not described"
         nop
 HudInit_Lap1:
         lda $0EF1               ; LapCount: the lap total + 1
@@ -1194,205 +1173,106 @@ HudInit_Race1:
         sta $2118
         jmp HudInit_Glyphs1
 HudInit_PanelGap:
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
+.filler 100 "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
-.filler "the one-player panel's bytes up to its glyph-code words are not described"
         nop
 HudInit_Glyphs1:
         ldx $0BFB               ; RaceStartParams

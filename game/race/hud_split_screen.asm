@@ -1164,13 +1164,10 @@ HudS_Split1Due:
 HudS_Split1DueToSplit1Draw:
         jmp HudS_Split1Draw
 HudS_Split1Gap:
-.filler "the bytes before the negative request's RaceTimer test are not described"
+.filler 4 "the bytes before the negative request's RaceTimer test are not described"
         nop
-.filler "the bytes before the negative request's RaceTimer test are not described"
         nop
-.filler "the bytes before the negative request's RaceTimer test are not described"
         nop
-.filler "the bytes before the negative request's RaceTimer test are not described"
         nop
 HudS_Split1BlankTest:
         lda $0EF5               ; RaceTimer: the blank waits while it is non-zero
@@ -1848,11 +1845,9 @@ HudS_Name2Due:
         ldx #$0000
         ldy #$1A68
         sty $2116               ; the row's first cell
-.filler "the bytes before the second name's upper row are not described"
+.filler 3 "the bytes before the second name's upper row are not described"
         nop
-.filler "the bytes before the second name's upper row are not described"
         nop
-.filler "the bytes before the second name's upper row are not described"
         nop
 HudS_Name2Upper:
         sep #$20

@@ -134,17 +134,12 @@ Ov1_Active:
         sta $0D1B               ; RiderOverlayActive
         bra Ov2_Half
 Ov1_Gap:
-.filler "the bytes before rider 1's no-overlay path are not described"
+.filler 6 "the bytes before rider 1's no-overlay path are not described"
         nop
-.filler "the bytes before rider 1's no-overlay path are not described"
         nop
-.filler "the bytes before rider 1's no-overlay path are not described"
         nop
-.filler "the bytes before rider 1's no-overlay path are not described"
         nop
-.filler "the bytes before rider 1's no-overlay path are not described"
         nop
-.filler "the bytes before rider 1's no-overlay path are not described"
         nop
 Ov1_None:
         lda #$0000
@@ -211,17 +206,12 @@ Ov2_Active:
         sta $0D1D
         bra Ov_Return
 Ov2_Gap:
-.filler "the bytes before rider 2's no-overlay path are not described"
+.filler 6 "the bytes before rider 2's no-overlay path are not described"
         nop
-.filler "the bytes before rider 2's no-overlay path are not described"
         nop
-.filler "the bytes before rider 2's no-overlay path are not described"
         nop
-.filler "the bytes before rider 2's no-overlay path are not described"
         nop
-.filler "the bytes before rider 2's no-overlay path are not described"
         nop
-.filler "the bytes before rider 2's no-overlay path are not described"
         nop
 Ov2_None:
         lda #$0000
@@ -764,13 +754,10 @@ Queue_Idle:
         sta $0EED               ; RiderTileIdleFlag
         bra Queue_Frames
 Queue_IdleGap:
-.filler "the bytes before the busy path are not described"
+.filler 4 "the bytes before the busy path are not described"
         nop
-.filler "the bytes before the busy path are not described"
         nop
-.filler "the bytes before the busy path are not described"
         nop
-.filler "the bytes before the busy path are not described"
         nop
 Queue_Busy:
         stz $0EED

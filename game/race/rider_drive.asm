@@ -159,13 +159,10 @@ Drive_RevTurn:
 Drive_RevStartTest:
         jmp Drive_RevCharge
 Drive_CancelGap:
-.filler "the bytes up to the charge cancel are not described"
+.filler 4 "the bytes up to the charge cancel are not described"
         nop
-.filler "the bytes up to the charge cancel are not described"
         nop
-.filler "the bytes up to the charge cancel are not described"
         nop
-.filler "the bytes up to the charge cancel are not described"
         nop
 Drive_Cancel:
         stz $0F55
@@ -198,21 +195,14 @@ Drive_RevFlag:
 Drive_RevSounding:
         jmp Drive_RememberY
 Drive_RevStartGap:
-.filler "the bytes up to the rev start are not described"
+.filler 8 "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
-.filler "the bytes up to the rev start are not described"
         nop
 Drive_RevStart:
         lda $0FEF

@@ -71,27 +71,17 @@ Jump_Arm:
         sta $0F87
         bra Jump_Copy
 Jump_ArmGap:
-.filler "the bytes up to the impulse are not described"
+.filler 11 "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
-.filler "the bytes up to the impulse are not described"
         nop
 Jump_Impulse:
         lda $0F15               ; B let go: the impulse ends
@@ -126,29 +116,18 @@ Jump_Set:
         sta $0FA1
         bra Jump_Copy
 Jump_TargetGap:
-.filler "the bytes up to the button copy are not described"
+.filler 12 "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
-.filler "the bytes up to the button copy are not described"
         nop
 Jump_Copy:
         lda $0F15

@@ -217,11 +217,9 @@ Loop_Resume1:
         cmp #$0C
         bmi Loop_Resume1Store
 Loop_Resume1Cap:
-.filler "the bytes up to rider 1's cap are not described"
+.filler 3 "the bytes up to rider 1's cap are not described"
         nop
-.filler "the bytes up to rider 1's cap are not described"
         nop
-.filler "the bytes up to rider 1's cap are not described"
         nop
         lda #$0C
 Loop_Resume1Store:
@@ -239,21 +237,14 @@ Loop_Resume2:
         cmp #$0C
         bmi Loop_Resume2Store
 Loop_Resume2Cap:
-.filler "the bytes up to rider 2's cap are not described"
+.filler 8 "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
-.filler "the bytes up to rider 2's cap are not described"
         nop
         lda #$0C
 Loop_Resume2Store:
@@ -435,27 +426,17 @@ Loop_HeldButton:
         beq Loop_Release
 Loop_Held:
         stz $1209
-.filler "the bytes up to the contact-flag test are not described"
+.filler 11 "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
-.filler "the bytes up to the contact-flag test are not described"
         nop
 Loop_HeldContact:
         lda $0F53               ; the contact flag relaunches
@@ -484,9 +465,8 @@ Loop_ReleaseVelocity:
         bmi Loop_ReleaseStore
 Loop_ReleaseCap:
         lda #$0100
-.filler "the bytes up to the release store are not described"
+.filler 2 "the bytes up to the release store are not described"
         nop
-.filler "the bytes up to the release store are not described"
         nop
 Loop_ReleaseStore:
         eor #$FFFF
@@ -499,15 +479,11 @@ Loop_End:
         lda $0427,x
         bne Loop_EndClear
 Loop_EndLaunch:
-.filler "the bytes up to the contact test are not described"
+.filler 5 "the bytes up to the contact test are not described"
         nop
-.filler "the bytes up to the contact test are not described"
         nop
-.filler "the bytes up to the contact test are not described"
         nop
-.filler "the bytes up to the contact test are not described"
         nop
-.filler "the bytes up to the contact test are not described"
         nop
 Loop_EndContact:
         lda $0BA5,x
@@ -532,21 +508,14 @@ Loop_EndFlip:
         sec
         sbc $0F47
         sta $0F47
-.filler "the bytes up to the half turn are not described"
+.filler 8 "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
-.filler "the bytes up to the half turn are not described"
         nop
 Loop_EndTurn:
         lda $0F49               ; half a turn

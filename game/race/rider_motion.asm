@@ -94,13 +94,10 @@ Apply_XAhead:
         sta $A5
         bra Apply_Vertical
 Apply_XGap:
-.filler "the bytes up to the leftward case are not described"
+.filler 4 "the bytes up to the leftward case are not described"
         nop
-.filler "the bytes up to the leftward case are not described"
         nop
-.filler "the bytes up to the leftward case are not described"
         nop
-.filler "the bytes up to the leftward case are not described"
         nop
 Apply_XBack:
         eor #$FFFF
@@ -144,21 +141,14 @@ Apply_YAhead:
         sta $A7
         bra Apply_Slope
 Apply_YGap:
-.filler "the bytes up to the upward case are not described"
+.filler 8 "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
-.filler "the bytes up to the upward case are not described"
         nop
 Apply_YBack:
         eor #$FFFF
@@ -207,19 +197,13 @@ Apply_One:
         inc $A7
         bra Apply_Return
 Apply_FourGap:
-.filler "the bytes up to the four-line follow are not described"
+.filler 7 "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
-.filler "the bytes up to the four-line follow are not described"
         nop
 Apply_Four:
         lda $A7
@@ -275,27 +259,17 @@ Clamp_RightX:
 Clamp_RightOut:
         bra Clamp_EdgeWear
 Clamp_EdgeGap:
-.filler "the bytes up to the left edge are not described"
+.filler 11 "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
-.filler "the bytes up to the left edge are not described"
         nop
 Clamp_LeftEdge:
         cpy #$0000
@@ -345,45 +319,26 @@ Clamp_RivalAdd:
         sta $00
         bra Clamp_Limit
 Clamp_RivalGap:
-.filler "the bytes up to the catch-up bonus are not described"
+.filler 20 "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
-.filler "the bytes up to the catch-up bonus are not described"
         nop
 Clamp_CatchUp:
         tya                     ; the other rider's progress less this one's
@@ -410,11 +365,9 @@ Clamp_Kept:
         sta $00
         bra Clamp_Limit
 Clamp_AheadGap:
-.filler "the bytes up to the falling bonus are not described"
+.filler 3 "the bytes up to the falling bonus are not described"
         nop
-.filler "the bytes up to the falling bonus are not described"
         nop
-.filler "the bytes up to the falling bonus are not described"
         nop
 Clamp_Ahead:
         lda $033F,y             ; down, not below 0
@@ -492,11 +445,9 @@ Clamp_VUpCut:
         stx $0FA1
         bra Clamp_Second
 Clamp_VTrackGap:
-.filler "the bytes up to the track-2 limit are not described"
+.filler 3 "the bytes up to the track-2 limit are not described"
         nop
-.filler "the bytes up to the track-2 limit are not described"
         nop
-.filler "the bytes up to the track-2 limit are not described"
         nop
 Clamp_VTrack:
         lda $0FA1               ; downwards only, to $0300

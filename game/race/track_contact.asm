@@ -1406,11 +1406,9 @@ Land_Velocity:
         stz $0FB5
         jmp Resolve_PushOut
 Land_EndGap:
-.filler "the landing response runs to $9629; these bytes are not described"
+.filler 3 "the landing response runs to $9629; these bytes are not described"
         nop
-.filler "the landing response runs to $9629; these bytes are not described"
         nop
-.filler "the landing response runs to $9629; these bytes are not described"
         nop
 
 ; ---- the ground response
@@ -1649,17 +1647,12 @@ Ground_SteepTrimSmall:
         txa
         bra Ground_SteepTrimmed
 Ground_SteepTrimGap:
-.filler "the bytes up to the negative trim are not described"
+.filler 6 "the bytes up to the negative trim are not described"
         nop
-.filler "the bytes up to the negative trim are not described"
         nop
-.filler "the bytes up to the negative trim are not described"
         nop
-.filler "the bytes up to the negative trim are not described"
         nop
-.filler "the bytes up to the negative trim are not described"
         nop
-.filler "the bytes up to the negative trim are not described"
         nop
 Ground_SteepTrimMinus:
         clc
@@ -1723,11 +1716,9 @@ Ground_DownhillPush:
 Ground_DownhillDone:
         bra Resolve_PushOut
 Ground_EndGap:
-.filler "the ground response runs to $97FD; these bytes are not described"
+.filler 3 "the ground response runs to $97FD; these bytes are not described"
         nop
-.filler "the ground response runs to $97FD; these bytes are not described"
         nop
-.filler "the ground response runs to $97FD; these bytes are not described"
         nop
 
 ; ---- the push-out along the deeper axis

@@ -116,25 +116,16 @@ Dec_Pad:
           inx
           bra Dec_Blank
 Dec_PadGap:
-.filler "the bytes up to the pull are not described"
+.filler 10 "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
-.filler "the bytes up to the pull are not described"
           nop
 Dec_Done:
           plx

@@ -489,40 +489,23 @@ Full_PanelOpen:
 Full_Enable:
         lda #$81
         sta $4200               ; NMITIMEN: NMI and the pads' auto-read on
-.filler "the bytes before the return are not described"
+.filler 18 "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
         rts

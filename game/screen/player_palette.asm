@@ -34,11 +34,9 @@ Pal_LoadPlayerColor:
 Pal_Default:
         ldx #$00F0
         lda #$0002              ; the fixed palette
-.filler "the bytes before the load are not described"
+.filler 3 "the bytes before the load are not described"
         nop
-.filler "the bytes before the load are not described"
         nop
-.filler "the bytes before the load are not described"
         nop
         jsl $82B180             ; Res_LoadToCgram
 Pal_DefaultDone:
@@ -49,11 +47,9 @@ Pal_OnePlayer:
         clc
         adc #$0006              ; its palette
         ldx #$00F0
-.filler "the bytes before the load are not described"
+.filler 3 "the bytes before the load are not described"
         nop
-.filler "the bytes before the load are not described"
         nop
-.filler "the bytes before the load are not described"
         nop
         jsl $82B180             ; Res_LoadToCgram
 Pal_OnePlayerDone:

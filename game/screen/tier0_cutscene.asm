@@ -318,60 +318,33 @@ C0_ExitRebuild:
 C0_ExitFadeIn:
         jsr $A4D2               ; Ppu_FadeIn
 C0_Done:
-.filler "the bytes before the return are not described"
+.filler 28 "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
-.filler "the bytes before the return are not described"
         nop
         rtl
