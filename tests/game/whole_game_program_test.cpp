@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_folder.h"
 #include "tools/game_image/game_image.h"
 #include "tools/media_files.h"
 #include "tools/whole_game/script.h"
@@ -54,23 +55,6 @@ struct ScratchDir {
     if (!path.empty()) fs::remove_all(path, ec);
   }
 };
-
-// The program keeps files beside itself (rom.cfg, keybinds.ini): each run
-// takes a copy of the program folder (the executable and the shared
-// libraries it finds beside it) into its own scratch folder, so the build
-// folder, which other tests watch, is never written.
-bool copy_program_folder(const fs::path& to) {
-  const fs::path built(CYCLOVANE_PROGRAM);
-  std::error_code ec;
-  fs::copy_file(built, to / "cyclovane", ec);
-  if (ec) return false;
-  for (const auto& e : fs::directory_iterator(built.parent_path(), ec)) {
-    if (e.path().filename().string().find(".so") != std::string::npos && e.is_regular_file())
-      fs::copy_file(e.path(), to / e.path().filename(), ec);
-    if (ec) return false;
-  }
-  return true;
-}
 
 // The program run to its script's end in `dir`, dumping frame `frame`'s
 // picture; its exit status, or -1 when it did not exit by itself. What it
@@ -173,7 +157,7 @@ TEST(WholeGameProgramTest, TheProgramDrawsTheHarnessPicturesOnTheShortScript) {
     ASSERT_TRUE(write_file(dir.path / "image.sfc", image.data(), image.size()));
     ASSERT_TRUE(write_file(dir.path / "config.ini", config.data(), config.size()));
     ASSERT_TRUE(write_file(dir.path / "script.txt", script.data(), script.size()));
-    ASSERT_TRUE(copy_program_folder(dir.path));
+    ASSERT_NO_THROW(CopyProgramFolder(CYCLOVANE_PROGRAM, dir.path));
 
     ASSERT_EQ(run_program(dir.path, c.frame), 0) << log_tail(dir.path);
 

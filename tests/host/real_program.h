@@ -29,6 +29,7 @@
 
 #include "tests/host/host_test_util.h"
 #include "tests/support/rom_fixture.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -167,14 +168,7 @@ std::map<std::string, std::string> BuildDirState() {
   return state;
 }
 
-// The program as it can be copied: the executable and the shared libraries
-// the build puts beside it (SDL3), which it finds there by its run path.
-void CopyProgramFolder(const fs::path& to) {
-  fs::copy_file(kBuiltProgram, to / "cyclovane");
-  for (const auto& e : fs::directory_iterator(kBuildDir))
-    if (e.path().filename().string().find(".so") != std::string::npos && e.is_regular_file())
-      fs::copy_file(e.path(), to / e.path().filename());
-}
+void CopyProgramFolder(const fs::path& to) { ::CopyProgramFolder(kBuiltProgram, to); }
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
