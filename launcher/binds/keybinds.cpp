@@ -5,6 +5,7 @@
 // (host/keybinds.h), and replaced whole through the atomic writer.
 #include <cerrno>
 #include <cstdio>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -18,17 +19,25 @@
 namespace {
 
 constexpr int kButtons = 16;
+using BindRow = std::array<uint32_t, kButtons>;
+
+// The defaults (SDL scancodes, 0 = unbound), the same for both players, in
+// the order of s_buttons.
+constexpr BindRow s_default_binds = {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0};
 
 // The host's twelve, then the buttons of consoles with more.
 const KeybindButton s_buttons[kButtons] = {
-    {"a", 27},   {"b", 29},    {"x", 22},    {"y", 4},      {"l", 6},   {"r", 25}, {"start", 40}, {"select", 229},
-    {"up", 82},  {"down", 81}, {"left", 80}, {"right", 79}, {"l2", 20}, {"r2", 8}, {"l3", 0},     {"r3", 0},
+    {"a", s_default_binds[0]},     {"b", s_default_binds[1]},      {"x", s_default_binds[2]},
+    {"y", s_default_binds[3]},     {"l", s_default_binds[4]},      {"r", s_default_binds[5]},
+    {"start", s_default_binds[6]}, {"select", s_default_binds[7]}, {"up", s_default_binds[8]},
+    {"down", s_default_binds[9]},  {"left", s_default_binds[10]},  {"right", s_default_binds[11]},
+    {"l2", s_default_binds[12]},   {"r2", s_default_binds[13]},    {"l3", s_default_binds[14]},
+    {"r3", s_default_binds[15]},
 };
 
-uint32_t s_binds[2][kButtons] = {
-    {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0},
-    {27, 29, 22, 4, 6, 25, 40, 229, 82, 81, 80, 79, 20, 8, 0, 0},
-};
+// Player 1, then player 2; both start out holding the defaults.
+std::array<BindRow, 2> s_binds = {s_default_binds, s_default_binds};
+static_assert(sizeof s_binds == 2 * kButtons * sizeof(uint32_t), "holvek_keybinds_get hands out both rows as one");
 char s_ini_path[512];
 
 const char kHeader[] =
@@ -46,7 +55,7 @@ const char kHeader[] =
     "# put BOTH players on the keyboard -- rebind one if you do.\n"
     "\n";
 
-uint32_t* Player(int player) { return s_binds[player == 2 ? 1 : 0]; }
+uint32_t* Player(int player) { return s_binds[player == 2 ? 1 : 0].data(); }
 
 // keybinds.ini in the directory of `path`; the host's file for a null path;
 // the working directory for a path without a folder or with a very long one.
@@ -67,7 +76,7 @@ void SetPath(const char* path) {
 }
 
 bool WriteTable() {
-  const std::string text = keybinds_file_text(kHeader, s_buttons, kButtons, s_binds[0], s_binds[1]);
+  const std::string text = keybinds_file_text(kHeader, s_buttons, kButtons, s_binds[0].data(), s_binds[1].data());
   if (WriteFileAtomically(s_ini_path, text.data(), text.size())) return true;
   fprintf(stderr, "[launcher] could not write %s (%s)\n", s_ini_path, strerror(errno));
   return false;
@@ -77,7 +86,7 @@ bool WriteTable() {
 
 void holvek_keybinds_init(const char* path) {
   SetPath(path);
-  if (!keybinds_read_file(s_ini_path, s_buttons, kButtons, s_binds[0], s_binds[1])) {
+  if (!keybinds_read_file(s_ini_path, s_buttons, kButtons, s_binds[0].data(), s_binds[1].data())) {
     if (WriteTable()) printf("[Keybinds] Wrote %s\n", s_ini_path);
     return;
   }
@@ -100,7 +109,7 @@ void holvek_keybinds_set_button(int player, int button, uint32_t scancode) {
 
 void holvek_keybinds_reset_player(int player) {
   uint32_t* binds = Player(player);
-  for (int i = 0; i < kButtons; ++i) binds[i] = s_buttons[i].default_scancode;
+  for (int i = 0; i < kButtons; ++i) binds[i] = s_default_binds[i];
 }
 
 void holvek_keybinds_save(void) {

@@ -14,6 +14,14 @@
 
 namespace {
 
+// The whole file as a new NUL-terminated buffer and its length; null and
+// length 0 when it cannot be read. The caller frees it.
+uint8_t* read_whole(const char* path, size_t* length) {
+  uint8_t* data = ReadWholeFile(path, length);
+  if (!data) *length = 0;
+  return data;
+}
+
 const char* SkipBlanks(const char* s) {
   while (*s == ' ' || *s == '\t') ++s;
   return s;
@@ -153,7 +161,7 @@ bool launcher_ini_kv_write_all(const char* path, const LauncherIniEdit* edits, s
   size_t size = 0;
   uint8_t* data = nullptr;
   if (access(path, F_OK) == 0) {
-    data = ReadWholeFile(path, &size);
+    data = read_whole(path, &size);
     if (!data) {
       fprintf(stderr, "[launcher] could not read %s; [%s] %s was not written\n", path, edits[0].section.c_str(),
               edits[0].key.c_str());
