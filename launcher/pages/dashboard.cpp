@@ -308,9 +308,10 @@ void draw_browse(LauncherModel* m, float width) {
   }
   // The built-in browser when no desktop picker can run.
   if (builtin_file_picker_forced() || !(g_native_picker_failed || !launcher_native_file_picker_available())) return;
-  colored(g_th ? g_th->text_dim : LauncherColor{0.6f, 0.6f, 0.6f, 1.0f},
-          T(g_native_picker_failed ? "The desktop file picker could not run."
-                                   : "No desktop file picker (zenity/kdialog) found."));
+  const char* why = T(g_native_picker_failed ? "The desktop file picker could not run."
+                                             : "No desktop file picker (zenity/kdialog) found.");
+  wrapped(g_th ? g_th->text_dim : LauncherColor{0.6f, 0.6f, 0.6f, 1.0f}, why, width);
+  launcher_item_log_text(why);
   char builtin[64];
   std::snprintf(builtin, sizeof builtin, "%s %s%s", T("Browse For"), noun, T(" (built-in)"));
   if (ImGui::Button(builtin, ImVec2(width, 28.0f))) {

@@ -273,6 +273,29 @@ TEST_F(Dashboard, BuiltinBrowseFallback) {
   EXPECT_NE(ui_.Item("Browse For ROM (built-in)"), nullptr);
 }
 
+// The line that explains the built-in browser stays inside the game card at
+// every width down to a narrow window, where it wraps; both wordings.
+TEST_F(Dashboard, PickerExplanationWrapsInsideTheCard) {
+  for (const bool failed : {false, true}) {
+    for (const float width : {1100.0f, 819.0f, 480.0f, 320.0f}) {
+      SCOPED_TRACE(testing::Message() << (failed ? "picker failed" : "no picker") << ", width " << width);
+      g_native_picker_failed = failed;
+      Draw(width);
+      Draw(width);  // a card that sizes itself to its content takes its height on the first frame
+      const LauncherLoggedItem* card = Child("game");
+      const LauncherLoggedItem* line = ui_.Item(failed ? "The desktop file picker could not run."
+                                                       : "No desktop file picker (zenity/kdialog) found.");
+      const LauncherLoggedItem* button = ui_.Item("Browse For ROM (built-in)");
+      ASSERT_NE(card, nullptr);
+      ASSERT_NE(line, nullptr);
+      ASSERT_NE(button, nullptr);
+      EXPECT_GE(line->x, card->x);
+      EXPECT_LE(line->x + line->w, button->x + button->w) << "the line is wider than the card's content";
+      EXPECT_LE(line->x + line->w, card->x + card->w);
+    }
+  }
+}
+
 // "Patch ROM" writes the patched copy beside the ROM; "Skip" hides the offer.
 TEST_F(Dashboard, Msu1Offer) {
   TempDir dir;
