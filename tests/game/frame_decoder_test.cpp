@@ -18,14 +18,16 @@ namespace {
 
 constexpr uint16_t kBuffer = AnimTileBuffer;  // every caller's AnimBufferBase
 
-struct Frame {
+// An AnimFrame record of the synthetic ROM: where it lies and its bytes (the
+// 4-byte cell mask, then one tile word per set bit, high byte first).
+struct AnimFrame {
   const char* name;
   uint32_t record;  // 24-bit address of the record
   std::vector<uint8_t> bytes;
 };
 
-std::vector<Frame> Frames() {
-  std::vector<Frame> f;
+std::vector<AnimFrame> Frames() {
+  std::vector<AnimFrame> f;
   f.push_back({"all-zero mask", 0x219000, {0x00, 0x00, 0x00, 0x00, 0x12, 0x34}});
   std::vector<uint8_t> all = {0xFF, 0xFF, 0xFF, 0xFF};
   for (int k = 0; k < 32; k++) {  // 30 words, then two the decoder never reads
@@ -50,7 +52,7 @@ class FrameDecoderTest : public ScreenHelperTest {
     GameTest::SetUp();
     code(listing::screen_frame_decoder::kListing);
     std::vector<uint8_t> table;
-    for (const Frame& f : Frames()) {
+    for (const AnimFrame& f : Frames()) {
       table.push_back(uint8_t(f.record));
       table.push_back(uint8_t(f.record >> 8));
       table.push_back(uint8_t((f.record >> 16) - AnimFrameBankBias));
@@ -78,7 +80,7 @@ class FrameDecoderTest : public ScreenHelperTest {
     for (uint16_t i = 0; i < 0xA00; i++) wram(kBuffer + i) = 0xEE;
   }
   // The tile words the frame's cells take, from its record.
-  static std::vector<uint16_t> words(const Frame& f) {
+  static std::vector<uint16_t> words(const AnimFrame& f) {
     std::vector<uint16_t> w(30);
     size_t next = 4;
     for (int k = 0; k < 30; k++) {
@@ -93,7 +95,7 @@ class FrameDecoderTest : public ScreenHelperTest {
 };
 
 TEST_F(FrameDecoderTest, EachCellTakesTheTileItsBitAndWordName) {
-  const std::vector<Frame> frames = Frames();
+  const std::vector<AnimFrame> frames = Frames();
   for (uint32_t entry : {0x838E3Au, 0x038E3Au}) {
     const RecompFunc f = native_at(entry);
     for (uint16_t n = 0; n < frames.size(); n++) {

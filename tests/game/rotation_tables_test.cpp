@@ -38,10 +38,15 @@ namespace L = listing::race_rotation_tables;
 
 constexpr uint32_t kRows = 32;
 
+// The words of the tables, their operands and products: the high byte says
+// how to read the low one ($00: a signed fraction in 128ths, $01: +1, $FF:
+// -1); negated byte by byte.
+using RotFixed = uint16_t;
+
 // The two source tables as the routine reads them: word i of each, whole
 // part in the high byte (the ROM holds it first).
 struct Sources {
-  std::array<uint16_t, kRows> c{}, s{};
+  std::array<RotFixed, kRows> c{}, s{};
 };
 
 // ---------------------------------------------------------------- [SECTION] the rules, for the model
@@ -50,7 +55,7 @@ uint8_t sar(uint8_t v, int n) {
   for (int i = 0; i < n; i++) v = uint8_t(v >> 1 | (v & 0x80));
   return v;
 }
-uint16_t negate_bytes(uint16_t w) { return uint16_t(uint8_t(-(w >> 8)) << 8 | uint8_t(-(w & 0xFF))); }
+RotFixed negate_bytes(RotFixed w) { return uint16_t(uint8_t(-(w >> 8)) << 8 | uint8_t(-(w & 0xFF))); }
 uint8_t halve(uint8_t f) { return uint8_t(f - sar(f, 1)); }
 uint8_t seven_eighths(uint8_t f) { return uint8_t(f - sar(f, 3)); }
 
@@ -58,7 +63,7 @@ uint8_t seven_eighths(uint8_t f) { return uint8_t(f - sar(f, 3)); }
 struct Product {
   uint8_t whole, fraction;
 };
-Product multiply(uint16_t a, uint16_t x) {
+Product multiply(RotFixed a, RotFixed x) {
   const uint8_t a_hi = uint8_t(a >> 8);
   const uint16_t q = uint16_t(int8_t(a) * int8_t(x));
   uint8_t fraction = uint8_t((uint8_t(q >> 8) + ((q & 0x80) ? 1 : 0)) << 1);
@@ -71,7 +76,7 @@ Product multiply(uint16_t a, uint16_t x) {
 // The build as the rules give it: the tables, RotationScratch's bytes the
 // build writes, and the flags and X of its end.
 struct Model {
-  std::array<uint16_t, 3 * 63 * 4> tables{};
+  std::array<RotFixed, 3 * 63 * 4> tables{};
   std::array<int, 0x1A> scratch;  // $02C0-$02D9, -1: not written
   uint16_t last_x = 0;
   bool last_v = false;
@@ -153,7 +158,7 @@ struct Model {
     }
     w16(0x2D4, 0x007E);
   }
-  uint16_t word(int pass, int k, int w) const { return tables[(pass * 63 + k) * 4 + w]; }
+  RotFixed word(int pass, int k, int w) const { return tables[(pass * 63 + k) * 4 + w]; }
 };
 
 // ---------------------------------------------------------------- [SECTION] source tables

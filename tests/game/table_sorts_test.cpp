@@ -48,6 +48,12 @@ const SortCase kCases[] = {
      40},
 };
 
+// One entry of a table as the sorts see it: a tag word they carry along,
+// then the key word they order by (unsigned).
+struct SortEntry {
+  uint16_t tag, key;
+};
+
 uint16_t base_of(Sort s) { return s == k16Down ? SortTable16.o : SortParamA.o; }
 uint16_t tag_of(int i) { return uint16_t(0xA100 + 0x11 * i); }
 
@@ -58,11 +64,15 @@ class SortTest : public GameTest {
     code(listing::util_table_sorts::kListing);
     boot();
   }
+  void put(Sort s, size_t i, SortEntry e) {
+    poke(base_of(s) + 4 * i, {uint8_t(e.tag), uint8_t(e.tag >> 8), uint8_t(e.key), uint8_t(e.key >> 8)});
+  }
+  SortEntry entry(Sort s, size_t i) {
+    const uint32_t at = base_of(s) + 4 * uint32_t(i);
+    return {wram16(at), wram16(at + 2)};
+  }
   void fill(Sort s, const std::vector<uint16_t>& keys) {
-    for (size_t i = 0; i < keys.size(); i++) {
-      poke(base_of(s) + 4 * i, {uint8_t(tag_of(int(i))), uint8_t(tag_of(int(i)) >> 8)});
-      poke(base_of(s) + 4 * i + 2, {uint8_t(keys[i]), uint8_t(keys[i] >> 8)});
-    }
+    for (size_t i = 0; i < keys.size(); i++) put(s, i, {tag_of(int(i)), keys[i]});
   }
   void word(uint16_t offset, uint16_t v) { poke(offset, {uint8_t(v), uint8_t(v >> 8)}); }
   void caller_state(uint8_t p) {
@@ -92,12 +102,12 @@ TEST_F(SortTest, EachSortOrdersTheTableAndGivesTheCallerItsRegistersBack) {
         fill(c.sort, c.keys);
         caller_state(p);
         ASSERT_EQ(run(row_call(row_of(c.sort, fast))).result, 0u);
-        const uint16_t base = base_of(c.sort);
         for (size_t i = 0; i < c.order.size(); i++) {
-          EXPECT_EQ(wram16(base + 4 * i), tag_of(c.order[i])) << "entry " << i;
-          EXPECT_EQ(wram16(base + 4 * i + 2), c.keys[c.order[i]]) << "key " << i;
+          const SortEntry e = entry(c.sort, i);
+          EXPECT_EQ(e.tag, tag_of(c.order[i])) << "entry " << i;
+          EXPECT_EQ(e.key, c.keys[c.order[i]]) << "key " << i;
         }
-        EXPECT_EQ(wram16(base + 4 * c.order.size()), 0) << "nothing past the table";
+        EXPECT_EQ(entry(c.sort, c.order.size()).tag, 0) << "nothing past the table";
         EXPECT_EQ(cpu().A, 0x1357);
         EXPECT_EQ(cpu().X, 0x2468);
         EXPECT_EQ(cpu().Y, 0x9ABC);
