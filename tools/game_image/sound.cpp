@@ -1,6 +1,7 @@
 // The synthetic image's sound program and sound data (see sound.h).
 #include "tools/game_image/sound.h"
 
+#include <array>
 #include <string>
 
 #include "game/rom_tables.h"
@@ -9,6 +10,10 @@
 namespace game_image {
 
 namespace {
+
+// A sound block list as the upload streams it: 64 entries, each the number
+// of a sound data block or $FF (none), no end marker.
+using SndBlockList = std::array<uint8_t, 64>;
 
 // SPC700 code, a few instructions and forward branches by label.
 class SpcCode {
@@ -147,13 +152,13 @@ void lay_sound(DataContext& d) {
   im.put16(Image::advance(at, 2), 0x0000, owner);
   // The six bytes an upload of the last block would send past it.
   for (int i = 0; i < 6; i++) im.put8(Image::advance(at, 4 + uint32_t(i)), 0x00, owner);
-  // The block lists: 64 entries each, $FF (none) but the first, block 254.
-  const uint32_t lists[] = {PodiumSoundBlockList, 0x03FB15, RaceSoundBlockList, 0x03FB95, MenuSoundBlockList,
-                            0x03FC15};
-  for (uint32_t list : lists) {
-    im.put8(list, 0xFE, "a sound block list");
-    for (uint32_t i = 1; i < 64; i++) im.put8(list + i, 0xFF, "a sound block list");
-  }
+  // The block lists: $FF (none) but the first entry, block 254.
+  SndBlockList list;
+  list.fill(0xFF);
+  list[0] = 0xFE;
+  for (uint32_t at_list :
+       {PodiumSoundBlockList, 0x03FB15u, RaceSoundBlockList, 0x03FB95u, MenuSoundBlockList, 0x03FC15u})
+    im.put(at_list, list, "a sound block list");
 }
 
 }  // namespace game_image
