@@ -703,6 +703,8 @@ int sa1_cpu_irq_pending(Sa1* sa1) {
   return (r.sa1_to_snes_irq_en && r.irq_to_snes_flag) || (r.conv_irq_en && r.conv_irq_flag);
 }
 
+bool sa1_cpu_irq_enabled(const Sa1* sa1) { return sa1 && (sa1->regs.sa1_to_snes_irq_en || sa1->regs.conv_irq_en); }
+
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   if (!sa1 || sa1->cpu_bus_address == (address & 0xFFFFFF)) return;
   sa1->cpu_bus_address = address & 0xFFFFFF;
