@@ -653,10 +653,10 @@ TEST_F(FrameDriverTest, TheGenericDriversGameInfoRunsThroughIt) {
 // under both drivers. On an SA-1 board the guest releases the SA-1 and
 // waits; the SA-1 counts down a while, then raises its IRQ to the CPU. The
 // handler acknowledges it and notes whether the guest had got past its WAI.
-TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
-  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
-  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000).vector_irq(0x8100);
-  const std::pair<uint32_t, const char*> code[] = {{0x008000, R"(
+// The CPU's start on the SA-1 boards below (at $8000): native mode with
+// 8-bit registers, the SA-1 set to start at $9000 with its IRQs reaching
+// the CPU, then released.
+const std::string kReleaseSa1 = R"(
           sei
           clc
           xce
@@ -667,11 +667,18 @@ TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
           lda #$80
           sta $2201       ; its IRQs reach the CPU
           stz $2200       ; released
+)";
+
+TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000).vector_irq(0x8100);
+  const std::string start = kReleaseSa1 + R"(
           cli
   loop:   wai
           inc $11
           bra loop
-)"},
+)";
+  const std::pair<uint32_t, const char*> code[] = {{0x008000, start.c_str()},
                                                    {0x008100, R"(
           pha
           lda #$80
@@ -741,23 +748,11 @@ void every_step_whole(uint32_t, uint8_t, uint8_t) {}
 TEST_F(FrameDriverTest, WindowsOnAnSa1BoardEndAsWholeStepsDo) {
   RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
   rom.map_mode(0x23).chipset(0x35).sram_kb(8).vector_reset(0x8000).vector_irq(0x8100);
-  const std::pair<uint32_t, const char*> code[] = {{0x008000, R"(
-          sei
-          clc
-          xce
-          sep #$30
-          stz $2203
-          lda #$90
-          sta $2204       ; the SA-1 starts at $9000
-          lda #$80
-          sta $2201       ; its IRQs reach the CPU
-          sta $2226       ; the CPU may write BW-RAM
-          lda #$FF
-          sta $2229       ; and I-RAM
-          stz $2200       ; released
+  const std::string start = kReleaseSa1 + R"(
           cli
           jml $7E1000
-)"},
+)";
+  const std::pair<uint32_t, const char*> code[] = {{0x008000, start.c_str()},
                                                    {0x008100, R"(
           pha
           phx
