@@ -777,9 +777,11 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
 namespace {
 bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   if (!word_handled(address_lo, address_hi)) return false;
-  bridge_quick_level_for_read(apu_port(uint16_t(address_lo)), address_lo, true);
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
+  const Cart* cart = machine_cart();
+  if (sa1_memory(cart, bank, offset) && sa1_memory(cart, bank, uint16_t(offset + 1))) level_for_read(cart, address_lo);
+  else bridge_quick_level_for_read(apu_port(offset), address_lo, true);
   charge(address_lo);
   charge(address_hi);
   g_bridge_bus->interp_volatile_read_epoch++;
