@@ -578,7 +578,6 @@ void quick_reached(InterpRun& run);
 // address), and the window shuts before the next step once its IRQ line to
 // the CPU is raised, so that the whole step takes it where it would have.
 inline void quick_follow_sa1(InterpRun& run, Cart* cart) {
-  if (!cart || !cart->sa1) return;
   cart_sync_coprocessors(cart, run.cpu->master_cycles);
   if (sa1_cpu_irq_pending(cart->sa1)) run.quick_until = run.cpu->master_cycles;
 }
@@ -642,7 +641,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) quick_reached(run);
-    if (machine && run.quick_until) quick_follow_sa1(run, machine->cart);
+    if (run.quick_sa1 && run.quick_until) quick_follow_sa1(run, machine->cart);
   } else {
     snes_refresh_charge();
     cpu->block_start_master = cpu->master_cycles;
@@ -874,7 +873,7 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
   if (!(interp_spin_state_words(run.st, 0, 0) == l.regs)) return 0;
   // The whole steps would look at an SA-1's IRQ line before each step of
   // the passes, and the SA-1 may raise it in any of them.
-  if (!run.st.i && g_snes && g_snes->cart && sa1_cpu_irq_enabled(g_snes->cart->sa1)) return 0;
+  if (run.quick_sa1 && !run.st.i && sa1_cpu_irq_enabled(g_snes->cart->sa1)) return 0;
   if (run.quiescent_run) {
     // The stretch under way began inside this pass: the next passes repeat
     // it step for step.
@@ -1157,6 +1156,7 @@ void quick_open(InterpRun& run) {
     if (yield_pc_active && g_bridge->interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
     run.quick_nested_pc = yield_pc_active && g_bridge->interp_bridge_depth > 1;
   }
+  run.quick_sa1 = cart && cart->sa1;
   run.quick_limit = until;
   run.quick_refresh = refresh;
   run.quick_base = now;
@@ -1324,6 +1324,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_refresh = 0;
   run.quick_levelled = false;
   run.quick_nested_pc = false;
+  run.quick_sa1 = false;
   run.quick_entries = nullptr;
   run.quick_pages = nullptr;
   run.compares = 0;
