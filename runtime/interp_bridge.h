@@ -720,6 +720,7 @@ struct InterpRun {
   // port read owed the window's debt and paid it).
   bool quick_levelled;
   bool quick_nested_pc;  // a nested run's hand-off address is watched
+  bool quick_sa1;        // an SA-1 board: the SA-1 runs after every step
   // With native hand-off at this run's steps: the dispatch's entry map
   // (`cpu_dispatch_entry_map`); a marked address shuts the window. Null
   // when the run hands nothing off.

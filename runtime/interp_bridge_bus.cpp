@@ -549,19 +549,43 @@ uint8_t window_register_read(CpuState* cpu, InterpRun& run, uint32_t address24, 
   return value;
 }
 
+// What an SA-1 board answers from its chip: the shared registers, I-RAM,
+// BW-RAM and its ROM. Such a read inside a window needs nothing brought
+// level: the SA-1 runs after every step of it (the run core's
+// `quick_follow_sa1`), so it stands at the instruction's start, and the
+// beam enters none of its answers.
+inline bool sa1_memory(const Cart* cart, uint8_t bank, uint16_t offset) {
+  if (!cart || cart->kind != kCartSa1) return false;
+  if (!system_bank(bank)) return bank < 0x50 || bank >= 0xC0;
+  return offset >= 0x6000 || (offset >= 0x2200 && offset < 0x2400) || (offset >= 0x3000 && offset < 0x3800);
+}
+
+// Before a read outside work RAM and plain ROM inside a window: the beam
+// brought level (`bridge_quick_level_for_read`), or for the SA-1's own
+// memories only the note that the answer may change at any step.
+inline void level_for_read(const Cart* cart, uint32_t address24) {
+  InterpRun* run = g_bridge_bus->bridge_quick_run;
+  if (__builtin_expect(run == nullptr, 1)) return;
+  if (sa1_memory(cart, uint8_t(address24 >> 16), uint16_t(address24))) return interp_run_quick_read_slack(*run, 0);
+  g_bridge_bus->bridge_quick_read_level(*run, false, address24, false);
+}
+
 uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   charge(address24);
+  const Cart* cart = machine_cart();
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
-      if (InterpRun* run = g_bridge_bus->bridge_quick_run) return window_register_read(cpu, *run, address24, bank, offset);
+      if (InterpRun* run = g_bridge_bus->bridge_quick_run) {
+        if (!sa1_memory(cart, bank, offset)) return window_register_read(cpu, *run, address24, bank, offset);
+        interp_run_quick_read_slack(*run, 0);
+      }
       g_bridge_bus->interp_volatile_read_epoch++;
     }
     if (tracked_address(bank, offset)) return tracked_read(cpu, address24, bank, offset);
     return cpu_read8(cpu, bank, offset);
   }
-  const Cart* cart = machine_cart();
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
   if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
@@ -569,7 +593,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
     // The SA-1 board's ROM: the cartridge's read (the SA-1 brought level,
     // the address noted first: its sync takes it) without the walk through
     // the bus to it.
-    bridge_quick_level_for_read(false, address24);
+    level_for_read(cart, address24);
     recomp_bus_detail::note(bank, offset);
     Cart* c = const_cast<Cart*>(cart);
     cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
@@ -584,7 +608,7 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
     recomp_bus_detail::note(bank, offset);
     return cpu->open_bus = *rom;
   }
-  bridge_quick_level_for_read(false, address24);
+  level_for_read(cart, address24);
   if (sdd1_watch) return tracked_read(cpu, address24, bank, offset);
   return cpu_read8(cpu, bank, offset);
 }
@@ -753,9 +777,11 @@ bool bridge_bus_write_word(void* user, uint32_t address_lo, uint32_t address_hi,
 namespace {
 bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t* out) {
   if (!word_handled(address_lo, address_hi)) return false;
-  bridge_quick_level_for_read(apu_port(uint16_t(address_lo)), address_lo, true);
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
+  const Cart* cart = machine_cart();
+  if (sa1_memory(cart, bank, offset) && sa1_memory(cart, bank, uint16_t(offset + 1))) level_for_read(cart, address_lo);
+  else bridge_quick_level_for_read(apu_port(offset), address_lo, true);
   charge(address_lo);
   charge(address_hi);
   g_bridge_bus->interp_volatile_read_epoch++;

@@ -573,6 +573,15 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
 void quick_extend(InterpRun& run);
 void quick_reached(InterpRun& run);
 
+// An SA-1 board inside a window: the SA-1 runs after every step as after a
+// whole step (to the step's end, under the waits of the step's last bus
+// address), and the window shuts before the next step once its IRQ line to
+// the CPU is raised, so that the whole step takes it where it would have.
+inline void quick_follow_sa1(InterpRun& run, Cart* cart) {
+  cart_sync_coprocessors(cart, run.cpu->master_cycles);
+  if (sa1_cpu_irq_pending(cart->sa1)) run.quick_until = run.cpu->master_cycles;
+}
+
 // Instructions the step looks at once they ran: indirect jumps, calls and
 // returns.
 struct AfterSteps {
@@ -632,6 +641,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) quick_reached(run);
+    if (run.quick_sa1 && run.quick_until) quick_follow_sa1(run, machine->cart);
   } else {
     snes_refresh_charge();
     cpu->block_start_master = cpu->master_cycles;
@@ -861,6 +871,9 @@ uint64_t poll_loop_repeats(const InterpRun& run, uint32_t head, int64_t cap) {
   // the passes taken; such a pass is not one to repeat.
   if (l.pause && l.pause_steps == g_bridge->interp_bridge_steps) return 0;
   if (!(interp_spin_state_words(run.st, 0, 0) == l.regs)) return 0;
+  // The whole steps would look at an SA-1's IRQ line before each step of
+  // the passes, and the SA-1 may raise it in any of them.
+  if (run.quick_sa1 && !run.st.i && sa1_cpu_irq_enabled(g_snes->cart->sa1)) return 0;
   if (run.quiescent_run) {
     // The stretch under way began inside this pass: the next passes repeat
     // it step for step.
@@ -1022,6 +1035,9 @@ SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_
     run.cpu->open_bus = op;
     speed = (page->flags & kBridgePageFastRom) && g_memsel ? 6 : 8;
   } else {
+    // The fetch starts the instruction (a coprocessor's sync at the read
+    // takes this clock, as after a whole step).
+    run.cpu->block_start_master = run.cpu->master_cycles;
     op = bridge_bus_read(run.cpu, pc);
     speed = cpu_region_speed(pc);
   }
@@ -1092,7 +1108,9 @@ void quick_open(InterpRun& run) {
   uint32_t pending;
   std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
   if (pending) return;
-  if (g_hot_path.bus_flags || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook ||
+  // The SA-1 board's flag for native code (every access notes the bus
+  // address) asks nothing of a window: its accesses note it already.
+  if ((g_hot_path.bus_flags & ~kBusNoteAddr) || g_interp_trace->pre_opcode_hook_count || g_bridge->interp_bridge_pc_hook ||
       g_tier2_capture_active)
     return;
   // Native hand-off looks for an entry at every step: the window runs
@@ -1105,8 +1123,10 @@ void quick_open(InterpRun& run) {
     run.quick_entries = cpu_dispatch_entry_map();
     if (!run.quick_entries) return;
   }
+  // The SA-1 runs step by step inside the window (`quick_follow_sa1`); the
+  // other chips keep whole steps.
   const Cart* cart = machine->cart;
-  if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
+  if (cart && (cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1)) return;
   if (interp_bridge_irq_pending(machine)) return;
   const uint64_t now = cpu->master_cycles;
   if (machine->master_clock != now) return;
@@ -1136,6 +1156,7 @@ void quick_open(InterpRun& run) {
     if (yield_pc_active && g_bridge->interp_bridge_depth >= 2 && interp_spin_poll_gate_on()) return;
     run.quick_nested_pc = yield_pc_active && g_bridge->interp_bridge_depth > 1;
   }
+  run.quick_sa1 = cart && cart->sa1;
   run.quick_limit = until;
   run.quick_refresh = refresh;
   run.quick_base = now;
@@ -1303,6 +1324,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_refresh = 0;
   run.quick_levelled = false;
   run.quick_nested_pc = false;
+  run.quick_sa1 = false;
   run.quick_entries = nullptr;
   run.quick_pages = nullptr;
   run.compares = 0;
@@ -1369,7 +1391,10 @@ void interp_run_quick_close(InterpRun& run) {
   sync_interp_to_cpu(&run.st, cpu);
   snes_refresh_charge();
   cpu->block_start_master = cpu->master_cycles;
-  if (Snes* machine = g_snes) snes_sync_master_clock(machine, cpu->master_cycles);
+  if (Snes* machine = g_snes) {
+    snes_sync_master_clock(machine, cpu->master_cycles);
+    if (machine->cart && machine->cart->sa1) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
+  }
   bridge_apu_debt_add(cpu, cpu->master_cycles - run.quick_base);
 }
 

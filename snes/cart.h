@@ -191,6 +191,9 @@ bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset);
 // sa1_cpu_read where sa1_cpu_reads_rom holds.
 uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 int sa1_cpu_irq_pending(Sa1* sa1);
+// Whether the SA-1 may raise the CPU's IRQ line (one of its sources
+// enabled, which only the CPU's stores change).
+bool sa1_cpu_irq_enabled(const Sa1* sa1);
 void sa1_saveload(Sa1* sa1, StateStream* ss);
 
 Sdd1* sdd1_create(uint8_t* rom, uint32_t rom_size);

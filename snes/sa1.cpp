@@ -703,6 +703,8 @@ int sa1_cpu_irq_pending(Sa1* sa1) {
   return (r.sa1_to_snes_irq_en && r.irq_to_snes_flag) || (r.conv_irq_en && r.conv_irq_flag);
 }
 
+bool sa1_cpu_irq_enabled(const Sa1* sa1) { return sa1 && (sa1->regs.sa1_to_snes_irq_en || sa1->regs.conv_irq_en); }
+
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   if (!sa1 || sa1->cpu_bus_address == (address & 0xFFFFFF)) return;
   sa1->cpu_bus_address = address & 0xFFFFFF;
@@ -1057,6 +1059,28 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
   }
 }
 
+// A sync while the SA-1 repeats a pass with nothing else under way: no
+// interrupt source, no timer counting to a match, no DMA. The passes that
+// reach the target are `repeat_passes`' single stretch (the sync's pass
+// limit out of reach), done without the loop around it; false when the SA-1
+// is not so.
+inline bool repeat_alone(Sa1* s, uint64_t target) {
+  const Sa1Regs& r = s->regs;
+  if (s_stepwise || halted(s) || r.timer_h_en || r.timer_v_en || r.dma_cycles_left || interrupt_source(s)) return false;
+  const Sa1::Repeat* rep = repeat_pass(s);
+  if (!rep) return false;
+  const uint32_t clocks = rep->clocks;
+  const uint64_t k = (target - s->clock + clocks - 1) / clocks;
+  if (k >= kMaxPassesPerSync) return false;
+  advance_passes(s, k, clocks);
+  s->wait_cycles = rep->wait_cycles;
+  if (s->repeat_instruction) {
+    s->bus_latch = s->repeat_latch;
+    s->core->count(s->cpu, s->repeat_pc24, k, k * (clocks / 2 - rep->wait_cycles));
+  }
+  return true;
+}
+
 }  // namespace
 
 void sa1_sync(Sa1* sa1, uint64_t target) {
@@ -1067,6 +1091,7 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
     s->anchored = 1;
     return;
   }
+  if (s->clock >= target || repeat_alone(s, target)) return;
   uint64_t passes = 0;
   while (s->clock < target) {
     if (halted(s)) {

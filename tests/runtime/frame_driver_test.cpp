@@ -11,6 +11,7 @@
 #include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
+#include "snes/sa1.h"
 #include "snes/dsp.h"
 #include "tests/runtime/run_fixture.h"
 
@@ -652,10 +653,10 @@ TEST_F(FrameDriverTest, TheGenericDriversGameInfoRunsThroughIt) {
 // under both drivers. On an SA-1 board the guest releases the SA-1 and
 // waits; the SA-1 counts down a while, then raises its IRQ to the CPU. The
 // handler acknowledges it and notes whether the guest had got past its WAI.
-TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
-  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
-  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000).vector_irq(0x8100);
-  const std::pair<uint32_t, const char*> code[] = {{0x008000, R"(
+// The CPU's start on the SA-1 boards below (at $8000): native mode with
+// 8-bit registers, the SA-1 set to start at $9000 with its IRQs reaching
+// the CPU, then released.
+const std::string kReleaseSa1 = R"(
           sei
           clc
           xce
@@ -666,11 +667,18 @@ TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
           lda #$80
           sta $2201       ; its IRQs reach the CPU
           stz $2200       ; released
+)";
+
+TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.map_mode(0x23).chipset(0x35).vector_reset(0x8000).vector_irq(0x8100);
+  const std::string start = kReleaseSa1 + R"(
           cli
   loop:   wai
           inc $11
           bra loop
-)"},
+)";
+  const std::pair<uint32_t, const char*> code[] = {{0x008000, start.c_str()},
                                                    {0x008100, R"(
           pha
           lda #$80
@@ -714,6 +722,138 @@ TEST_F(FrameDriverTest, ACoprocessorIrqDuringWaiRunsTheHandler) {
     EXPECT_EQ(g_ram[0x12], 0);  // taken in the WAI
     EXPECT_EQ(g_ram[0x11], 1);  // then on after it, and waiting again
   }
+}
+
+// The CPU's windows on an SA-1 board end where its whole steps would: the
+// guest runs from work RAM with IRQs open, reading the I-RAM and BW-RAM
+// bytes the SA-1 keeps changing and logging what it saw; the SA-1 counts in
+// both and raises its IRQ to the CPU now and then, at clocks that depend on
+// how its waits followed the CPU's bus (the CPU's ROM fetches in the
+// handler, its BW-RAM reads). Both ways must leave the same clocks, the same
+// memories (the logs: every shared byte read in the same order) and the
+// SA-1's IRQ raised at the same clocks and counts.
+struct Sa1RunEnd {
+  uint64_t master, cycles, sa1_clock, sa1_steps;
+  std::vector<uint8_t> wram, iram, bwram;
+  std::vector<std::pair<uint64_t, uint16_t>> raised;  // the SA-1's clock and X at each raise
+  bool operator==(const Sa1RunEnd&) const = default;
+};
+
+void note_sa1_raise(void* user, const Sa1ObserverEvent* event) {
+  static_cast<Sa1RunEnd*>(user)->raised.emplace_back(event->clock, event->x);
+}
+
+void every_step_whole(uint32_t, uint8_t, uint8_t) {}
+
+TEST_F(FrameDriverTest, WindowsOnAnSa1BoardEndAsWholeStepsDo) {
+  RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+  rom.map_mode(0x23).chipset(0x35).sram_kb(8).vector_reset(0x8000).vector_irq(0x8100);
+  const std::string start = kReleaseSa1 + R"(
+          cli
+          jml $7E1000
+)";
+  const std::pair<uint32_t, const char*> code[] = {{0x008000, start.c_str()},
+                                                   {0x008100, R"(
+          pha
+          phx
+          lda #$80
+          sta $2202       ; acknowledged
+          ldx $22
+          lda $3001
+          sta $7E3000,x   ; the SA-1's round when its IRQ came
+          lda $20
+          sta $7E3100,x   ; and how far the guest had got
+          inc $22
+          plx
+          pla
+          rti
+)"},
+                                                   {0x009000, R"(
+          sep #$30
+          lda #$FF
+          sta $222A       ; the SA-1 may write I-RAM
+          lda #$80
+          sta $2227       ; and BW-RAM
+  round:  ldx #$00
+  top:    inc $3000
+          inc $6000
+          ldy #$05
+  wait:   dey
+          bne wait
+          inx
+          cpx #$30
+          bne top
+          inc $3001
+  raise:  lda #$80
+          sta $2209       ; IRQ to the CPU
+          bra round
+)"}};
+  // The guest's loop in work RAM: a short stretch of its own, then the
+  // shared bytes read and logged.
+  const Asm816Program guest = asm816_assemble(R"(
+  loop:   inc $20
+          ldy #$06
+  spin:   dey
+          bne spin
+          ldx $21
+          lda $3000
+          sta $7E2000,x
+          lda $6000
+          sta $7E2100,x
+          inc $21
+          bra loop
+)", 0x7E1000);
+  ASSERT_TRUE(guest.ok()) << guest.error;
+  uint32_t raise_pc = 0;
+  for (const auto& [at, text] : code) {
+    const Asm816Program p = asm816_assemble(text, at);
+    ASSERT_TRUE(p.ok()) << p.error;
+    p.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+    if (at == 0x009000) raise_pc = p.label("raise");
+  }
+  const std::vector<uint8_t> image = rom.build();
+  Sa1RunEnd ends[2];
+  for (int whole = 1; whole >= 0; whole--) {
+    SCOPED_TRACE(whole ? "whole steps" : "windows");
+    Sa1RunEnd& end = ends[whole];
+    boot(image);
+    ASSERT_EQ(g_snes->cart->kind, kCartSa1);
+    guest.write([&](uint32_t addr, uint8_t v) { g_ram[addr & 0x1FFFF] = v; });
+    g_cpu.e = 1;
+    cpu_select_interpreted_program();
+    Sa1* sa1 = g_snes->cart->sa1;
+    ASSERT_EQ(sa1_set_observer(sa1, &raise_pc, 1, note_sa1_raise, &end), 1);
+    g_bridge->interp_bridge_pc_hook = whole ? every_step_whole : nullptr;
+    for (int f = 0; f < 3; f++) snes_beam_frame_driver_run_frame();
+    g_bridge->interp_bridge_pc_hook = nullptr;
+    sa1_set_observer(sa1, nullptr, 0, nullptr, nullptr);
+    end.master = g_cpu.master_cycles;
+    end.cycles = g_cpu.cycles;
+    end.sa1_clock = sa1_master_clock(sa1);
+    end.sa1_steps = sa1_instructions_executed(sa1);
+    end.wram.assign(g_ram, g_ram + sizeof g_ram);
+    const uint8_t* iram = sa1_cpu_memory_ptr(sa1, 0x00, 0x3000);
+    ASSERT_NE(iram, nullptr);
+    end.iram.assign(iram, iram + 0x800);
+    end.bwram.assign(g_snes->cart->sram, g_snes->cart->sram + g_snes->cart->sram_size);
+  }
+  // The program did what it is there for: IRQs taken amid the loop, shared
+  // bytes logged.
+  EXPECT_GT(ends[1].raised.size(), 20u);
+  EXPECT_GT(ends[1].wram[0x22], 20);
+  EXPECT_NE(ends[1].wram[0x2000], ends[1].wram[0x2001]);
+  EXPECT_EQ(ends[0].master, ends[1].master);
+  EXPECT_EQ(ends[0].cycles, ends[1].cycles);
+  EXPECT_EQ(ends[0].sa1_clock, ends[1].sa1_clock);
+  EXPECT_EQ(ends[0].sa1_steps, ends[1].sa1_steps);
+  EXPECT_TRUE(ends[0].raised == ends[1].raised);
+  for (uint32_t i = 0; i < 0x20000; i++)
+    if (ends[0].wram[i] != ends[1].wram[i]) {
+      ADD_FAILURE() << "work RAM first differs at $" << std::hex << i;
+      break;
+    }
+  EXPECT_TRUE(ends[0].iram == ends[1].iram);
+  EXPECT_TRUE(ends[0].bwram == ends[1].bwram);
 }
 
 // ---------------------------------------------------------------- snapshots
