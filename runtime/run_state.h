@@ -1,11 +1,13 @@
 // The run library's process-wide record: where each frame driver's guest
-// goes on (beam_frame_driver.cpp, generic_frame_driver.cpp) and what the spin
-// detectors keep (interp_spin.cpp). One plain record, defined constinit in
+// goes on (beam_frame_driver.cpp, generic_frame_driver.cpp), what the spin
+// detectors keep (interp_spin.cpp) and the names handed out for interpreted
+// scopes (interp_bridge_run.cpp). One plain record, defined constinit in
 // run_state.cpp (a unit of its own, so that a program taking one of these
 // files does not pull in another), so a field is reached as a loose variable
 // was (the symbol's address plus an offset); every field starts at zero, so
 // it stays in zeroed memory. Only the run library's own files include it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "runtime/generic_frame_driver.h"
@@ -40,11 +42,21 @@ struct SpinState {
   int yield_diag_lines;
 };
 
+constexpr uint32_t kScopeSlots = 4096;
+constexpr size_t kScopeNameSize = 20;
+// The names handed out for interpreted scopes, by PC (zero at start).
+struct ScopeNames {
+  uint8_t interp_scope_used[kScopeSlots];
+  uint32_t interp_scope_pc[kScopeSlots];
+  char interp_scope_names[kScopeSlots][kScopeNameSize];
+};
+
 }  // namespace runtime_run
 
 struct RunRecord {
   runtime_run::BeamGuest beam_guest;
   runtime_run::GenericGuest generic_guest;
   runtime_run::SpinState spin;
+  runtime_run::ScopeNames scopes;
 };
 extern RunRecord g_run;
