@@ -25,7 +25,7 @@ struct Watchdog {
 // refused the cartridge.
 struct SetupState {
   Watchdog watchdog;
-  std::clock_t (*clock)() = nullptr;  // null: std::clock
+  std::clock_t (*clock)() = nullptr;   // null: std::clock
   const char* init_refusal = nullptr;  // null: none
 };
 
