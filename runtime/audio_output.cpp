@@ -4,6 +4,7 @@
 // [SECTION] Render
 // [SECTION] Rate, producer cursor, fast-forward
 #include "runtime/audio_output.h"
+#include "runtime/rtl_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,6 @@ constexpr double kSpeedMax = 1.005;
 Dsp* machine_dsp() { return g_snes && g_snes->apu ? g_snes->apu->dsp : nullptr; }
 
 }  // namespace
-
-AudioOutputState g_audio_output_state;
 
 void rtl_audio_output_reprime(bool clear_recovery) {
   g_audio_output->render_priming = 1;

@@ -83,5 +83,4 @@ struct AudioOutputState {
   int16_t audio_recovery_anchor_l = 0, audio_recovery_anchor_r = 0;
   int16_t audio_last_output_l = 0, audio_last_output_r = 0;  // last frame played
 };
-extern AudioOutputState g_audio_output_state;
-inline constexpr AudioOutputState* g_audio_output = &g_audio_output_state;
+// The one instance is the rtl library's (`g_audio_output_state`, rtl_state.h).

@@ -14,6 +14,7 @@
 #include "runtime/generic_frame_driver.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/run_state.h"
 #include "runtime/snapshot.h"
 #include "runtime/snes_setup.h"
 #include "base/state_stream.h"
@@ -23,16 +24,14 @@
 #include "snes/ppu_render.h"
 #include "snes/snes.h"
 
+using namespace runtime_run;
+
 // ---------------------------------------------------------------- [SECTION] state
 
 namespace {
 
-// Where the guest goes on, and whether a WAI halts it.
-struct BeamGuest {
-  uint32_t resume_pc;  // 0: the guest has not started since the last reset
-  uint8_t wai_halted;  // 1 while a WAI halts the guest
-};
-BeamGuest s_guest;
+// This file's part of the run library's record (run_state.h).
+constexpr BeamGuest& s_guest = g_run.beam_guest;
 
 constexpr int kMaxPasses = 1024;
 constexpr int kMaxCatchUpCalls = 1200;

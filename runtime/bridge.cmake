@@ -2,7 +2,7 @@
 # timing, epochs and value cache, the APU debt), the exclusion lists,
 # pre-opcode hooks, edge ring and dumps.
 cyclovane_library(runtime_bridge
-  SOURCES interp_bridge_bus.cpp interp_bridge_trace.cpp
+  SOURCES interp_bridge_bus.cpp interp_bridge_trace.cpp bridge_state.cpp
   PUBLIC_DEPS cyc_runtime_kit cyc_runtime_interp cyc_runtime_rtl cyc_snes_core cyc_base)
 # The machine wiring: the register layer and ROM access of native code, the
 # machine set-up with game registration, the frame watchdog (which abandons

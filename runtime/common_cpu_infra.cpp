@@ -14,6 +14,8 @@
 
 #include "runtime/runtime_switches.h"
 
+using namespace runtime_kit;
+
 // The refresh charge's state (the charge itself lives with the frame API).
 uint64_t g_refresh_charged_upto;
 
@@ -129,31 +131,8 @@ bool cpu_interrupt_context_active() { return g_bridge->interrupt_context_depth >
 
 namespace {
 
-struct TrapAncestor {
-  bool read;
-  char parts[16][64];
-  int count;
-  bool ranged;
-  long lo, hi;
-};
-struct AbandonSite {
-  uint32_t site;
-  uint64_t hits;
-  int32_t first_frame;
-  int32_t last_frame;
-  uint8_t last_hrv;
-};
-constexpr int kAbandonSites = 256;
-// The trap's ancestor filter and the abandoned sites seen.
-struct CpuInfraState {
-  TrapAncestor trap;
-  AbandonSite abandon[kAbandonSites];
-  int32_t abandon_count;
-  uint64_t abandon_total;
-  uint64_t abandon_overflowed;
-  bool abandon_legacy_seen;
-};
-CpuInfraState s_infra;
+// This file's part of the kit's record (kit_state.h).
+constexpr CpuInfraState& s_infra = g_kit.infra;
 
 void trap_read() {
   s_infra.trap.read = true;

@@ -17,6 +17,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/rtl_state.h"
 #include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
@@ -24,32 +25,16 @@
 #include "snes/snes.h"
 #include "snes/spc.h"
 
+using namespace runtime_rtl;
+
 namespace {
 
 constexpr uint64_t kApuFrame = kApuStepsPerFrame;      // 17088
 constexpr uint64_t kMasterFrame = kSnesClocksPerFrame;  // 357368
 constexpr uint64_t kSyncBudget = 1048576;
 
-// The APU's pacing: what the frame boundary cost, the estimate's state and
-// the port observers.
-struct ApuPacing {
-  uint64_t apu_boundary_ns;
-  uint64_t apu_boundary_calls;
-  // VELKOR_APU_TOUCH_CYCLES / 256: APU clocks owed per port access unit.
-  double touch_scale = -1.0;
-  // The wall-clock part: the S-DSP ring's read position as last seen, when
-  // it last changed, and when the catch-up last ran (milliseconds).
-  uint32_t seen_ring_read;
-  uint64_t ring_changed_ms;
-  bool ring_changed_known;
-  uint64_t prev_call_ms;
-  bool prev_call_known;
-  RtlApuPortObserver apu_port_observers[kRtlApuObserversMax];
-  int apu_port_observer_count;
-  RtlApuPortReadObserver apu_read_observers[kRtlApuObserversMax];
-  int apu_read_observer_count;
-};
-ApuPacing s_pacing;
+// This file's part of the rtl library's record (rtl_state.h).
+constexpr ApuPacing& s_pacing = g_rtl.pacing;
 
 Apu* machine_apu() { return g_snes ? g_snes->apu : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "runtime/cpu_state.h"
 
 #include "runtime/common_cpu_infra.h"
+#include "runtime/program_module.h"
 
 void cpu_state_init(CpuState* state, uint8_t* ram) {
   *state = CpuState{};

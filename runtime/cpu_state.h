@@ -34,6 +34,7 @@
 #include <cstring>
 
 #include "runtime/hot_path.h"
+#include "runtime/kit_state.h"
 
 // ---------------------------------------------------------------- [SECTION] register record
 
@@ -327,9 +328,14 @@ struct KitNextEvent {
 // (constinit: its starting values are in place before any code runs): the hot path's
 // switches and counts, the bus bounds, the shadow call stack and the bridge
 // state, the block headers' next event and their refresh line credit
-// (common_cpu_infra.h). Each keeps its old name as a constant reference to its field, so
+// (common_cpu_infra.h); after them the bus's backend and ROM pages
+// (recomp_hw.h), the coverage rows (tier2_rows.h) and the kit files' own
+// state (kit_state.h), each file's part reached through a reference of its
+// own. Each keeps its old name as a constant reference to its field, so
 // every access is the record's address plus an offset, never a load of a
 // pointer.
+struct KitState;
+extern KitState g_kit;
 struct KitState {
   HotPath hot_path;
   BusBounds bus_bounds;
@@ -337,8 +343,20 @@ struct KitState {
   KitNextEvent next_event;
   uint32_t refresh_line_credit;
   alignas(64) BridgeState bridge_state;
+  // Before any connection there is no cartridge: accesses are noted in the
+  // bus side's sink and the cartridge's parts answer nothing.
+  RecompBusBackend recomp_bus = {nullptr, nullptr, kBoardNone, &g_kit.bus_side.addr_sink, kit_null_cart_read,
+                                 kit_null_cart_write, kit_null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr,
+                                 nullptr, &kKitNoMappingGeneration};
+  RecompRomPages recomp_rom_pages;
+  Tier2Rows tier2_rows_state;
+  runtime_kit::CpuInfraState infra;
+  runtime_kit::SchedDiag sched;
+  runtime_kit::ModuleState mod;
+  runtime_kit::BusSide bus_side;
+  runtime_kit::RomPages rom_pages;
+  std::vector<uint32_t> withdrawn;  // the ROM guard's withdrawn entries (rom_guard.cpp)
 };
-extern KitState g_kit;
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;

@@ -21,6 +21,7 @@
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
+#include "runtime/frame_state.h"
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/runtime_switches.h"
@@ -31,9 +32,12 @@
 #include "snes/ppu.h"
 #include "snes/snes.h"
 
+using namespace runtime_frame;
+
 // ---------------------------------------------------------------- [SECTION] Process-wide state
 
 uint8_t g_rtl_speculative_frame;
+constinit FrameRecord g_frame{};
 
 void RtlSetSpeculativeFrame(int flag) { g_rtl_speculative_frame = flag ? 1 : 0; }
 int RtlSpeculativeFrame() { return g_rtl_speculative_frame; }
@@ -90,99 +94,15 @@ void store_pads(uint16_t p1, uint16_t p2) {
 // ---------------------------------------------------------------- [SECTION] Change traces
 namespace {
 
-// Writes one JSON line per watched byte that changed since the last frame
-// (every byte on the first traced frame) to the file its variable names.
-struct ChangeTrace {
-  RuntimeSwitch variable;
-  bool resolved = false;
-  FILE* file = nullptr;
-  uint32_t frame = 0;
-  std::vector<uint8_t> copy;
-
-  explicit ChangeTrace(RuntimeSwitch var) : variable(var) {}
-
-  bool on() {
-    if (!resolved) {
-      resolved = true;
-      const char* path = runtime_switch(variable);
-      if (path && *path) file = OpenFileForWriting(path, "a");  // cannot open: off for the run
-    }
-    return file != nullptr;
-  }
-
-  void frame_end(const uint8_t* bytes, size_t count) {
-    if (!bytes || !on()) return;
-    frame++;
-    if (copy.empty()) {
-      copy.assign(bytes, bytes + count);
-      for (size_t i = 0; i < count; i++)
-        std::fprintf(file, "{\"f\":%u,\"adr\":\"0x%05x\",\"old\":\"0x00\",\"val\":\"0x%02x\"}\n", frame,
-                     unsigned(i), bytes[i]);
-    } else {
-      for (size_t i = 0; i < count; i++) {
-        if (copy[i] == bytes[i]) continue;
-        std::fprintf(file, "{\"f\":%u,\"adr\":\"0x%05x\",\"old\":\"0x%02x\",\"val\":\"0x%02x\"}\n", frame,
-                     unsigned(i), copy[i], bytes[i]);
-        copy[i] = bytes[i];
-      }
-    }
-    if (frame % 30 == 0) std::fflush(file);
-  }
-};
-
-// VELKOR_DSPOUT: the raw S-DSP output, every frame the ring gained since the
-// previous frame, as little-endian left/right samples.
-struct DspOutDump {
-  bool resolved = false;
-  FILE* file = nullptr;
-  bool have_cursor = false;
-  uint32_t cursor = 0;
-
-  void frame_end(Dsp* dsp) {
-    if (!resolved) {
-      resolved = true;
-      const char* path = runtime_switch(RuntimeSwitch::kDspout);
-      if (path && *path) file = OpenFileForWriting(path, "wb");
-    }
-    if (!file || !dsp) return;
-    ApuLockGuard lock;
-    const uint32_t write = dsp->ring_write;
-    if (have_cursor) {
-      uint32_t gained = write - cursor;
-      if (gained > kDspRingFrames) gained = kDspRingFrames;  // older frames are overwritten
-      for (uint32_t i = write - gained; i != write; i++) {
-        const DspFrame& f = dsp->ring[i & kDspRingMask];
-        const uint8_t b[4] = {uint8_t(f.left), uint8_t(uint16_t(f.left) >> 8), uint8_t(f.right),
-                              uint8_t(uint16_t(f.right) >> 8)};
-        std::fwrite(b, 1, sizeof b, file);
-      }
-    }
-    have_cursor = true;
-    cursor = write;
-  }
-};
-
-// The frame-end dumps the environment asks for.
-struct FrameTraces {
-  ChangeTrace wram{RuntimeSwitch::kWramTraceFile};
-  ChangeTrace aram{RuntimeSwitch::kApuramTraceFile};
-  ChangeTrace dspreg{RuntimeSwitch::kDspregTraceFile};
-  DspOutDump dspout;
-};
-// What the frame API keeps between frames: the state generation (one more
-// for every frame run and every state loaded) and the frame-end dumps.
-struct FrameApiState {
-  uint64_t state_generation;
-  FrameTraces traces;
-};
-FrameApiState s_frame;
+// This file's part of the frame library's record (frame_state.h).
+constexpr FrameApiState& s_frame = g_frame.api;
 
 void run_change_traces() {
   Apu* apu = g_snes ? g_snes->apu : nullptr;
   Dsp* dsp = apu ? apu->dsp : nullptr;
-  s_frame.traces.wram.frame_end(g_ram, 0x2000);
-  s_frame.traces.aram.frame_end(apu ? apu->ram : nullptr, sizeof apu->ram);
-  s_frame.traces.dspreg.frame_end(dsp ? dsp->regs : nullptr, sizeof dsp->regs);
+  s_frame.traces.wram.frame_end(RuntimeSwitch::kWramTraceFile, g_ram, 0x2000);
+  s_frame.traces.aram.frame_end(RuntimeSwitch::kApuramTraceFile, apu ? apu->ram : nullptr, sizeof apu->ram);
+  s_frame.traces.dspreg.frame_end(RuntimeSwitch::kDspregTraceFile, dsp ? dsp->regs : nullptr, sizeof dsp->regs);
   s_frame.traces.dspout.frame_end(dsp);
 }
 

@@ -9,19 +9,18 @@
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/run_state.h"
 #include "runtime/simple_hdma.h"
 #include "snes/dma.h"
 #include "snes/ppu_render.h"
 #include "snes/snes.h"
 
+using namespace runtime_run;
+
 namespace {
 
-// Where the guest goes on, and the boot policy the game set.
-struct GenericGuest {
-  uint32_t resume_pc;  // 0: the guest has not started since the last reset
-  BootPolicy policy;
-};
-GenericGuest s_guest;
+// This file's part of the run library's record (run_state.h).
+constexpr GenericGuest& s_guest = g_run.generic_guest;
 
 constexpr int kMaxPasses = 64;
 constexpr uint16_t kResetVector = 0xFFFC;

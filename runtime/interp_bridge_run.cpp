@@ -25,10 +25,13 @@
 #include "runtime/interp_spin.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime_switches.h"
 #include "runtime/snes_setup.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
+
+using namespace runtime_run;
 
 // ---------------------------------------------------------------- [SECTION] switches and once-per-process reports
 
@@ -87,15 +90,8 @@ int64_t interp_bridge_step_cap() { return sw().step_cap; }
 // ---------------------------------------------------------------- [SECTION] scope names
 
 namespace {
-constexpr uint32_t kScopeSlots = 4096;
-constexpr size_t kScopeNameSize = 20;
-// The names handed out for interpreted scopes, by PC (zero at start).
-struct ScopeNames {
-  uint8_t interp_scope_used[kScopeSlots];
-  uint32_t interp_scope_pc[kScopeSlots];
-  char interp_scope_names[kScopeSlots][kScopeNameSize];
-};
-ScopeNames s_scopes;
+// This file's part of the run library's record (run_state.h).
+constexpr ScopeNames& s_scopes = g_run.scopes;
 }  // namespace
 
 const char* interp_bridge_scope_name(uint32_t pc24) {

@@ -15,6 +15,8 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/runtime_switches.h"
 
+using namespace runtime_kit;
+
 // ---------------------------------------------------------------- [SECTION] resume ring
 
 const char* const k_resume_site_names[16] = {
@@ -82,20 +84,8 @@ int interp_bridge_lle_took_quiescent() {
 int interp_bridge_set_native_handoff(int enabled) { return g_bridge->native_handoff_enabled = enabled != 0; }
 
 namespace {
-struct TrapYield {
-  bool read, on;
-  unsigned long lo, hi;
-};
-
-// The scheduler's own state, none of it the guest's: the program's deadline
-// stop, the deadline report's switch and line counts, and the yield trap.
-struct SchedDiag {
-  InterpDeadlineStop deadline_stop;
-  bool diag_on;
-  int diag_suppressed_lines, diag_fired_lines;
-  TrapYield trap_yield;
-};
-SchedDiag s_sched;
+// This file's part of the kit's record (kit_state.h).
+constexpr SchedDiag& s_sched = g_kit.sched;
 }  // namespace
 void interp_bridge_set_deadline_stop(InterpDeadlineStop stop) { s_sched.deadline_stop = stop; }
 bool interp_bridge_deadline_may_stop(uint32_t pc24) { return !s_sched.deadline_stop || s_sched.deadline_stop(pc24); }

@@ -13,47 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/bridge_state.h"
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/opcode_table.h"
 #include "runtime/runtime_switches.h"
 
+using namespace runtime_bridge;
+
 // ---------------------------------------------------------------- [SECTION] exclusion lists
 
 namespace {
 
-constexpr int kBounceExclusionMax = 16;
 constexpr uint32_t kLow23 = 0x7FFFFF;
 
-struct Exclusions {
-  bool read;              // switches and file looked at
-  bool single_set;        // VELKOR_LLE_INTERP_TARGET
-  uint32_t single;
-  uint32_t lle_bounce_exclusions[kBounceExclusionMax];
-  int lle_bounce_exclusion_count;
-  uint32_t* interp_file_targets;  // sorted
-  size_t interp_file_count;
-  bool file_loaded;
-};
-
-struct PreOpcodeHook {
-  uint32_t address;  // 23 bits
-  InterpPreOpcodeHook hook;
-};
-
-// Everything this file keeps between calls: the exclusion lists, the
-// pre-opcode hooks and the redirect one of them asked for, and the trace
-// switches once read.
-struct TraceState {
-  Exclusions excl;
-  PreOpcodeHook pre_opcode_hooks[kPreOpcodeHookMax];
-  uint32_t pre_opcode_redirect_pc24;
-  bool pre_opcode_redirect_valid;
-  bool hooks_full_reported;
-  InterpTraceSwitches trace;
-  bool trace_read;
-};
-TraceState s_state;
+// This file's part of the bridge library's record (bridge_state.h).
+constexpr TraceState& s_state = g_interp_bridge.trace;
 
 // VELKOR_LLE_INTERP_TARGET_FILE: one hexadecimal address per line; lines
 // without digits are skipped. Loaded once per process, even when it fails;

@@ -20,30 +20,19 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/interp_spin.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/run_state.h"
 #include "runtime/runtime_switches.h"
 #include "snes/cart.h"
 #include "snes/snes.h"
+
+using namespace runtime_run;
 
 // ---------------------------------------------------------------- [SECTION] switches
 
 namespace {
 
-struct SpinSwitches {
-  bool read;
-  bool d9;        // VELKOR_NO_D9FF
-  bool vblank_ff; // VELKOR_NO_VBLANK_FF
-  bool poll_gate; // VELKOR_NO_POLLGATE
-  bool vff_log;   // VELKOR_VFF_LOG
-};
-// Everything the spin detectors keep: their switches once read, the byte
-// check of the wait at $C0:84B2 (0 not made, 1 matches, 2 differs) and the
-// yield lines printed so far.
-struct SpinState {
-  SpinSwitches sw;
-  uint8_t d9_code;
-  int yield_diag_lines;
-};
-SpinState s_state;
+// This file's part of the run library's record (run_state.h).
+constexpr SpinState& s_state = g_run.spin;
 
 // A "no" switch turns its path off when its value starts with anything but
 // "0"; a log switch is on under the same rule.

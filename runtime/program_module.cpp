@@ -19,51 +19,14 @@
 #include "runtime/recomp_hw.h"
 #include "base/sha256.h"
 
+using namespace runtime_kit;
+
 // ---------------------------------------------------------------- [SECTION] active selection and lookup
 
 namespace {
 
-// What the lookups see. Without a selection (selected false) the tables are
-// those of the module registered as "main", looked up again whenever the
-// selection or that registration changes; with no such module the table is
-// empty and everything runs in the interpreter.
-struct Selection {
-  bool selected;
-  const DispatchEntry* table;
-  uint32_t count;
-  const RamRoutineGuard* guards;
-  uint32_t guard_count;
-};
-constexpr uint32_t kMapWords = (1u << 24) / 64;
-
-struct EntryMap {
-  uint64_t* bits;                // kMapWords words, zero pages until marked
-  std::vector<uint32_t> marked;  // words with a bit set, cleared on a rebuild
-};
-
-constexpr int kGuardTracked = 32;
-struct GuardRefusal {
-  uint32_t address;
-  uint64_t count;
-};
-
-// The program modules and what the lookups see: the selection, its hit counts, the entry map,
-// the refused RAM-routine guards, the registered modules and the ROM guard's rows (the active
-// table less the withdrawn entries) and lines.
-struct ModuleState {
-  Selection sel;
-  uint64_t hits;
-  uint64_t misses;
-  EntryMap map;
-  GuardRefusal refusals[kGuardTracked];
-  int refusal_count;
-  const ProgramModule* modules[kProgramModuleMax];
-  uint32_t module_count;
-  const ProgramModule* active_module;
-  std::vector<DispatchEntry> guarded_rows;
-  std::vector<std::string> guard_lines;
-};
-constinit ModuleState s_mod{};
+// This file's part of the kit's record (kit_state.h).
+constexpr ModuleState& s_mod = g_kit.mod;
 
 inline const DispatchEntry* active_table(uint32_t* count) {
   *count = s_mod.sel.table ? s_mod.sel.count : 0;

@@ -57,7 +57,8 @@ struct ProgramModule {
   uint32_t rom_guard_count = 0;
 };
 
-constexpr int kProgramModuleMax = 16;
+// kProgramModuleMax, the most modules registered at once, is with the
+// module table (kit_state.h).
 
 // FNV-1a (basis $811C9DC5, prime 16777619).
 inline uint32_t recomp_fnv1a(const uint8_t* data, size_t size) {

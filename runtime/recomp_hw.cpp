@@ -25,6 +25,8 @@
 #include "base/util.h"
 #include "snes/snes.h"
 
+using namespace runtime_kit;
+
 // ---------------------------------------------------------------- [SECTION] seam and state
 
 namespace {
@@ -41,48 +43,13 @@ void set_bus_flags(unsigned flags) {
   h.write_low16 = writes ? kLowRamWordEnd : 0;
 }
 
-struct WriteLogScope {
-  FILE* file;
-  char prefix[80];
-  int max_calls;
-  int scopes_written;
-  bool open;
-  bool wrote;
-  uint16_t a, x, y;
-  uint8_t m, xf, db, pb;
-  char name[80];
-};
-struct AddrLog {
-  FILE* file;
-  uint16_t lo, hi;
-  bool state;
-  uint64_t cap, lines;
-  bool halt;
-  uint32_t halt_offset;
-  uint8_t halt_min;
-};
-
-// The bus side's own state: where accesses are noted while no cartridge
-// listens, and the write log's scope and its address filter.
-struct BusSide {
-  uint32_t addr_sink;
-  WriteLogScope wlog;
-  AddrLog wlog_addr;
-};
-BusSide s_bus;
-uint8_t null_cart_read(void*, uint8_t, uint16_t) { return 0; }
-void null_cart_write(void*, uint8_t, uint16_t, uint8_t) {}
-const uint8_t* null_cart_rom_ptr(void*, uint8_t, uint16_t) { return nullptr; }
-
-const uint32_t kNoMappingGeneration = 0;
-
+// This file's part of the kit's record (kit_state.h).
+constexpr BusSide& s_bus = g_kit.bus_side;
 // Native code's ROM pages learnt again from nothing, for the bus as it
 // stands (RomPages, below).
 void rom_pages_start_over();
 }  // namespace
 
-RecompBusBackend g_recomp_bus = {nullptr, nullptr, kBoardNone, &s_bus.addr_sink, null_cart_read, null_cart_write,
-                                 null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &kNoMappingGeneration};
 StageWindowStoreHook g_stage_window_store_hook;
 
 void cpu_bus_connect(const RecompBusBackend* backend) {
@@ -90,10 +57,10 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   if (backend) b = *backend;
   if (!b.cart) b.board = kBoardNone;
   if (!b.cpu_bus_addr) b.cpu_bus_addr = &s_bus.addr_sink;
-  if (!b.cart_read) b.cart_read = null_cart_read;
-  if (!b.cart_write) b.cart_write = null_cart_write;
-  if (!b.cart_rom_ptr) b.cart_rom_ptr = null_cart_rom_ptr;
-  if (!b.mapping_generation) b.mapping_generation = &kNoMappingGeneration;
+  if (!b.cart_read) b.cart_read = kit_null_cart_read;
+  if (!b.cart_write) b.cart_write = kit_null_cart_write;
+  if (!b.cart_rom_ptr) b.cart_rom_ptr = kit_null_cart_rom_ptr;
+  if (!b.mapping_generation) b.mapping_generation = &kKitNoMappingGeneration;
   const bool other_cart = b.cart != g_recomp_bus.cart;
   g_recomp_bus = b;
   // The ROM pages are kept for one cartridge: their lookups test the
@@ -468,61 +435,52 @@ void kit_catch_up_machine(CpuState* s) {
     g_recomp_bus.sync_machine(g_recomp_bus.snes, s->master_cycles);
 }
 
+namespace runtime_kit {
+
+// The ROM pages (RomPages, kit_state.h): how they are learnt and looked up.
+inline void RomPages::start_over() {
+  RecompRomPages& r = g_recomp_rom_pages;
+  r.generation = *g_recomp_bus.mapping_generation;
+  std::memset(r.page, 0, sizeof r.page);
+  std::memset(learnt_, 0, sizeof learnt_);
+}
+inline const uint8_t* RomPages::byte(uint8_t bank, uint16_t offset) {
+  RecompRomPages& r = g_recomp_rom_pages;
+  if (__builtin_expect(*g_recomp_bus.mapping_generation != r.generation, 0)) start_over();
+  const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
+  const uint8_t* p = r.page[page];
+  if (__builtin_expect(!p, 0)) {
+    if (!plain_rom(bank, offset) || learnt_[page]) return nullptr;
+    learnt_[page] = true;
+    p = r.page[page] = learn(bank, offset);
+    if (!p) return nullptr;
+  }
+  return p + (offset & 0xFFF);
+}
+
+inline bool RomPages::plain_rom(uint8_t bank, uint16_t offset) {
+  const uint8_t board = g_recomp_bus.board;
+  return (board == kBoardLoRom || board == kBoardHiRom) && offset >= 0x8000 && (bank & 0xFE) != 0x7E;
+}
+// The page's bytes in a row as the cartridge maps them, where the bus
+// reads the byte at hand (RomPtr) from the same place.
+inline const uint8_t* RomPages::learn(uint8_t bank, uint16_t offset) {
+  const uint16_t first = uint16_t(offset & 0xF000);
+  const uint8_t* base = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, first);
+  if (!base || RomPtr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
+  for (uint32_t i = 1; i < 0x1000; i++)
+    if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
+  return base;
+}
+
+}  // namespace runtime_kit
+
 namespace {
 
-// Plain ROM by 4 KiB pages, for native code's reads on the LoROM and HiROM
-// boards: the host address of a page ($8000-$FFFF outside banks $7E/$7F)
-// that the cartridge maps to one run of ROM bytes, learnt on the first read
-// there; null while not learnt, and kept for one cartridge (the bus's
-// connection to another starts the table over) and mapping generation
-// (RecompBusBackend::mapping_generation). A read there is what the full
-// path makes of it - the region's time, the open bus - without asking the
-// cartridge (the bus address as work RAM's short ways leave it, see
-// kBusNoteAddr).
-class RomPages {
- public:
-  void start_over() {
-    RecompRomPages& r = g_recomp_rom_pages;
-    r.generation = *g_recomp_bus.mapping_generation;
-    std::memset(r.page, 0, sizeof r.page);
-    std::memset(learnt_, 0, sizeof learnt_);
-  }
-  const uint8_t* byte(uint8_t bank, uint16_t offset) {
-    RecompRomPages& r = g_recomp_rom_pages;
-    if (__builtin_expect(*g_recomp_bus.mapping_generation != r.generation, 0)) start_over();
-    const uint32_t page = uint32_t(bank) << 4 | offset >> 12;
-    const uint8_t* p = r.page[page];
-    if (__builtin_expect(!p, 0)) {
-      if (!plain_rom(bank, offset) || learnt_[page]) return nullptr;
-      learnt_[page] = true;
-      p = r.page[page] = learn(bank, offset);
-      if (!p) return nullptr;
-    }
-    return p + (offset & 0xFFF);
-  }
-
- private:
-  static bool plain_rom(uint8_t bank, uint16_t offset) {
-    const uint8_t board = g_recomp_bus.board;
-    return (board == kBoardLoRom || board == kBoardHiRom) && offset >= 0x8000 && (bank & 0xFE) != 0x7E;
-  }
-  // The page's bytes in a row as the cartridge maps them, where the bus
-  // reads the byte at hand (RomPtr) from the same place.
-  static const uint8_t* learn(uint8_t bank, uint16_t offset) {
-    const uint16_t first = uint16_t(offset & 0xF000);
-    const uint8_t* base = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, first);
-    if (!base || RomPtr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
-    for (uint32_t i = 1; i < 0x1000; i++)
-      if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
-    return base;
-  }
-  bool learnt_[1u << 12] = {};
-};
-RomPages s_rom_pages;
+// This file's part of the kit's record (kit_state.h).
+constexpr RomPages& s_rom_pages = g_kit.rom_pages;
 void rom_pages_start_over() { s_rom_pages.start_over(); }
 }  // namespace
-
-RecompRomPages g_recomp_rom_pages;
 
 const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_pages.byte(bank, offset); }
 

@@ -32,51 +32,12 @@
 
 // ---------------------------------------------------------------- [SECTION] the machine seam
 
-// Board kinds, numbered as the cartridge numbers them.
-enum RecompBoard : uint8_t {
-  kBoardNone = 0,
-  kBoardLoRom = 1,
-  kBoardHiRom = 2,
-  kBoardSuperFx = 3,
-  kBoardCx4 = 4,
-  kBoardDsp1 = 5,
-  kBoardDsp1HiRom = 6,
-  kBoardSa1 = 7,
-  kBoardSdd1 = 8,
-};
-
-struct RecompBusBackend {
-  void* snes;  // the machine
-  void* cart;  // its cartridge; null when there is no machine or no cartridge
-  uint8_t board;
-  // The cartridge's record of the CPU's current bus address: an access
-  // stores bank << 16 | offset there (what cart_note_cpu_bus does); native
-  // code's work-RAM accesses only on the SA-1 board, whose coprocessor reads
-  // it.
-  uint32_t* cpu_bus_addr;
-  uint8_t (*cart_read)(void* cart, uint8_t bank, uint16_t offset);
-  void (*cart_write)(void* cart, uint8_t bank, uint16_t offset, uint8_t value);
-  // cart_getRomPtr: the ROM byte a CPU address maps to, or null.
-  const uint8_t* (*cart_rom_ptr)(void* cart, uint8_t bank, uint16_t offset);
-  const uint8_t* rom;  // the cartridge's ROM image
-  uint32_t rom_size;
-  // The machine's CPU registers ($4016/$4017, $4200-$421F): snes_readReg and
-  // snes_writeReg.
-  uint8_t (*read_internal_reg)(void* snes, uint16_t address);
-  void (*write_internal_reg)(void* snes, uint16_t address, uint8_t value);
-  const uint8_t* machine_cpu_db;  // DB of the machine's own CPU record
-  // Brings the machine to a guest clock (snes_sync_master_clock): what its
-  // HDMA takes of the CPU on the way is charged to the guest clock.
-  void (*sync_machine)(void* snes, uint64_t master);
-  // The cartridge's mapping generation (g_carts.mapping_generation), bumped
-  // whenever its ROM, size, board or save RAM change: what the paced
-  // reads' ROM pages were learnt under.
-  const uint32_t* mapping_generation;
-};
+// The board kinds (RecompBoard) and the backend record (RecompBusBackend)
+// are with the kit's other records (kit_state.h).
 
 // Connects the bus to a machine (a copy is kept); null disconnects.
 void cpu_bus_connect(const RecompBusBackend* backend);
-extern RecompBusBackend g_recomp_bus;
+inline constexpr RecompBusBackend& g_recomp_bus = g_kit.recomp_bus;
 
 // The register layer (defined with the machine wiring, not in this library).
 uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus);
@@ -194,17 +155,8 @@ uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 void cpu_write16_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
 
-// The paced reads' ROM pages (LoROM and HiROM boards, $8000-$FFFF outside
-// banks $7E/$7F): the host address of each 4 KiB page the cartridge maps
-// to one run of ROM bytes, null while not learnt (or not such a page), for
-// the mapping generation named here and the cartridge the bus is connected
-// to (connecting it to another starts the table over). The full path
-// learns them; the in-line reads below only look them up.
-struct RecompRomPages {
-  uint32_t generation;
-  const uint8_t* page[1u << 12];
-};
-extern RecompRomPages g_recomp_rom_pages;
+// The paced reads' ROM pages (RecompRomPages, kit_state.h).
+inline constexpr RecompRomPages& g_recomp_rom_pages = g_kit.recomp_rom_pages;
 
 namespace recomp_bus_detail {
 // The ROM byte of a page learnt for the cartridge as it stands, or null.

@@ -17,6 +17,7 @@
 #include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
 #include "runtime/runtime_switches.h"
+#include "runtime/setup_state.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/cx4.h"
@@ -31,12 +32,12 @@
 
 const uint8_t* g_rom;
 uint8_t g_fail;
+constinit SetupRecord g_setup{};
 
 namespace {
 
-// What an off-rails request answers while no ROM is loaded: a whole bank of
-// zeros, so that a caller indexing from it stays in bounds.
-uint8_t s_zero_bank[0x10000];
+// This file's part of the setup library's record (setup_state.h).
+constexpr auto& s_zero_bank = g_setup.zero_bank;
 
 inline Cart* machine_cart() { return g_snes ? g_snes->cart : nullptr; }
 

@@ -33,7 +33,8 @@ std::string with_thousands(uint64_t v) {
   return out;
 }
 
-std::vector<uint32_t> s_withdrawn;
+// This file's part of the kit's record (kit_state.h).
+constexpr std::vector<uint32_t>& s_withdrawn = g_kit.withdrawn;
 
 }  // namespace
 

@@ -23,20 +23,17 @@
 #include "base/util.h"
 #include "runtime/cpu_state.h"
 #include "runtime/game_info.h"
+#include "runtime/save_state.h"
 #include "runtime/save_ram_keeper.h"
+
+using namespace runtime_save;
+
+constinit SaveRecord g_save{};
 
 namespace {
 
-constexpr size_t kPathMax = 256;
-// Where saves go, the save.srm that could not be read at start-up (never replaced this run),
-// and the slot files that exist but did not load this run (the first save over one keeps the
-// old file as "<slot>.bak", so a file this build could not read is never lost to an autosave).
-struct SaveFiles {
-  char save_root[kSaveRootMax + 1] = "saves";
-  char unreadable_sram[kPathMax];
-  std::vector<std::string> unloaded_slots;
-};
-constinit SaveFiles s_files{};
+// This file's part of the save library's record (save_state.h).
+constexpr SaveFiles& s_files = g_save.files;
 
 // errno of a failed open that means "there is no such file" (as opposed to
 // "there is one, but it cannot be read").

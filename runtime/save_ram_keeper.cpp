@@ -13,6 +13,9 @@
 
 #include "runtime/cpu_state.h"
 #include "runtime/save_ram.h"
+#include "runtime/save_state.h"
+
+using namespace runtime_save;
 
 // ---------------------------------------------------------------- the plan
 
@@ -57,6 +60,10 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+}  // namespace
+
+namespace runtime_save {
+
 struct Keeper {
   std::atomic<bool> running{false};
   const uint8_t* sram = nullptr;  // the save RAM kept, and its size
@@ -74,14 +81,17 @@ struct Keeper {
   std::thread writer;
 };
 
-// Never destroyed: its thread may still run while the process ends by some
-// other exit (the exit hook below stops it first).
-Keeper& s_keeper = *new Keeper;
+}  // namespace runtime_save
+
+namespace {
+
+// The keeper, or null before its first start.
+Keeper* kept() { return g_save.keeper.load(std::memory_order_acquire); }
 
 void StopAtExit() { RtlSramKeeperStop(); }
 
 void WriterThread() {
-  Keeper& k = s_keeper;
+  Keeper& k = *kept();
   std::vector<uint8_t> out;
   std::unique_lock<std::mutex> lock(k.mutex);
   while (!k.stop) {
@@ -118,7 +128,10 @@ bool SameSaveRam(const Keeper& k) { return g_sram == k.sram && g_sram_size == k.
 }  // namespace
 
 void RtlSramKeeperStart() {
-  Keeper& k = s_keeper;
+  // Never destroyed: its thread may still run while the process ends by
+  // some other exit (the exit hook below stops it first).
+  if (!kept()) g_save.keeper.store(new Keeper, std::memory_order_release);
+  Keeper& k = *kept();
   if (k.running || !g_sram || g_sram_size == 0) return;
   static const bool hooked = std::atexit(StopAtExit) == 0;
   (void)hooked;
@@ -139,7 +152,9 @@ void RtlSramKeeperStart() {
 }
 
 void RtlSramKeeperFrame() {
-  Keeper& k = s_keeper;
+  Keeper* kp = kept();
+  if (!kp) return;
+  Keeper& k = *kp;
   if (!k.running || !SameSaveRam(k) || std::memcmp(k.seen.data(), g_sram, k.size) == 0) return;
   std::memcpy(k.seen.data(), g_sram, k.size);
   {
@@ -151,7 +166,9 @@ void RtlSramKeeperFrame() {
 }
 
 void RtlSramKeeperStateSaved() {
-  Keeper& k = s_keeper;
+  Keeper* kp = kept();
+  if (!kp) return;
+  Keeper& k = *kp;
   if (!k.running || !SameSaveRam(k)) return;
   std::memcpy(k.seen.data(), g_sram, k.size);
   {
@@ -164,7 +181,9 @@ void RtlSramKeeperStateSaved() {
 }
 
 bool RtlSramKeeperStop() {
-  Keeper& k = s_keeper;
+  Keeper* kp = kept();
+  if (!kp) return false;
+  Keeper& k = *kp;
   if (!k.running.exchange(false)) return false;
   {
     std::lock_guard<std::mutex> lock(k.mutex);
@@ -177,6 +196,8 @@ bool RtlSramKeeperStop() {
 }
 
 uint32_t RtlSramKeeperWrites() {
-  std::lock_guard<std::mutex> lock(s_keeper.mutex);
-  return s_keeper.writes;
+  Keeper* kp = kept();
+  if (!kp) return 0;
+  std::lock_guard<std::mutex> lock(kp->mutex);
+  return kp->writes;
 }

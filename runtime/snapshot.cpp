@@ -24,6 +24,7 @@
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
 #include "runtime/cpu_state.h"
+#include "runtime/frame_state.h"
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/snapshot_guard.h"
@@ -34,6 +35,8 @@
 #include "snes/dsp.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+
+using namespace runtime_frame;
 
 // ---------------------------------------------------------------- [SECTION] Game hooks and small helpers
 namespace {
@@ -180,69 +183,8 @@ bool residue_valid(const RollbackResidue& r) {
 namespace {
 
 // The PPU's latches and status bits that neither the machine stream nor the
-// residue holds (the OAM address latches are in the residue).
-struct PpuLatches {
-  uint16_t vram_addr;
-  uint8_t vram_inc_on_high, vram_remap, vram_inc;
-  uint16_t vram_read_latch;
-  uint8_t cgram_addr, cgram_second, cgram_low_latch;
-  uint8_t time_over, range_over;
-  uint8_t scroll_latch, hscroll_latch, mosaic_start, m7_latch;
-  int32_t m7_start_x, m7_start_y;
-  uint8_t frame_odd, overscan, interlace;
-  uint16_t h_latch, v_latch;
-  uint8_t h_latch_second, v_latch_second, counters_latched;
-};
-
-struct PendingExtension {
-  ApuFrameClock frame_clock;
-  PpuLatches ppu;
-  bool ppu_valid;
-  uint32_t driver_bytes;
-  uint8_t driver[kFrameDriverStateMax];
-};
-
-// A load reads straight into the machine, so one that fails part-way would
-// leave it half-loaded. The state before it is kept here (the buffer is
-// reused from load to load) and put back when the load fails.
-struct Undo {
-  uint8_t* image = nullptr;  // header, machine stream, the game's extension
-  uint64_t capacity = 0;
-  uint64_t size = 0;
-  RollbackResidue residue;
-  uint32_t stream_version = 0;
-  uint64_t generation = 0;
-  // The game's rollback bytes (rollback loads only).
-  uint8_t* rollback = nullptr;
-  uint64_t rollback_capacity = 0;
-  uint64_t rollback_size = 0;
-  bool has_rollback = false;
-};
-
-// The blob the last rollback save made, and the state generation then: a
-// load of that same blob, nothing loaded between, reads a stream this
-// machine wrote itself and cannot fail, so it keeps no copy of the state
-// before it.
-struct LastRollback {
-  const uint8_t* buffer = nullptr;
-  uint64_t size = 0;
-  uint64_t generation = 0;
-};
-
-// The snapshot code's state: the residue and the execution extension a load
-// read and the frame driver takes next, the frame driver's state hook, the
-// state a failing load puts back, why the last load of a file failed, and
-// the last rollback save's blob.
-struct SnapshotState {
-  RollbackResidue pending_residue;
-  bool pending_residue_valid;
-  RtlFrameDriverStateFn driver_state_hook;
-  PendingExtension pending_ext;
-  Undo undo;
-  char load_error[96];
-  LastRollback last_rollback;
-};
-SnapshotState s_snap;
+// This file's part of the frame library's record (frame_state.h).
+constexpr SnapshotState& s_snap = g_frame.snap;
 
 // The execution extension: "RXST", u32 format, the execution state, the
 // extended frame clock, the PPU's latches (u32 length, then the fields),

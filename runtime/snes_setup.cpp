@@ -29,6 +29,7 @@
 #include "runtime/recomp_hw.h"
 #include "runtime/recomp_regs.h"
 #include "runtime/runtime_switches.h"
+#include "runtime/setup_state.h"
 #include "runtime/snes_switches_env.h"
 #include "base/sha256.h"
 #include "snes/cart.h"
@@ -39,6 +40,8 @@
 #include "snes/sa1.h"
 #include "snes/snes.h"
 #include "snes/snes_other.h"
+
+using namespace runtime_setup;
 
 // ---------------------------------------------------------------- [SECTION] published state
 
@@ -69,23 +72,11 @@ constexpr uint64_t kRefreshPhaseMax = 4097 * kLineClocks - 1;  // 5588307
 constexpr uint32_t kWatchdogStride = 10000;  // checks per clock reading
 constexpr double kWatchdogSeconds = 5.0;
 
-struct Watchdog {
-  std::jmp_buf jmp;  // the frame's return point
-  bool armed;        // while WatchdogRunFrame runs the frame
-  std::clock_t start;
-  bool enabled;
-  bool tripped;
-  uint32_t calls;         // checks and refresh lines since the last clock reading
-  uint32_t credit_given;  // g_refresh_line_credit as the last check set it
-};
-// The frame watchdog and its clock, and why the last start-up
-// refused the cartridge.
-struct SetupState {
-  Watchdog watchdog;
-  std::clock_t (*clock)() = std::clock;
-  const char* init_refusal = "";
-};
-SetupState s_setup;
+// This file's part of the setup library's record (setup_state.h).
+constexpr SetupState& s_setup = g_setup.state;
+
+// The watchdog's clock: the one set for a test, else the process's.
+std::clock_t watchdog_clock() { return s_setup.clock ? s_setup.clock() : std::clock(); }
 }  // namespace
 
 // The phase (the clocks since the last line's refresh point) is g_hot_path.refresh_phase
@@ -186,7 +177,7 @@ __attribute__((noinline)) void watchdog_report(double elapsed) {
 
 __attribute__((noinline)) void watchdog_poll() {
   s_setup.watchdog.calls = 0;
-  const double elapsed = double(s_setup.clock() - s_setup.watchdog.start) / CLOCKS_PER_SEC;
+  const double elapsed = double(watchdog_clock() - s_setup.watchdog.start) / CLOCKS_PER_SEC;
   if (elapsed <= kWatchdogSeconds) return;
   watchdog_report(elapsed);
   s_setup.watchdog.enabled = false;
@@ -230,7 +221,7 @@ void WatchdogCheck() {
 }
 
 void WatchdogFrameStart() {
-  s_setup.watchdog.start = s_setup.clock();
+  s_setup.watchdog.start = watchdog_clock();
   recomp_protocol_frame_start();
   s_setup.watchdog.enabled = true;
   s_setup.watchdog.tripped = false;
@@ -253,7 +244,7 @@ int WatchdogRunFrame(void (*frame)()) {
 bool WatchdogTripped() { return s_setup.watchdog.tripped; }
 bool WatchdogArmed() { return s_setup.watchdog.armed; }
 
-void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn ? clock_fn : std::clock; }
+void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn; }
 
 // ---------------------------------------------------------------- [SECTION] machine set-up
 
@@ -401,7 +392,7 @@ void tell_coverage_identity(const Cart* cart) {
 namespace {
 }  // namespace
 
-const char* SnesInitRefusal() { return s_setup.init_refusal; }
+const char* SnesInitRefusal() { return s_setup.init_refusal ? s_setup.init_refusal : ""; }
 
 Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   release_machine();

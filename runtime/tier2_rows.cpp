@@ -18,8 +18,6 @@
 #include "runtime/runtime_switches.h"
 #include "snes/snes.h"
 
-Tier2Rows g_tier2_rows_state;
-
 namespace {
 
 constexpr uint32_t kLookupSlots = 131072;

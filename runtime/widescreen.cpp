@@ -6,23 +6,16 @@
 #include <cstring>
 
 #include "runtime/cpu_state.h"
+#include "runtime/rtl_state.h"
 #include "runtime/runtime_switches.h"
 #include "base/util.h"
 
+using namespace runtime_rtl;
+
 namespace {
 
-struct BmpDumpConfig {
-  bool read = false;
-  const char* file = "";    // VELKOR_FRAME_BMP
-  int64_t file_frame = -1;  // VELKOR_FRAME_BMP_FRAME
-  bool file_done = false;
-  uint64_t presentations = 0;
-  const char* dir = "";  // VELKOR_FRAME_BMP_DIR
-  int64_t next = 0;
-  int64_t end = 2147483647;
-  int64_t step = 60;
-};
-BmpDumpConfig s_bmp;
+// This file's part of the rtl library's record (rtl_state.h).
+constexpr BmpDumpConfig& s_bmp = g_rtl.bmp;
 
 int64_t env_number(RuntimeSwitch which, int64_t fallback) {
   const char* v = runtime_switch(which);

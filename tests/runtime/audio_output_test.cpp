@@ -16,6 +16,7 @@
 
 #include "base/mod_hooks.h"
 #include "runtime/audio_output.h"
+#include "runtime/rtl_state.h"
 #include "snes/msu1.h"
 #include "snes/snes_switches.h"
 #include "tests/runtime/rtl_fixture.h"
