@@ -3,7 +3,7 @@
 # pre-opcode hooks, edge ring and dumps.
 cyclovane_library(runtime_bridge
   SOURCES interp_bridge_bus.cpp interp_bridge_trace.cpp
-  PUBLIC_DEPS cyc_runtime_kit cyc_runtime_interp cyc_runtime_rtl cyc_snes_core cyc_base)
+  PUBLIC_DEPS cyc_runtime_sched cyc_runtime_interp cyc_runtime_rtl cyc_snes_core cyc_base)
 # The machine wiring: the register layer and ROM access of native code, the
 # machine set-up with game registration, the frame watchdog (which abandons
 # the bridge's runs) and the refresh charge. At set-up it hands the runtime

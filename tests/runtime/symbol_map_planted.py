@@ -85,8 +85,8 @@ def main():
 
         # The order's own faults, on the real archives.
         faults = [
-            ("a row back down", order_text.replace("cyc_runtime_kit\tcyc_runtime_base",
-                                                   "cyc_runtime_kit\tcyc_runtime_base, cyc_runtime_run"),
+            ("a row back down", "\n".join(line + ", cyc_runtime_run" if line.startswith("cyc_runtime_kit\t") else line
+                                           for line in order_text.splitlines()) + "\n",
              "cyc_runtime_kit reaches itself through the rows"),
             ("a row missing", "\n".join(line for line in order_text.splitlines()
                                         if not line.startswith("cyc_runtime_save\t")) + "\n",
