@@ -77,6 +77,10 @@ extern const ProgramModule builtin_module;
 // Calls of the built-in table's one native entry.
 extern int builtin_entry_calls;
 
+// Empties the logs, restores the default answers and hands the doubles to
+// the kit again.
 void reset();
+// Hands the doubles to the kit (done as the test program starts).
+void link();
 
 }  // namespace kit_doubles
