@@ -23,7 +23,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_include_map import read_map  # noqa: E402
-from check_symbol_map import order_reach, read_manifest, read_order  # noqa: E402
+from check_symbol_map import order_reach, read_manifest, read_order, take_order_option  # noqa: E402
 
 NODE = re.compile(r'"(node\d+)"\s*\[\s*label\s*=\s*"([^"]+)"')
 EDGE = re.compile(r'"(node\d+)"\s*->\s*"(node\d+)"')
@@ -42,16 +42,11 @@ def link_edges(build_dir):
 
 
 def main():
+    usage = "usage: check_link_map.py BUILD_DIR [REPOSITORY_ROOT] [--order FILE]"
     args = sys.argv[1:]
-    order_path = None
-    if "--order" in args:
-        at = args.index("--order")
-        if at + 1 >= len(args):
-            sys.exit("usage: check_link_map.py BUILD_DIR [REPOSITORY_ROOT] [--order FILE]")
-        order_path = args[at + 1]
-        del args[at:at + 2]
+    order_path = take_order_option(args, usage)
     if not args:
-        sys.exit("usage: check_link_map.py BUILD_DIR [REPOSITORY_ROOT] [--order FILE]")
+        sys.exit(usage)
     build_dir = os.path.abspath(args[0])
     root = os.path.abspath(args[1] if len(args) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     rules = read_map(os.path.join(root, "docs", "ARCHITECTURE.md"))

@@ -92,6 +92,18 @@ def read_order(path):
     return rows
 
 
+def take_order_option(args, usage):
+    """The --order FILE of a command line (removed from args), or None."""
+    if "--order" not in args:
+        return None
+    at = args.index("--order")
+    if at + 1 >= len(args):
+        sys.exit(usage)
+    path = args[at + 1]
+    del args[at:at + 2]
+    return path
+
+
 def order_reach(rows, folders, path):
     """{library: set it may use} from the rows, after checking the order:
     every name known and of the row's folder, every library of a folder
@@ -138,16 +150,11 @@ def demangle(names):
 
 
 def main():
+    usage = "usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT] [--order FILE]"
     args = sys.argv[1:]
-    order_path = None
-    if "--order" in args:
-        at = args.index("--order")
-        if at + 1 >= len(args):
-            sys.exit("usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT] [--order FILE]")
-        order_path = args[at + 1]
-        del args[at:at + 2]
+    order_path = take_order_option(args, usage)
     if not args:
-        sys.exit("usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT] [--order FILE]")
+        sys.exit(usage)
     manifest = args[0]
     root = os.path.abspath(args[1] if len(args) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     rules = read_map(os.path.join(root, "docs", "ARCHITECTURE.md"))
