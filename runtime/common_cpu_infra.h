@@ -26,9 +26,9 @@
 
 // ---------------------------------------------------------------- [SECTION] provided elsewhere
 
-// Memory-refresh charge and the frame watchdog (defined with the frame API,
-// not in this library). May leave by a non-local jump back into the frame
-// driver.
+// Memory-refresh charge and the frame watchdog (defined with the machine
+// wiring, not in this library; the kit calls it through g_kit_machine). May
+// leave by a non-local jump back into the frame driver.
 void WatchdogCheck();
 
 // The refresh charge's state (snes_setup.h, defined here so that block
@@ -115,7 +115,7 @@ RT_ALWAYS_INLINE inline void kit_block_watch() {
     kit_refresh_commit(step);
     return;
   }
-  WatchdogCheck();
+  g_kit_machine.watchdog_check();
 }
 
 // Empty hook called at every routine entry with the routine's name.

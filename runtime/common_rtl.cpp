@@ -333,7 +333,7 @@ bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live) {
   const uint16_t d = cpu->D;
   const uint8_t lo = ram[d], hi = ram[uint16_t(d + 1)], bank = ram[uint16_t(d + 2)];
   const uint16_t offset = uint16_t(hi << 8 | lo);
-  const uint8_t* stream = RomPtr(uint32_t(bank) << 16 | offset);
+  const uint8_t* stream = g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset);
 
   // The stream must lie within the ROM image, block by block.
   const Cart* cart = g_snes->cart;

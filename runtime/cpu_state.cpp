@@ -27,7 +27,61 @@ uint64_t g_main_cpu_cycles_estimate;
 int32_t g_recomp_stack_top;
 const char* g_last_recomp_func = "(none)";
 
+namespace {
+// What the kit answers until the machine wiring and the bridge's runs hand
+// over their functions (KitMachineLinks, KitInterpreterLinks).
+const uint8_t kNoRomBank[0x10000] = {};
+uint8_t no_reg_read(uint16_t, uint8_t open_bus) { return open_bus; }
+void no_reg_write(uint16_t, uint8_t) {}
+uint16_t no_reg_word_read(uint16_t) { return uint16_t(g_cpu.open_bus << 8 | g_cpu.open_bus); }
+void no_reg_word_write(uint16_t, uint16_t) {}
+const uint8_t* no_rom(uint32_t) { return kNoRomBank; }
+void no_watchdog() {}
+RoutineResult no_run_call(CpuState*, uint32_t, uint32_t) { return 0; }
+RoutineResult no_run_call_frame(CpuState*, uint32_t, uint32_t, uint8_t, uint32_t*) { return 0; }
+RoutineResult no_dispatch_tail(CpuState*, uint32_t, uint32_t, uint16_t, uint8_t) { return 0; }
+RoutineResult no_dispatch_popped_return(CpuState*, uint32_t, uint32_t, uint16_t) { return 0; }
+
+constexpr KitMachineLinks kNoMachine{no_reg_read,       no_reg_write, no_reg_word_read,
+                                     no_reg_word_write, no_rom,       no_watchdog};
+constexpr KitInterpreterLinks kNoInterpreter{no_run_call, no_run_call_frame, no_dispatch_tail,
+                                             no_dispatch_popped_return};
+
+template <typename F>
+void take(F*& field, F* given, F* stand_in) {
+  field = given ? given : stand_in;
+}
+
+constexpr KitState kit_state_at_start() {
+  KitState k{};
+  k.machine_links = kNoMachine;
+  k.interpreter_links = kNoInterpreter;
+  return k;
+}
+}  // namespace
+
 // The hot path's switches, counts and pointers, the bus bounds, the shadow
 // call stack, the block headers' next event and refresh line credit and
-// everything else the bridge and the scheduler keep.
-constinit KitState g_kit{};
+// everything else the bridge and the scheduler keep, and the
+// links handed to the kit.
+constinit KitState g_kit = kit_state_at_start();
+
+void kit_link_machine(const KitMachineLinks* links) {
+  const KitMachineLinks given = links ? *links : KitMachineLinks{};
+  KitMachineLinks& l = g_kit.machine_links;
+  take(l.read_reg_open_bus, given.read_reg_open_bus, kNoMachine.read_reg_open_bus);
+  take(l.write_reg, given.write_reg, kNoMachine.write_reg);
+  take(l.read_reg_word, given.read_reg_word, kNoMachine.read_reg_word);
+  take(l.write_reg_word, given.write_reg_word, kNoMachine.write_reg_word);
+  take(l.rom_ptr, given.rom_ptr, kNoMachine.rom_ptr);
+  take(l.watchdog_check, given.watchdog_check, kNoMachine.watchdog_check);
+}
+
+void kit_link_interpreter(const KitInterpreterLinks* links) {
+  const KitInterpreterLinks given = links ? *links : KitInterpreterLinks{};
+  KitInterpreterLinks& l = g_kit.interpreter_links;
+  take(l.run_call, given.run_call, kNoInterpreter.run_call);
+  take(l.run_call_frame, given.run_call_frame, kNoInterpreter.run_call_frame);
+  take(l.dispatch_tail, given.dispatch_tail, kNoInterpreter.dispatch_tail);
+  take(l.dispatch_popped_return, given.dispatch_popped_return, kNoInterpreter.dispatch_popped_return);
+}

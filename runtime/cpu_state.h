@@ -324,6 +324,34 @@ struct KitNextEvent {
   uint64_t end;
   uint64_t line_end;
 };
+// What the kit calls but other libraries define, handed over by them: the
+// register layer and ROM pointers (recomp_regs.h) and the refresh charge
+// with the watchdog (WatchdogCheck) by the machine wiring at machine set-up
+// (SnesInit, runtime/kit_machine_links.cpp); the interpreter fallbacks of
+// the dispatch table (interp_bridge.h) by the bridge's runs as the program
+// starts (runtime/interp_bridge_run.cpp). Until a library has handed its
+// part over, the kit's stand-ins answer as no machine and no interpreter
+// would: the open bus for every register, writes lost, ROM a bank of zeros,
+// no refresh charge or watchdog, and a fallback that runs nothing and
+// returns 0. kit_link_machine and kit_link_interpreter (recomp_hw.h) hand
+// them over; a null field keeps the stand-in. The kit calls them through
+// g_kit_machine and g_kit_interpreter.
+struct KitMachineLinks {
+  uint8_t (*read_reg_open_bus)(uint16_t address, uint8_t open_bus);
+  void (*write_reg)(uint16_t address, uint8_t value);
+  uint16_t (*read_reg_word)(uint16_t address);
+  void (*write_reg_word)(uint16_t address, uint16_t value);
+  const uint8_t* (*rom_ptr)(uint32_t address24);
+  void (*watchdog_check)();
+};
+struct KitInterpreterLinks {
+  RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);
+  RoutineResult (*run_call_frame)(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
+                                  uint32_t* out_exit);
+  RoutineResult (*dispatch_tail)(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t entry_s, uint8_t hrv);
+  RoutineResult (*dispatch_popped_return)(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
+};
+
 // The kit's process-wide records in one object, defined in cpu_state.cpp
 // (constinit: its starting values are in place before any code runs): the hot path's
 // switches and counts, the bus bounds, the shadow call stack and the bridge
@@ -356,12 +384,16 @@ struct KitState {
   runtime_kit::BusSide bus_side;
   runtime_kit::RomPages rom_pages;
   std::vector<uint32_t> withdrawn;  // the ROM guard's withdrawn entries (rom_guard.cpp)
+  KitMachineLinks machine_links;
+  KitInterpreterLinks interpreter_links;
 };
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
 inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
+inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
+inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;
 inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
 inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
 inline constexpr auto& g_cpu_entry_s_valid = g_recomp_shadow.entry_s_valid;

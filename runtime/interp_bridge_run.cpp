@@ -1538,3 +1538,16 @@ uint32_t interp_bridge_run_plain(CpuState* cpu, uint32_t pc24, uint16_t exit_s, 
                                  uint32_t* out_exit, int is_irq) {
   return interp_bridge_run_ex2(cpu, pc24, exit_s, false, 0, 0, 0, out_first, out_exit, 0, nullptr, 0, is_irq);
 }
+
+namespace {
+// The dispatch table's fallbacks in the kit are the interpreter's
+// (interp_fallback.cpp), from the start of the program: handed over here,
+// with the runs every fallback goes through, so that they come with them,
+// and apart from their definitions, so that a program that wraps them at
+// link time (a test fixture's --wrap) hands the kit its wraps too.
+[[gnu::constructor]] void link_interpreter() {
+  const KitInterpreterLinks links{interp_tier_run_call, interp_tier_run_call_frame, interp_tier_dispatch_tail,
+                                  interp_tier_dispatch_popped_return};
+  kit_link_interpreter(&links);
+}
+}  // namespace

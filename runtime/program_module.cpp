@@ -240,7 +240,7 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
           g_bridge->dispatch_handoff_miss_pc24 = pc24;
           return 0;
         }
-        return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
+        return g_kit_interpreter.dispatch_popped_return(state, pc24, site24, s_restore);
       }
     }
   }
@@ -259,7 +259,7 @@ RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_re
   if (row) {
     state->PB = bank;
     state->host_return_valid = 0;
-    return interp_tier_dispatch_popped_return(state, pc24, site24, s_restore);
+    return g_kit_interpreter.dispatch_popped_return(state, pc24, site24, s_restore);
   }
   state->S = s_restore;
   state->PB = bank;
@@ -282,7 +282,7 @@ RoutineResult cpu_dispatch_call_pc(CpuState* state, uint32_t pc24, uint32_t call
     return f(state);
   }
   s_mod.misses++;
-  return interp_tier_run_call(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF);
+  return g_kit_interpreter.run_call(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF);
 }
 
 RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32_t call_site, uint8_t kind,
@@ -293,7 +293,7 @@ RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32
     return f(state);
   }
   s_mod.misses++;
-  return interp_tier_run_call_frame(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF, kind, out);
+  return g_kit_interpreter.run_call_frame(state, pc24 & 0xFFFFFF, call_site & 0xFFFFFF, kind, out);
 }
 
 RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kind) {

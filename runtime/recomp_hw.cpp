@@ -213,19 +213,19 @@ uint8_t read_byte(CpuState* s, uint8_t bank, uint16_t offset) {
   if (system_bank(bank) && offset < 0x2000) return s->open_bus = s->ram[offset];
   if (system_bank(bank) && offset < 0x6000) {
     count_register_access(offset);
-    return s->open_bus = ReadRegOpenBus(offset, s->open_bus);
+    return s->open_bus = g_kit_machine.read_reg_open_bus(offset, s->open_bus);
   }
   if (cart_owns(bank, offset)) return s->open_bus = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
   if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) return s->open_bus = g_sram[so];
   if (lorom_open_bus(bank, offset)) return s->open_bus;
-  return s->open_bus = *RomPtr(uint32_t(bank) << 16 | offset);
+  return s->open_bus = *g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset);
 }
 
 // The byte after a ROM byte, guarded against the end of the image.
 uint8_t rom_next(const uint8_t* p, uint8_t bank, uint16_t offset) {
   const uint8_t* rom = g_recomp_bus.rom;
   if (rom && p >= rom && p + 1 >= rom + g_recomp_bus.rom_size)
-    return *RomPtr(uint32_t(bank) << 16 | uint16_t(offset + 1));
+    return *g_kit_machine.rom_ptr(uint32_t(bank) << 16 | uint16_t(offset + 1));
   return p[1];
 }
 }  // namespace
@@ -259,12 +259,12 @@ uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
   } else if (system_bank(bank) && offset < 0x6000) {
     count_register_access(offset);
     if (offset >= 0x2140 && offset < 0x2180) {
-      const uint16_t v = ReadRegWord(offset);
+      const uint16_t v = g_kit_machine.read_reg_word(offset);
       s->open_bus = uint8_t(v >> 8);
       return v;
     }
-    lo = s->open_bus = ReadRegOpenBus(offset, s->open_bus);
-    hi = ReadRegOpenBus(next, lo);
+    lo = s->open_bus = g_kit_machine.read_reg_open_bus(offset, s->open_bus);
+    hi = g_kit_machine.read_reg_open_bus(next, lo);
   } else if (cart_owns(bank, offset)) {
     lo = s->open_bus = g_recomp_bus.cart_read(g_recomp_bus.cart, bank, offset);
     hi = cart_window() && offset == 0x7FFF ? cpu_read8(s, bank, 0x8000)
@@ -277,7 +277,7 @@ uint16_t cpu_read16_full(CpuState* s, uint8_t bank, uint16_t offset) {
     lo = cpu_read8(s, bank, offset);
     hi = cpu_read8(s, bank, next);
   } else {
-    const uint8_t* p = RomPtr(uint32_t(bank) << 16 | offset);
+    const uint8_t* p = g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset);
     lo = p[0];
     hi = rom_next(p, bank, offset);
   }
@@ -317,7 +317,7 @@ void cpu_write8_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) 
     debug_on_wram_write_byte(offset, old, value);
   } else if (system_bank(bank) && offset < 0x6000) {
     count_register_access(offset);
-    WriteReg(offset, value);
+    g_kit_machine.write_reg(offset, value);
   } else if (cart_owns(bank, offset)) {
     g_recomp_bus.cart_write(g_recomp_bus.cart, bank, offset, value);
   } else if (int32_t so = cpu_sram_offset(bank, offset); so >= 0) {
@@ -350,7 +350,7 @@ void cpu_write16_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value
     }
   } else if (system_bank(bank) && offset < 0x6000) {
     count_register_access(offset);
-    WriteRegWord(offset, value);
+    g_kit_machine.write_reg_word(offset, value);
   } else if (cart_owns(bank, offset)) {
     g_recomp_bus.cart_write(g_recomp_bus.cart, bank, offset, lo);
     if (cart_window() && offset == 0x7FFF) cpu_write8(s, bank, 0x8000, hi);
@@ -411,7 +411,8 @@ auto at_instruction_start(CpuState* s, Access&& access) {
   if (s == &g_cpu)
     for (int i = 0; i < 4; i++) {
       const uint64_t before = s->master_cycles;
-      if (g_kit_next_event.end && s->master_cycles >= g_kit_next_event.end) WatchdogCheck();  // the refresh charge
+      // the refresh charge
+      if (g_kit_next_event.end && s->master_cycles >= g_kit_next_event.end) g_kit_machine.watchdog_check();
       if (kit_hdma_on()) kit_catch_up_machine(s);
       if (s->master_cycles == before) break;
     }
@@ -467,7 +468,7 @@ inline bool RomPages::plain_rom(uint8_t bank, uint16_t offset) {
 inline const uint8_t* RomPages::learn(uint8_t bank, uint16_t offset) {
   const uint16_t first = uint16_t(offset & 0xF000);
   const uint8_t* base = g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, first);
-  if (!base || RomPtr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
+  if (!base || g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset) != base + (offset - first)) return nullptr;
   for (uint32_t i = 1; i < 0x1000; i++)
     if (g_recomp_bus.cart_rom_ptr(g_recomp_bus.cart, bank, uint16_t(first + i)) != base + i) return nullptr;
   return base;
@@ -552,8 +553,8 @@ void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t v
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   count_register_access(offset);
-  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { WriteReg(offset, value); });
-  WriteReg(offset, value);
+  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { g_kit_machine.write_reg(offset, value); });
+  g_kit_machine.write_reg(offset, value);
 }
 
 void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
@@ -562,8 +563,8 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   recomp_bus_detail::note(bank, offset);
   s->open_bus = uint8_t(value);
   count_register_access(offset);
-  if (timed_register(bank, offset)) at_instruction_start(s, [&] { WriteRegWord(offset, value); });
-  else WriteRegWord(offset, value);
+  if (timed_register(bank, offset)) at_instruction_start(s, [&] { g_kit_machine.write_reg_word(offset, value); });
+  else g_kit_machine.write_reg_word(offset, value);
   s->open_bus = uint8_t(value >> 8);
 }
 
@@ -829,7 +830,7 @@ void recomp_write_internal_reg(uint16_t address, uint8_t value) {
     g_recomp_bus.write_internal_reg(g_recomp_bus.snes, address, value);
 }
 
-const uint8_t* SnesRomPtr(uint32_t address24) { return RomPtr(address24); }
+const uint8_t* SnesRomPtr(uint32_t address24) { return g_kit_machine.rom_ptr(address24); }
 
 const uint8_t* IndirPtrDB(uint16_t dp_offset, uint16_t index) {
   const uint32_t pointer = uint32_t(g_ram[dp_offset] | g_ram[uint16_t(dp_offset + 1)] << 8);
@@ -838,5 +839,5 @@ const uint8_t* IndirPtrDB(uint16_t dp_offset, uint16_t index) {
   const uint8_t bank = uint8_t(address >> 16);
   if (bank == 0x7E || bank == 0x7F) return &g_ram[address & 0x1FFFF];
   if ((address & 0xFFFF) < 0x2000) return &g_ram[address & 0x1FFF];  // the low-RAM mirror, in any bank
-  return RomPtr(address);
+  return g_kit_machine.rom_ptr(address);
 }

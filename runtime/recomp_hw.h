@@ -16,9 +16,10 @@
 // line.
 //
 // The bus reaches the machine through a narrow seam: the register layer's
-// functions declared below (ReadRegOpenBus, WriteReg, ReadRegWord,
-// WriteRegWord, RomPtr), and one backend record, `RecompBusBackend`, that
-// the machine set-up fills with its cartridge and board (cpu_bus_connect).
+// functions (ReadRegOpenBus, WriteReg, ReadRegWord, WriteRegWord, RomPtr),
+// which the machine wiring hands over at set-up (kit_link_machine), and one
+// backend record, `RecompBusBackend`, that the machine set-up fills with its
+// cartridge and board (cpu_bus_connect).
 // Until it does, there is no machine: no cartridge, save RAM as published in
 // g_sram, ROM through RomPtr.
 //
@@ -39,7 +40,14 @@
 void cpu_bus_connect(const RecompBusBackend* backend);
 inline constexpr RecompBusBackend& g_recomp_bus = g_kit.recomp_bus;
 
-// The register layer (defined with the machine wiring, not in this library).
+// The functions the kit calls and other libraries define, handed over
+// (KitMachineLinks, KitInterpreterLinks in cpu_state.h; a copy is kept, a
+// null record or field leaves the kit's stand-in).
+void kit_link_machine(const KitMachineLinks* links);
+void kit_link_interpreter(const KitInterpreterLinks* links);
+
+// The register layer (defined with the machine wiring, not in this library;
+// the kit reaches it through g_kit_machine).
 uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus);
 void WriteReg(uint16_t address, uint8_t value);
 uint16_t ReadRegWord(uint16_t address);

@@ -57,7 +57,8 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
     const uint16_t entry_s = g_bridge->tailcall_entry_s;
     const uint8_t kind = g_bridge->tailcall_hrv;
     g_bridge->tailcall_context_valid = 0;
-    return kit_tail_interp(s, target24, target24, entry_s, kind);  // the jump's site is not known here
+    // The jump's site is not known here.
+    return g_kit_interpreter.dispatch_tail(s, target24, target24, entry_s, kind);
   }
   // The call site, for the runtime's records: the return address the caller
   // pushed is the address of its call's last byte (JSR: site + 2, JSL:

@@ -27,7 +27,7 @@ bool readable(const uint8_t* p) {
 const uint8_t* SimpleHdma_HostPtr(uint8_t bank, uint16_t offset) {
   if (bank == 0x7E) return g_ram + offset;
   if (bank == 0x7F) return g_ram + 0x10000 + offset;
-  if ((bank & 0x40) || offset > 0x1FFF) return RomPtr(uint32_t(bank) << 16 | offset);
+  if ((bank & 0x40) || offset > 0x1FFF) return g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset);
   return g_ram + offset;
 }
 

@@ -410,6 +410,7 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
   snes_set_wram_write_log_hook(wlog_addr_note_direct);
   snes_set_apu_port_layer(&g_rtl_apu_port_layer);
   sa1_set_cpu_core(interp816_sa1_cpu_core());  // before the cartridge creates its chip
+  snes_link_kit_machine();
   cpu_state_init(&g_cpu, g_ram);
   // The register layer's copies of MEMSEL and HDMAEN belong to the machine
   // that wrote them: a fresh machine starts with both registers clear, and

@@ -48,6 +48,9 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size);
 // Why the last SnesInit returned null, in the loader's words ("rom to small
 // (100 bytes)"); empty after one that succeeded.
 const char* SnesInitRefusal();
+// Hands the kit this library's register layer, ROM pointers and watchdog
+// (kit_link_machine); SnesInit does, before anything runs.
+void snes_link_kit_machine();
 // The machine's own CPU record in native mode: S $01FF, D 0, I set, decimal
 // clear, 16-bit widths, e = 0.
 void SnesEnterNativeMode();

@@ -11,7 +11,17 @@ not allow is a call (or a read) up a layer or across to a sibling; it fails
 with the symbol and both libraries named. Symbols no listed library defines
 (the C and C++ libraries, SDL, ...) are left alone.
 
-Usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT]
+Within a folder the libraries may follow an order of their own
+(--order FILE, one row per library: its name, a tab, and the libraries of
+its folder it uses, separated by commas, "-" for none; "#" starts a comment).
+A library may use the ones its row names and, through them, whatever those
+may use; a symbol it takes from another library of its folder outside
+that reach fails as a symbol across folders does. The order itself must go
+one way (no library reaches itself through the rows), name only libraries
+of the manifest's folder, and give every library of a folder with rows a
+row of its own.
+
+Usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT] [--order FILE]
 MANIFEST has one line per library: name, folder and archive path, separated
 by tabs (the build writes it: <build>/architecture/libraries.tsv). Prints one
 line per offending symbol and exits 1, or prints a one-line summary and
@@ -63,6 +73,71 @@ def archive_symbols(archive, nm):
     return defined, undefined - defined
 
 
+def read_order(path):
+    """{library: [libraries of its folder it uses]} from an order file."""
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.split("#", 1)[0].rstrip()
+            if not line.strip():
+                continue
+            parts = line.split("\t")
+            if len(parts) != 2 or not parts[0].strip():
+                sys.exit(f"{path}:{number}: expected a library, a tab and the libraries it uses")
+            name = parts[0].strip()
+            if name in rows:
+                sys.exit(f"{path}:{number}: {name} has a row already")
+            used = [u.strip() for u in parts[1].split(",") if u.strip() and u.strip() != "-"]
+            rows[name] = used
+    return rows
+
+
+def take_order_option(args, usage):
+    """The --order FILE of a command line (removed from args), or None."""
+    if "--order" not in args:
+        return None
+    at = args.index("--order")
+    if at + 1 >= len(args):
+        sys.exit(usage)
+    path = args[at + 1]
+    del args[at:at + 2]
+    return path
+
+
+def order_reach(rows, folders, path):
+    """{library: set it may use} from the rows, after checking the order:
+    every name known and of the row's folder, every library of a folder
+    with rows in the order, and no library reaching itself."""
+    problems = []
+    for name, used in rows.items():
+        if name not in folders:
+            problems.append(f"{path}: {name} is not a library of this build")
+            continue
+        for u in used:
+            if u not in folders:
+                problems.append(f"{path}: {name} uses {u}, which is not a library of this build")
+            elif folders[u] != folders[name]:
+                problems.append(f"{path}: {name} ({folders[name]}) uses {u} of another folder ({folders[u]}); "
+                                "the include map orders the folders")
+    ordered = {folders[n] for n in rows if n in folders}
+    for name, folder in sorted(folders.items()):
+        if folder in ordered and name not in rows:
+            problems.append(f"{path}: {name} ({folder}) has no row; every library of {folder} takes its place")
+    reach = {}
+    for name in rows:
+        seen, todo = set(), list(rows[name])
+        while todo:
+            u = todo.pop()
+            if u in seen:
+                continue
+            seen.add(u)
+            todo.extend(rows.get(u, []))
+        reach[name] = seen
+        if name in seen:
+            problems.append(f"{path}: {name} reaches itself through the rows; the order must go one way")
+    return reach, problems
+
+
 def demangle(names):
     try:
         out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True)
@@ -75,15 +150,27 @@ def demangle(names):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT]")
-    manifest = sys.argv[1]
-    root = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), ".."))
+    usage = "usage: check_symbol_map.py MANIFEST [REPOSITORY_ROOT] [--order FILE]"
+    args = sys.argv[1:]
+    order_path = take_order_option(args, usage)
+    if not args:
+        sys.exit(usage)
+    manifest = args[0]
+    root = os.path.abspath(args[1] if len(args) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     rules = read_map(os.path.join(root, "docs", "ARCHITECTURE.md"))
     nm = os.environ.get("NM", "nm")
 
+    rows = read_manifest(manifest)
+    folders = {name: folder for name, folder, _ in rows}
+    reach, problems = ({}, []) if order_path is None else order_reach(read_order(order_path), folders, order_path)
+    if problems:
+        for line in problems:
+            print(line)
+        print(f"{len(problems)} fault(s) in the library order")
+        return 1
+
     libs = []
-    for name, folder, archive in read_manifest(manifest):
+    for name, folder, archive in rows:
         if not os.path.exists(archive):
             continue  # not built in this configuration
         defined, undefined = archive_symbols(archive, nm)
@@ -95,6 +182,7 @@ def main():
             definers.setdefault(sym, []).append((name, folder))
 
     findings = []
+    order_findings = []
     checked = 0
     for name, folder, _, undefined in libs:
         allowed = rules.get(folder)
@@ -105,19 +193,35 @@ def main():
             found = definers.get(sym)
             if not found:
                 continue
-            if any(f in allowed for _, f in found):
+            if not any(f in allowed for _, f in found):
+                findings.append((name, folder, sym, found))
                 continue
-            findings.append((name, folder, sym, found))
+            if name not in reach:
+                continue
+            # Within the folder: one of its own definers must be in reach,
+            # unless a library of a folder below defines it too.
+            own = [lib for lib, f in found if f == folder]
+            below = any(f != folder and f in allowed for _, f in found)
+            if own and not below and not any(lib in reach[name] for lib in own):
+                order_findings.append((name, folder, sym, own))
 
-    if findings:
-        shown = demangle([sym for _, _, sym, _ in findings])
+    if findings or order_findings:
+        shown = demangle([sym for _, _, sym, _ in findings + order_findings])
         for name, folder, sym, found in findings:
             where = ", ".join(f"{lib} ({f})" for lib, f in sorted(found))
             print(f"{name} ({folder}) uses {shown[sym]}, defined in {where}: "
                   f"{folder} may use only {', '.join(sorted(rules[folder]))}")
-        print(f"{len(findings)} symbol(s) reach outside the include map")
+        for name, folder, sym, own in order_findings:
+            may = ", ".join(sorted(reach[name])) or "none of its folder"
+            print(f"{name} ({folder}) uses {shown[sym]}, defined in {', '.join(sorted(own))}: "
+                  f"{name} may use only {may}")
+        if findings:
+            print(f"{len(findings)} symbol(s) reach outside the include map")
+        if order_findings:
+            print(f"{len(order_findings)} symbol(s) go against the library order")
         return 1
-    print(f"symbol map: {checked} libraries checked, every undefined symbol defined within its row")
+    ordered = f", {len(reach)} of them in their folder's order" if reach else ""
+    print(f"symbol map: {checked} libraries checked{ordered}, every undefined symbol defined within its row")
     return 0
 
 

@@ -3,10 +3,11 @@
 // The register layer, the frame watchdog, the refresh charge and the
 // fallbacks that take a jump or return out of native code are reached
 // through the linker (tools/recomp_forms.cmake wraps them for every program
-// that links the bench): the registers answer from the bench's bytes, the
-// watchdog and the refresh charge do nothing (a run's clocks are its
-// blocks' and its accesses' alone), and a fallback whose target is one of
-// the run's stops ends the run there.
+// that links the bench; the kit's own calls reach the same wraps, handed to
+// it at set-up and by the bridge's runs): the registers answer from the
+// bench's bytes, the watchdog and the refresh charge do nothing (a run's
+// clocks are its blocks' and its accesses' alone), and a fallback whose
+// target is one of the run's stops ends the run there.
 #include "tools/recomp_forms.h"
 
 #include <algorithm>
@@ -17,6 +18,14 @@
 #include "runtime/interp_bridge.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
+
+extern "C" {
+uint8_t __wrap__Z14ReadRegOpenBusth(uint16_t address, uint8_t open_bus);
+void __wrap__Z8WriteRegth(uint16_t address, uint8_t value);
+uint16_t __wrap__Z11ReadRegWordt(uint16_t address);
+void __wrap__Z12WriteRegWordtt(uint16_t address, uint16_t value);
+void __wrap__Z13WatchdogCheckv();
+}
 
 namespace recomp_bench {
 
@@ -198,6 +207,9 @@ void start() {
   bus.cart_read = cart_read;
   bus.cart_write = cart_write;
   cpu_bus_connect(&bus);
+  const KitMachineLinks links{__wrap__Z14ReadRegOpenBusth, __wrap__Z8WriteRegth, __wrap__Z11ReadRegWordt,
+                              __wrap__Z12WriteRegWordtt, RomPtr, __wrap__Z13WatchdogCheckv};
+  kit_link_machine(&links);
   g_memsel = 0;
   interp_bridge_sched_reset();
   interp_bridge_set_native_handoff(1);

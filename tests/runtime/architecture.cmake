@@ -18,7 +18,8 @@ set_tests_properties(architecture.include_map architecture.include_map_folders a
                      PROPERTIES LABELS runtime)
 
 # The symbol map: every symbol a library leaves undefined against the same
-# table, by what the built archives need (scripts/check_symbol_map.py). The
+# table, by what the built archives need (scripts/check_symbol_map.py), and
+# within a folder against the libraries' order (library_order.tsv). The
 # build lists the libraries with their folders in architecture/libraries.tsv.
 get_property(_arch_libs GLOBAL PROPERTY CYCLOVANE_LIBS)
 set(_arch_rows "")
@@ -32,12 +33,15 @@ set(_arch_manifest ${CMAKE_BINARY_DIR}/architecture/libraries.tsv)
 file(GENERATE OUTPUT ${_arch_manifest} CONTENT "${_arch_rows}")
 add_test(NAME architecture.symbol_map
          COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check_symbol_map.py ${_arch_manifest}
-                 ${PROJECT_SOURCE_DIR})
-# A call from the machine into the runtime, planted in a scratch copy of the
-# machine core's archive, must fail the check with both libraries named.
+                 ${PROJECT_SOURCE_DIR} --order ${CMAKE_CURRENT_SOURCE_DIR}/library_order.tsv)
+# A call from the machine into the runtime, and one from the runtime kit
+# into the bridge's runs, planted in scratch copies of their archives, must
+# fail the check with both libraries named; so must an order that goes back
+# down or lacks a library's row.
 add_test(NAME architecture.symbol_map_planted
          COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/symbol_map_planted.py ${_arch_manifest}
-                 ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR})
+                 ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER} ${CMAKE_AR}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/library_order.tsv)
 set_tests_properties(architecture.symbol_map architecture.symbol_map_planted PROPERTIES LABELS runtime)
 
 # The count of file-scope mutable variables per library

@@ -243,6 +243,36 @@ TEST_F(BusTest, RegistersCountAndRouteWords) {
   EXPECT_EQ(g_main_cpu_cycles_estimate, 1024u);
 }
 
+// Until the machine wiring and the bridge's runs hand over their functions
+// the kit answers as no machine and no interpreter would: every register
+// the open bus, writes lost, ROM a bank of zeros, a call without a native
+// entry run nowhere. A record with some fields given takes those and keeps
+// the stand-ins for the rest.
+TEST_F(BusTest, WithNothingHandedOverTheKitAnswersAsNoMachine) {
+  kit_link_machine(nullptr);
+  kit_link_interpreter(nullptr);
+  kit_doubles::reg_values()[0x2137] = 0x77;
+  kit_doubles::set_rom(std::vector<uint8_t>(0x8000, 0xEA));
+  s->open_bus = 0x5A;
+  EXPECT_EQ(cpu_read8(s, 0x00, 0x2137), 0x5A);
+  EXPECT_EQ(cpu_read16(s, 0x00, 0x2140), 0x5A5A);
+  cpu_write8(s, 0x00, 0x2100, 0x0F);
+  cpu_write16(s, 0x00, 0x2140, 0x1234);
+  EXPECT_EQ(cpu_read8(s, 0x80, 0x8000), 0x00);
+  EXPECT_EQ(cpu_read16(s, 0x80, 0xFFFE), 0x0000);
+  EXPECT_EQ(cpu_dispatch_call_pc(s, 0x009000, 0x008000), 0u);
+  EXPECT_TRUE(reg_log().empty());
+  EXPECT_TRUE(kit_doubles::tier_calls().empty());
+
+  KitMachineLinks reads_only{};
+  reads_only.read_reg_open_bus = ReadRegOpenBus;
+  kit_link_machine(&reads_only);
+  EXPECT_EQ(cpu_read8(s, 0x00, 0x2137), 0x77);
+  cpu_write8(s, 0x00, 0x2100, 0x0F);
+  ASSERT_EQ(reg_log().size(), 1u);
+  EXPECT_EQ(reg_log()[0].kind, 'r');
+}
+
 // The SA-1 watches the CPU's bus address: on its board native code's
 // work-RAM accesses note it too, at the same price.
 TEST_F(BusTest, OnTheSa1BoardWorkRamAccessesNoteTheBusAddress) {

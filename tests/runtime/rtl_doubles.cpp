@@ -44,6 +44,15 @@ const uint8_t* RomPtr(uint32_t address24) {
   return cart && cart->rom ? cart->rom : kNoRom;
 }
 
+namespace {
+// The kit reads ROM through the double above.
+[[gnu::constructor]] void link_rom_double() {
+  KitMachineLinks links{};
+  links.rom_ptr = RomPtr;
+  kit_link_machine(&links);
+}
+}  // namespace
+
 // Like the real one, through the atomic writer: a failed save leaves the
 // file as it was.
 bool RtlSaveSnapshot(const char* path) {

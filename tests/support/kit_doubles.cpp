@@ -60,6 +60,7 @@ void reset() {
   tier_handler = nullptr;
   builtin_entry_calls = 0;
   snes_frame_counter = 0;
+  link();
 }
 
 }  // namespace kit_doubles
@@ -147,3 +148,17 @@ RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target2
                                                  uint16_t s_after) {
   return tier(Tier::PoppedReturn, cpu, target24, site24, s_after, 0, 0);
 }
+
+// ---------------------------------------------------------------- handed to the kit
+
+void kit_doubles::link() {
+  const KitMachineLinks machine{ReadRegOpenBus, WriteReg, ReadRegWord, WriteRegWord, RomPtr, WatchdogCheck};
+  kit_link_machine(&machine);
+  const KitInterpreterLinks interpreter{interp_tier_run_call, interp_tier_run_call_frame, interp_tier_dispatch_tail,
+                                        interp_tier_dispatch_popped_return};
+  kit_link_interpreter(&interpreter);
+}
+
+namespace {
+[[gnu::constructor]] void link_doubles() { kit_doubles::link(); }
+}  // namespace

@@ -1,7 +1,8 @@
 // Test doubles for what the runtime kit calls but other libraries define:
 // the register layer and ROM pointer of the machine wiring, the frame
-// watchdog, a built-in program module and the
-// interpreter fallbacks. Every call is recorded so that a test can check
+// watchdog, a built-in program module and the interpreter fallbacks, handed
+// to the kit as the test program starts (kit_link_machine,
+// kit_link_interpreter). Every call is recorded so that a test can check
 // what reached the machine or the interpreter, and with which arguments.
 //
 //   kit_doubles::reset();                      // empty logs, default answers
@@ -76,6 +77,10 @@ extern const ProgramModule builtin_module;
 // Calls of the built-in table's one native entry.
 extern int builtin_entry_calls;
 
+// Empties the logs, restores the default answers and hands the doubles to
+// the kit again.
 void reset();
+// Hands the doubles to the kit (done as the test program starts).
+void link();
 
 }  // namespace kit_doubles
