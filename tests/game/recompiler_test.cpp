@@ -641,20 +641,24 @@ TEST_F(RecompilerTest, ABlockWithoutAccessesIsChargedWithTheBlockItFallsInto) {
       {"sep #$20", false},      // the widths
       {"cli", false},           // the interrupt flag
   };
-  for (const Case& c : cases) {
-    const Generated g = generate(std::string(R"(.family Fell "fell"
+  // The loop's first block is at $E102, the block it falls into after it.
+  auto listing = [](const std::string& first) {
+    return R"(.family Fell "fell"
 .org $00E100
 .routine Fell_A m0x0 one call
 A:
         ldx $10
 Loop:
-        )") + c.first + R"(
+        )" + first + R"(
 Next:
         dex
         bne Loop
 Done:
         rts
-)");
+)";
+  };
+  for (const Case& c : cases) {
+    const Generated g = generate(listing(c.first));
     ASSERT_EQ(g.status, 0) << c.first << "\n" << g.messages;
     const std::string& s = g.source;
     EXPECT_EQ(s.find("KIT_BLOCK_FELL(0xE102, ") != std::string::npos, c.fell) << c.first << "\n" << s;
@@ -667,21 +671,7 @@ Done:
   // Two such blocks in a row: the second, whose header the first's flow
   // goes past, keeps its own charge (it would otherwise take the third's
   // along where the flow comes from the first).
-  const Generated g = generate(R"(.family Fell "fell"
-.org $00E100
-.routine Fell_A m0x0 one call
-A:
-        ldx $10
-Loop:
-        inx
-Mid:
-        iny
-Next:
-        dex
-        bne Loop
-Done:
-        rts
-)");
+  const Generated g = generate(listing("inx\nMid:\n        iny"));
   ASSERT_EQ(g.status, 0) << g.messages;
   EXPECT_NE(g.source.find("KIT_BLOCK_FELL(0xE102, 0xE103);"), std::string::npos) << g.source;
   EXPECT_NE(g.source.find("KIT_BLOCK(0xE103);"), std::string::npos) << g.source;
