@@ -341,6 +341,12 @@ struct KitFigures {
   uint32_t fast;
   uint32_t dp_ops;
 };
+// The charges of a block whose flow falls into the next one and of that
+// one (Routine::block_fell).
+struct KitFell {
+  KitFigures a;
+  KitFigures b;
+};
 
 // A pushed call whose callee may, instead of returning, jump to a label of
 // the caller's body and leave the pushed return address on the stack (a
@@ -532,6 +538,34 @@ class Routine : public kit::GuestOps {
   }
   template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block_taken(uint16_t addr) {
     return block_taken(addr, F.cycles, F.slow, F.fast, F.dp_ops);
+  }
+  // The header of a block A whose instructions touch no memory and leave
+  // nothing (no access, no call, no check of the modes) and whose flow
+  // falls into the block B: nothing in A sees the clock, and B starts at
+  // A's start plus A's fetches. Where the next event is not due at B's
+  // start either, both are charged here at once and B's header is skipped
+  // (`fell` set: the flow from A goes on past it, KIT_FELL); the clocks
+  // after it are the ones the two headers leave. Else A's own header, and
+  // B's runs where the flow comes there.
+  template <KitFell F> RT_ALWAYS_INLINE RoutineResult block_fell(uint16_t addr, bool& fell) {
+    static_assert(F.a.dp_ops == 0, "a block that falls through with the next one's charge makes no access");
+    return block_fell_from<F.a, F.b>(addr, fell, s->master_cycles, 0);
+  }
+  template <KitFell F> RT_ALWAYS_INLINE RoutineResult block_taken_fell(uint16_t addr, bool& fell) {
+    static_assert(F.a.dp_ops == 0, "a block that falls through with the next one's charge makes no access");
+    return block_fell_from<F.a, F.b>(addr, fell, s->master_cycles + 6, 1);
+  }
+  template <KitFigures A, KitFigures B>
+  RT_ALWAYS_INLINE RoutineResult block_fell_from(uint16_t addr, bool& fell, uint64_t start, uint32_t extra) {
+    const uint64_t b_start = start + (fast_fetch() ? A.fast : A.slow);
+    if (__builtin_expect(kit_next_event_due_at(b_start), 0)) {
+      fell = false;
+      return extra ? block_taken<A>(addr) : block<A>(addr);
+    }
+    fell = true;
+    s->cycles += A.cycles + extra;
+    charge(b_start, B.cycles, B.slow, B.fast, B.dp_ops);
+    return 0;
   }
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again. In line, so that
@@ -1163,6 +1197,14 @@ consteval KitFigures kit_listing_block(const KitListing& l, const KitBlockOverri
   return f;
 }
 
+// The charges of a block that falls into the next (KIT_BLOCK_FELL): its own
+// and the next block's, from their labels.
+consteval KitFell kit_listing_fell(const KitListing& l, const KitBlockOverride* overrides, size_t override_count,
+                                   uint16_t start, uint16_t next) {
+  return {kit_listing_block(l, overrides, override_count, start),
+          kit_listing_block(l, overrides, override_count, next)};
+}
+
 // The rest from `next` of the block at `start` (up to the next label, or up
 // to `end`): the block's charge less that of its instructions before `next`.
 consteval KitFigures kit_listing_rest(const KitListing& l, const KitBlockOverride* overrides, size_t override_count,
@@ -1469,6 +1511,22 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
   KIT_BLOCK_HEADERS_(                                                                                               \
       addr, block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr), \
       block_taken<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, end)>(addr))
+// KIT_BLOCK_FELL(addr, next): the block from addr to the listing's next
+// label, whose flow falls into the block at `next` without touching memory
+// (Routine::block_fell): where both were charged here, KIT_FELL(next) at
+// the end of the block goes on past next's header, at KIT_FELL_HERE(next).
+// The body declares `bool kit_fell_` before its first block.
+#define KIT_BLOCK_FELL(addr, next)                                                                          \
+  KIT_BLOCK_HEADERS_(                                                                                       \
+      addr,                                                                                                 \
+      block_fell<kit_listing_fell(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr, next)>( \
+          addr, kit_fell_),                                                                                 \
+      block_taken_fell<kit_listing_fell(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), addr,   \
+                                        next)>(addr, kit_fell_))
+#define KIT_FELL(next) \
+  if (kit_fell_) goto L_F_##next
+#define KIT_FELL_HERE(next) \
+  L_F_##next : __attribute__((unused))
 // With figures written out (code outside the game, whose bytes have no listing).
 #define KIT_BLOCK_FIGURES_(addr, cycles, slow, fast) \
   KIT_BLOCK_HEADERS_(addr, block(addr, cycles, slow, fast), block_taken(addr, cycles, slow, fast))

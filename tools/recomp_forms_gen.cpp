@@ -535,7 +535,11 @@ bool lay_form(Part& p, const FormSpec& f, std::vector<RecordedForm>& out) {
 // other flags (a branch, ADC, ROR, PHP at the end), or sets again: the body
 // computes only the flags a later instruction reads (the recompiler's dead
 // flags), and a flag it wrongly leaves out shows in the branch taken or the
-// value. `across` puts a jump and a block start after that step.
+// value. `across` puts a jump and a block start after that step; `falls`
+// (bit k: after step k) block starts the flow falls into (a block with no
+// access before one is charged with it: a register access after the label
+// shows whether the clocks stayed as two headers leave them, two in a row
+// whether each block is charged once).
 struct Step {
   uint8_t op;
   int imm = -1;
@@ -544,6 +548,7 @@ struct Sequence {
   const char* name;
   std::vector<Step> steps;
   int across = -1;
+  unsigned falls = 0;
 };
 const Sequence kSequences[] = {
     {"CarryPastLda", {{0x69, 0x80}, {0xA5}, {0xB0}}},         // adc #; lda dp; bcs
@@ -568,6 +573,10 @@ const Sequence kSequences[] = {
     {"OverflowPastCmp", {{0x65}, {0xC5}, {0x70}}},            // adc dp; cmp dp; bvs
     {"EveryFlagIntoPhp", {{0x65}, {0xA5}, {0x08}}},           // adc dp; lda dp; php
     {"FlagsSetAgain", {{0x65}, {0xA5}, {0xA6}, {0xC9, 0x20}}},  // adc; lda; ldx; cmp #
+    {"ZeroFallingIntoABlock", {{0xCA}, {0xE8}, {0xD0}}, -1, 1},          // dex; | inx; bne
+    {"ZeroFallingTwice", {{0xCA}, {0xE8}, {0xD0}}, -1, 3},               // dex; | inx; | bne
+    {"CarryFallingIntoARead", {{0x0A}, {0xAA}, {0xBD}, {0xB0}}, -1, 2},  // asl a; tax; | lda abs,x; bcs
+    {"FallingIntoAStore", {{0xC8}, {0x99}, {0xA5}}, -1, 1},              // iny; | sta abs,y; lda dp
 };
 
 bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<RecordedForm>& out) {
@@ -606,6 +615,7 @@ bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<Re
       pc += 2;
       L.line(name + "_B:");
     }
+    if (q.falls >> k & 1) L.line(name + "_F" + std::to_string(k) + ":");
     if (last) {
       L.line(".interpreter \"the form ends here\"");
       L.line(name + "_E:");

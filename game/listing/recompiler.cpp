@@ -916,6 +916,9 @@ struct Emitter {
     memsel_store_ = false;
     dead_flags(b, mine, order, blocks, false, flags_to_compute_);
     dead_flags(b, mine, order, blocks, true, flags_plain_copy_);
+    plan_fell(mine, blocks, enters, live_width);
+    if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
+    fell_into_ = 0;
     bool live = true;
     const ListingStatement* last = nullptr;
     for (size_t i : order) {
@@ -954,8 +957,12 @@ struct Emitter {
                                  guest(last->addr24) +
                                  " and has no label: give it one (a block is charged whole, so a branch taken "
                                  "from its middle would pay for the instructions it skips)");
-      if (block && live && last && last->addr24 + last->bytes.size() == st.addr24)
+      if (block && live && last && last->addr24 + last->bytes.size() == st.addr24) {
         via_exit(b, at_addr.at(last->addr24), st.addr24, hex16(last->addr24), nullptr);
+        if (fell_into_ == st.addr24)
+          out << "  KIT_FELL(" << hex16(st.addr24) << ");  // charged with the block before\n";
+      }
+      if (block) fell_into_ = 0;
       if (block && unlabelled.count(st.addr24)) {
         if (live && last && last->addr24 + last->bytes.size() == st.addr24)
           return fail(st.line, "the branch target " + guest(st.addr24) +
@@ -967,8 +974,17 @@ struct Emitter {
         if (f.mends.count(i)) {
           if (!mended_block(b, i, blocks)) return false;
         } else if (laid_out_block(i) || divided_block(i)) {
+        } else if (const auto fl = fell_.find(i); fl != fell_.end()) {
+          const std::string addr = hex16(st.addr24), next = hex16(m.statements[fl->second].addr24);
+          if (!shaped_block(b, i, blocks, m.labels.at(st.addr24),
+                            "k.block_fell<kit_listing_fell(kit_listing_, kit_overrides_.data(), "
+                            "kit_overrides_.size(), " + addr + ", " + next + ")>(" + addr + ", kit_fell_)"))
+            out << "  KIT_BLOCK_FELL(" << addr << ", " << next << ");  // " << m.labels.at(st.addr24) << ", with "
+                << m.labels.at(m.statements[fl->second].addr24) << "'s charge where it falls there\n";
+          fell_into_ = m.statements[fl->second].addr24;
         } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
+        if (fell_targets_.count(st.addr24)) out << "  KIT_FELL_HERE(" << hex16(st.addr24) << ");\n";
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -1059,6 +1075,66 @@ struct Emitter {
     return true;
   }
   bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
+
+  // ---- blocks that fall through with the next one's charge
+  //
+  // A block whose instructions touch no memory and leave nothing (no
+  // access, no call, no change of D, the modes or the interrupt flag) and
+  // whose flow falls into the next labelled block: nothing in it sees the
+  // clock, so its header charges the next block too where the next event is
+  // not due at that block's start either (KIT_BLOCK_FELL, Routine::
+  // block_fell), and the flow goes on past the next header (KIT_FELL). Only
+  // blocks of the listing's own shape for the body's own entry: no mend,
+  // layout or division at either, no row entering inside the first, no
+  // instruction of either at the live widths; rows that shape them take
+  // their own headers.
+  static bool quiet(const ListingStatement& st) {
+    static const std::set<std::string> kQuiet = {
+        "ADC", "AND", "ASL", "BIT", "CLC", "CLV", "CMP", "CPX", "CPY", "DEC", "DEX", "DEY", "EOR",
+        "INC", "INX", "INY", "LDA", "LDX", "LDY", "LSR", "NOP", "ORA", "ROL", "ROR", "SBC", "SEC",
+        "TAX", "TAY", "TDC", "TSC", "TSX", "TXA", "TXY", "TYA", "TYX", "XBA"};
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mode = info.mode;
+    return (mode == "implied" || mode == "accumulator" || mode == "immediate") && kQuiet.count(info.mnemonic);
+  }
+  void plan_fell(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                 const std::map<uint32_t, const Row*>& enters,
+                 const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    fell_.clear();
+    fell_targets_.clear();
+    auto plain = [&](size_t i) {
+      const ListingStatement& st = m.statements[i];
+      return mine.count(i) && st.opcode >= 0 && m.labels.count(st.addr24) && blocks.count(st.addr24) &&
+             !f.interpreted.count(i) && !f.mends.count(i) && !layout_starts_.count(i) && !divided_.count(i) &&
+             !layout_joins_.count(st.addr24) && !live_width.count(i);
+    };
+    for (size_t i : mine) {
+      // A block whose header the flow from the block before goes past is
+      // charged at its own header on every other way in: it takes no block
+      // after it along.
+      if (!plain(i) || fell_targets_.count(m.statements[i].addr24)) continue;
+      for (size_t j = i;;) {
+        const ListingStatement& st = m.statements[j];
+        if (!quiet(st) || f.stretch_at(st.addr24 + st.bytes.size())) break;
+        const uint32_t next = (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+        const auto it = at_addr.find(next);
+        if (it == at_addr.end() || !mine.count(it->second) || f.interpreted.count(it->second)) break;
+        const size_t k = it->second;
+        if (blocks.count(next)) {
+          if (plain(k) && k != i) {
+            fell_[i] = k;
+            fell_targets_.insert(next);
+          }
+          break;
+        }
+        if (m.statements[k].opcode < 0 || enters.count(next) || live_width.count(k)) break;
+        j = k;
+      }
+    }
+  }
+  std::map<size_t, size_t> fell_;   // by the statement that starts such a block: the one that starts the next
+  std::set<uint32_t> fell_targets_;  // the blocks whose headers such a block's flow goes on past
+  uint32_t fell_into_ = 0;           // while writing such a block: the next block's address (else 0)
 
   // ---- the widths an operation names
   //
@@ -1793,7 +1869,10 @@ struct Emitter {
   // A block start whose shape some rows change: the header picks the
   // figures (or no block) by the row the body was entered at. False when
   // every row takes the plain block.
-  bool shaped_block(const Body& b, size_t i, const std::set<uint32_t>& blocks, const std::string& comment) {
+  // `plain`: the header of the entries no row shapes, where it is not the
+  // listing's block (a block that falls through with the next one's charge).
+  bool shaped_block(const Body& b, size_t i, const std::set<uint32_t>& blocks, const std::string& comment,
+                    const std::string& plain = "") {
     std::map<int64_t, std::string> shapes;  // end (-1: no block) -> the rows' condition
     for (const Row& r : b.rows) {
       const int64_t shape = row_block_shape(r, i, blocks);
@@ -1810,14 +1889,14 @@ struct Emitter {
     };
     out << "  KIT_TAKEN_TO(" << addr << ");\n";
     out << "  L_" << addr << ": __attribute__((unused));  // " << comment << ": its charge by the row entered\n";
-    out << "  if (RoutineResult kit_r_ =";
+    out << "  if (RoutineResult kit_r_ =" << (plain.empty() ? "" : " (kit_fell_ = false,");
     for (const auto& [shape, cond] : shapes)
       out << "\n          " << row_set(cond, shape < 0 ? "rows in which " + guest(st.addr24) + " starts no block"
                                                       : "rows whose block at " + guest(st.addr24) + " runs on to $" +
                                                             hex(uint32_t(shape), 4).substr(2))
           << " ? " << (shape < 0 ? std::string("RoutineResult(0)") : figures(", " + hex(uint32_t(shape), 5)))
           << " :";
-    out << "\n          " << figures(unlabelled_end(i)) << ")\n    return kit_r_;\n";
+    out << "\n          " << (plain.empty() ? figures(unlabelled_end(i)) : plain + ")") << ")\n    return kit_r_;\n";
     return true;
   }
   std::string unlabelled_end(size_t i) const {
@@ -1987,6 +2066,8 @@ struct Emitter {
       return;
     }
     if (blocks.count(next)) via_exit(b, at_addr.at(st.addr24), next, hex16(st.addr24), nullptr);
+    if (blocks.count(next) && fell_into_ == next)
+      out << "  KIT_FELL(" << hex16(next) << ");  // charged with the block before\n";
     if (blocks.count(next)) out << "  KIT_JMP(" << hex16(next) << ");  // on into " << guest(next) << "\n";
     else out << "  return k.jump(" << hex16(st.addr24) << ", " << callee(next) << ");  // on into " << guest(next) << "\n";
   }

@@ -144,9 +144,13 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "KIT_USUAL_MODES(at);",
       "KIT_FETCH_SPEED(kit_fetch_);",
       "KIT_RESUME(at, 0x8006);",
-      "KIT_BLOCK(0x8000);",
+      // A block that touches no memory is charged with the one it falls
+      // into, whose header the flow then goes past.
+      "KIT_BLOCK_FELL(0x8000, 0x8003);",
       "k.ldy<8, 16>(imm(0x0003));",
+      "KIT_FELL(0x8003);",
       "KIT_BLOCK(0x8003);",
+      "KIT_FELL_HERE(0x8003);",
       "KIT_JSR(0x8003, kThroughTable<0x009000>);",
       // ... and so after each call, else the interpreter goes on after it.
       "KIT_USUAL_MODES_AFTER(0x8003, 0x8006);",
@@ -618,6 +622,68 @@ Keep:
 
 namespace {
 
+// A block whose instructions touch no memory and change neither D, the
+// modes nor the interrupt flag is charged with the block it falls into
+// (its header asks for the next event at that block's start); any access,
+// or a change the next block's charge or the body's checks depend on,
+// keeps the two headers.
+TEST_F(RecompilerTest, ABlockWithoutAccessesIsChargedWithTheBlockItFallsInto) {
+  struct Case {
+    const char* first;  // the instructions of the block that falls into Next
+    bool fell;
+  };
+  const Case cases[] = {
+      {"inx\n        txa\n        adc #$0001", true},
+      {"xba\n        clc", true},
+      {"lda $12", false},       // a direct-page read
+      {"pha\n        pla", false},  // the stack
+      {"tcd", false},           // D: the next block's direct-page cycle
+      {"sep #$20", false},      // the widths
+      {"cli", false},           // the interrupt flag
+  };
+  // The loop's first block is at $E102, the block it falls into after it.
+  auto listing = [](const std::string& first) {
+    return R"(.family Fell "fell"
+.org $00E100
+.routine Fell_A m0x0 one call
+A:
+        ldx $10
+Loop:
+        )" + first + R"(
+Next:
+        dex
+        bne Loop
+Done:
+        rts
+)";
+  };
+  for (const Case& c : cases) {
+    const Generated g = generate(listing(c.first));
+    ASSERT_EQ(g.status, 0) << c.first << "\n" << g.messages;
+    const std::string& s = g.source;
+    EXPECT_EQ(s.find("KIT_BLOCK_FELL(0xE102, ") != std::string::npos, c.fell) << c.first << "\n" << s;
+    EXPECT_EQ(s.find("KIT_FELL(0xE") != std::string::npos, c.fell) << c.first;
+    EXPECT_EQ(s.find("KIT_FELL_HERE(0xE") != std::string::npos, c.fell) << c.first;
+    if (!c.fell) {
+      EXPECT_NE(s.find("KIT_BLOCK(0xE102);"), std::string::npos) << c.first << "\n" << s;
+    }
+  }
+  // Two such blocks in a row: the second, whose header the first's flow
+  // goes past, keeps its own charge (it would otherwise take the third's
+  // along where the flow comes from the first).
+  const Generated g = generate(listing("inx\nMid:\n        iny"));
+  ASSERT_EQ(g.status, 0) << g.messages;
+  EXPECT_NE(g.source.find("KIT_BLOCK_FELL(0xE102, 0xE103);"), std::string::npos) << g.source;
+  EXPECT_NE(g.source.find("KIT_BLOCK(0xE103);"), std::string::npos) << g.source;
+  EXPECT_EQ(g.source.find("KIT_BLOCK_FELL(0xE103"), std::string::npos) << g.source;
+}
+
+}  // namespace
+
+namespace {
+
+// A branch into another routine's bytes where the listing has no label: thatnamespace {
+
 // A branch into another routine's bytes where the listing has no label: that
 // instruction starts a block of the branching body, up to the next label.
 TEST_F(RecompilerTest, AnUnlabelledBranchTargetIsABlockOfTheBodyThatBranches) {
@@ -693,15 +759,21 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "KIT_BLOCK(0xC000);",
       "KIT_JMP(0xC007);",
       // The row at Next charges Test's instructions in its own block.
+      // The routine's own start charges Test with Next (Next touches no
+      // memory), the rows their own blocks.
       "L_0xC005: __attribute__((unused));",
+      "if (RoutineResult kit_r_ = (kit_fell_ = false,",
       "rows_1 ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005, "
       "0x0C00B)>(0xC005) :",
-      "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005)>(0xC005))",
+      "k.block_fell<kit_listing_fell(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC005, "
+      "0xC007)>(0xC005, kit_fell_)))",
       // N and Z of the second INY: DEX sets them again, but the rows' copy
       // may go on through another row from there (every flag).
       "k.iny<8, 16, kit_rows_ ? 0xC3 : 0x00>();",
+      "KIT_FELL(0xC007);",
       "L_0xC007: __attribute__((unused));",
       "rows_1 ? RoutineResult(0) :",
+      "KIT_FELL_HERE(0xC007);",
       "k.dex<8, 16>();",
       "M_0xC008:;",
       "// no operation",

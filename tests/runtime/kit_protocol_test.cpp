@@ -141,6 +141,41 @@ KIT_ENTRY(Y1_M1X1, 0x9000, Y1)
 KIT_ENTRY(Y2_M1X1, 0x9100, Y2)
 KIT_ENTRY(Y3_M1X1, 0x9200, Y3)
 
+// ---------------------------------------------------------------- a block falling into the next with its charge
+// A loop of two blocks: $9400 (DEX, no access) falls into $9401, whose
+// start notes the clocks as an access there sees them, then BNE $9400.
+// FellApart charges each block at its header; FellTogether charges $9401
+// with $9400 where the next event is not due at $9401's start.
+struct FellSeen {
+  uint64_t master, cycles, start;
+  bool operator==(const FellSeen&) const = default;
+};
+std::vector<FellSeen> g_fell_seen;
+void fell_note(const CpuState* r) { g_fell_seen.push_back({r->master_cycles, r->cycles, r->block_start_master}); }
+constexpr KitFell kFellFigures{{2, 8, 6, 0}, {5, 24, 18, 1}};
+RoutineResult FellApart(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9400, 2, 8, 6);
+  k.dex();
+  KIT_BLOCK_DP(0x9401, 5, 24, 18, 1);
+  fell_note(k.s);
+  KIT_BNE(0x9400);
+  return k.rts(0x9403);
+}
+RoutineResult FellTogether(Routine& k, uint16_t at) {
+  bool kit_fell_ = false;
+  KIT_BLOCK_HEADERS_(0x9400, block_fell<kFellFigures>(0x9400, kit_fell_),
+                     block_taken_fell<kFellFigures>(0x9400, kit_fell_));
+  k.dex();
+  KIT_FELL(0x9401);
+  KIT_BLOCK_DP(0x9401, 5, 24, 18, 1);
+  KIT_FELL_HERE(0x9401);
+  fell_note(k.s);
+  KIT_BNE(0x9400);
+  return k.rts(0x9403);
+}
+KIT_ENTRY(FellApart_M1X1, 0x9400, FellApart)
+KIT_ENTRY(FellTogether_M1X1, 0x9400, FellTogether)
+
 // ---------------------------------------------------------------- tail jumps: Jumper -> Target
 
 RoutineResult Target_M1X1(CpuState*);
@@ -470,6 +505,72 @@ TEST_F(ProtocolTest, AYieldAtABlockDeadlineUnwindsEveryLevel) {
   // so check the test directly.
   g_bridge->interp_bounce_owner_depth = 0;
   EXPECT_FALSE(interp_bridge_lle_master_deadline_reached(s));
+}
+
+// Charging a block with the one before it moves nothing a yield, an event
+// step or an access sees: for a deadline at every clock of the run (and
+// none), at both ROM speeds, with and without the direct-page cycle, the
+// loop yields at the same block with the same clocks, the event steps come
+// at the same clocks, and every pass sees the same clocks at $9401.
+TEST_F(ProtocolTest, ABlockChargedWithTheOneBeforeItYieldsAndChargesAsTwoHeaders) {
+  struct Run {
+    RoutineResult result;
+    uint32_t unwind_pc;
+    uint64_t master, cycles;
+    uint16_t x;
+    std::vector<FellSeen> seen;
+    std::vector<uint64_t> steps;
+  };
+  std::vector<uint64_t> steps;
+  auto run = [&](RecompFunc f, bool fast, uint16_t d, int64_t deadline) {
+    reset_all();
+    g_fell_seen.clear();
+    steps.clear();
+    kit_doubles::watchdog_hook = [&] { steps.push_back(g_cpu.master_cycles); };
+    s->e = 0;
+    g_memsel = fast;
+    s->PB = fast ? 0x80 : 0x00;
+    s->D = d;
+    s->X = 40;
+    s->master_cycles = 5000;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->interp_bounce_recomp_base = 0;
+    if (deadline >= 0) interp_bridge_set_master_deadline(uint64_t(5000 + deadline));
+    Run r;
+    r.result = call(f);
+    r.unwind_pc = g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0;
+    r.master = s->master_cycles;
+    r.cycles = s->cycles;
+    r.x = s->X;
+    r.seen = g_fell_seen;
+    r.steps = steps;
+    return r;
+  };
+  int yields = 0;
+  for (const bool fast : {false, true})
+    for (const uint16_t d : {uint16_t(0), uint16_t(0x0001)}) {
+      const Run whole = run(FellApart_M1X1, fast, d, -1);
+      ASSERT_EQ(whole.x, 0);
+      ASSERT_FALSE(whole.steps.empty());  // the loop runs across a refresh line
+      const int64_t span = int64_t(whole.master - 5000);
+      for (int64_t deadline = -1; deadline <= span + 1; deadline++) {
+        const Run apart = run(FellApart_M1X1, fast, d, deadline);
+        const Run together = run(FellTogether_M1X1, fast, d, deadline);
+        const std::string where = std::string(fast ? "fast" : "slow") + " D=" + std::to_string(d) +
+                                  " deadline +" + std::to_string(deadline);
+        ASSERT_EQ(together.result, apart.result) << where;
+        ASSERT_EQ(together.unwind_pc, apart.unwind_pc) << where;
+        ASSERT_EQ(together.master, apart.master) << where;
+        ASSERT_EQ(together.cycles, apart.cycles) << where;
+        ASSERT_EQ(together.x, apart.x) << where;
+        ASSERT_EQ(together.seen, apart.seen) << where;
+        ASSERT_EQ(together.steps, apart.steps) << where;
+        yields += apart.unwind_pc == 0x9401;
+      }
+    }
+  EXPECT_GT(yields, 0);  // some deadlines fall due at the second block
+  kit_doubles::watchdog_hook = nullptr;
 }
 
 TEST_F(ProtocolTest, CallsWithoutANativeVariantRunInTheInterpreter) {
