@@ -183,7 +183,8 @@ inline bool lorom_open_bus(uint8_t bank, uint16_t offset) {
 }
 }  // namespace
 
-int32_t cpu_sram_offset(uint8_t bank, uint16_t offset) {
+namespace {
+inline int32_t sram_offset(uint8_t bank, uint16_t offset) {
   if (!g_sram || !g_sram_size || !g_recomp_bus.snes || !g_recomp_bus.cart) return -1;
   const uint32_t mask = g_sram_size - 1;
   switch (g_recomp_bus.board) {
@@ -202,6 +203,9 @@ int32_t cpu_sram_offset(uint8_t bank, uint16_t offset) {
     default: return -1;
   }
 }
+}  // namespace
+
+int32_t cpu_sram_offset(uint8_t bank, uint16_t offset) { return sram_offset(bank, offset); }
 
 // ---------------------------------------------------------------- [SECTION] reads
 
@@ -488,7 +492,28 @@ const uint8_t* cpu_rom_page_byte(uint8_t bank, uint16_t offset) { return s_rom_p
 namespace {
 }  // namespace
 
-uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+namespace {
+// Save RAM's bytes for a paced access of n bytes at bank:offset where the
+// full way would do no more than read or store them (no pace log, no write
+// log, nothing watching reads): null elsewhere, and for a word whose high
+// byte lies outside the window. The caller charges the region's time, notes
+// the bus address and leaves the open bus as the full way does.
+inline uint8_t* sram_plain(uint8_t bank, uint16_t offset, int n, uint32_t slow_flags) {
+  // (No board has save RAM in the system banks' registers below $6000.)
+  if (offset >= 0x8000 || (!(bank & 0x40) && offset < 0x6000) || (g_hot_path.bus_flags & slow_flags)) return nullptr;
+  const int32_t so = sram_offset(bank, offset);
+  if (so < 0) return nullptr;
+  // Every board's window ends at $7FFF, where a word's high byte leaves it;
+  // inside, the next byte is the next of save RAM unless the mirror wraps.
+  if (n == 2 && (offset == 0x7FFF || uint32_t(so) == g_sram_size - 1)) return nullptr;
+  return g_sram + so;
+}
+constexpr uint32_t kSramReadSlow = kBusDiagUnread | kBusPaceLog;
+constexpr uint32_t kSramWriteSlow = kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr;
+}  // namespace
+
+namespace {
+__attribute__((noinline)) uint8_t read8_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
   if (!(g_hot_path.bus_flags & kBusNativeSlowRead)) {
     if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
@@ -505,7 +530,7 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   return cpu_read8_full(s, bank, offset);
 }
 
-uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+__attribute__((noinline)) uint16_t read16_paced_other(CpuState* s, uint8_t bank, uint16_t offset) {
   diag_check();
   if (!(g_hot_path.bus_flags & kBusNativeSlowRead) && (offset & 0xFFF) != 0xFFF) {
     if (const uint8_t* p = s_rom_pages.byte(bank, offset)) {
@@ -521,6 +546,27 @@ uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   if (timed_register(bank, offset)) return at_instruction_start(s, [&] { return cpu_read16_full(s, bank, offset); });
   return cpu_read16_full(s, bank, offset);
 }
+}  // namespace
+
+// Save RAM in a few instructions; everything else the way above.
+uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (const uint8_t* p = sram_plain(bank, offset, 1, kSramReadSlow)) {
+    s->master_cycles += region_speed(bank, offset);
+    recomp_bus_detail::note(bank, offset);
+    return s->open_bus = *p;
+  }
+  return read8_paced_other(s, bank, offset);
+}
+
+uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (const uint8_t* p = sram_plain(bank, offset, 2, kSramReadSlow)) {
+    s->master_cycles += word_speed(bank, offset);
+    recomp_bus_detail::note(bank, offset);
+    s->open_bus = p[1];
+    return uint16_t(p[0] | p[1] << 8);
+  }
+  return read16_paced_other(s, bank, offset);
+}
 
 namespace {
 // A store to the registers of the system banks ($2000-$5FFF) with no log
@@ -534,12 +580,27 @@ inline bool plain_register_store(uint8_t bank, uint16_t offset) {
 
 namespace {
 __attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (uint8_t* p = sram_plain(bank, offset, 1, kSramWriteSlow)) {
+    s->master_cycles += region_speed(bank, offset);
+    recomp_bus_detail::note(bank, offset);
+    s->open_bus = value;
+    *p = value;
+    return;
+  }
   diag_check();
   charge(s, "w8", bank, offset, region_speed(bank, offset));
   if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write8_full(s, bank, offset, value); });
   cpu_write8_full(s, bank, offset, value);
 }
 __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (uint8_t* p = sram_plain(bank, offset, 2, kSramWriteSlow)) {
+    s->master_cycles += word_speed(bank, offset);
+    recomp_bus_detail::note(bank, offset);
+    p[0] = uint8_t(value);
+    p[1] = uint8_t(value >> 8);
+    s->open_bus = uint8_t(value >> 8);
+    return;
+  }
   diag_check();
   charge(s, "w16", bank, offset, word_speed(bank, offset));
   if (timed_register(bank, offset)) return at_instruction_start(s, [&] { cpu_write16_full(s, bank, offset, value); });

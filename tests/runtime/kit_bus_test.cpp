@@ -497,6 +497,73 @@ TEST_F(BusTest, SaveRamOffsetsByBoard) {
   EXPECT_EQ(cpu_sram_offset(0x70, 0x0000), -1);  // reached through the cartridge
 }
 
+// Native code's paced reads and stores of save RAM leave what the bus's
+// full way does: the bytes (a word's high byte wrapping round the 8 KB
+// mirror, or past the window's end at $7FFF to what the bus finds there),
+// the time by region and MEMSEL, the open bus and the bus address.
+TEST_F(BusTest, PacedSaveRamAccessesLeaveWhatTheFullWayDoes) {
+  struct Case {
+    RecompBoard board;
+    uint8_t bank;
+    uint16_t offset;
+  };
+  const Case cases[] = {
+      {kBoardLoRom, 0x70, 0x0000}, {kBoardLoRom, 0x7D, 0x1FFF},  // the word wraps round the mirror
+      {kBoardLoRom, 0x70, 0x7FFF},                                // its high byte is ROM
+      {kBoardLoRom, 0xF3, 0x1234}, {kBoardHiRom, 0x20, 0x6000}, {kBoardHiRom, 0xBF, 0x7FFF},
+      {kBoardDsp1, 0x20, 0x7FFE},  {kBoardDsp1, 0xA0, 0x7FFF},
+  };
+  for (const uint8_t memsel : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "board " << int(c.board) << " $" << std::hex << int(c.bank) << ":"
+                                      << c.offset << " MEMSEL " << int(memsel));
+      connect(c.board);
+      for (size_t i = 0; i < cart_.rom.size(); i++) cart_.rom[i] = uint8_t(i * 5 + 1);
+      kit_doubles::set_rom(cart_.rom);
+      g_memsel = memsel;
+      const uint16_t next = uint16_t(c.offset + 1);
+      const uint32_t clocks8 = cpu_region_speed(c.bank, c.offset);
+      const uint32_t clocks16 = clocks8 + cpu_region_speed(c.bank, next);
+      const auto fill = [&] {
+        give_sram(0x2000);
+        for (size_t i = 0; i < sram_.size(); i++) sram_[i] = uint8_t(i * 7 + 3);
+      };
+      for (const int n : {1, 2}) {
+        fill();
+        s->open_bus = 0x11;
+        const uint16_t want = n == 1 ? cpu_read8_full(s, c.bank, c.offset) : cpu_read16_full(s, c.bank, c.offset);
+        const uint8_t want_bus = s->open_bus;
+        const uint32_t want_addr = cart_.bus_addr;
+        s->open_bus = 0x11;
+        cart_.bus_addr = 0;
+        s->master_cycles = 100;
+        const uint16_t got =
+            n == 1 ? cpu_read8_paced_full(s, c.bank, c.offset) : cpu_read16_paced_full(s, c.bank, c.offset);
+        EXPECT_EQ(got, want) << n << "-byte read";
+        EXPECT_EQ(s->open_bus, want_bus);
+        EXPECT_EQ(s->master_cycles, 100u + (n == 1 ? clocks8 : clocks16));
+        EXPECT_EQ(cart_.bus_addr, want_addr);
+
+        fill();
+        if (n == 1) cpu_write8_full(s, c.bank, c.offset, 0xA5);
+        else cpu_write16_full(s, c.bank, c.offset, 0x5AA5);
+        const std::vector<uint8_t> want_sram = sram_;
+        const uint8_t want_store_bus = s->open_bus;
+        const uint32_t want_store_addr = cart_.bus_addr;
+        fill();
+        cart_.bus_addr = 0;
+        s->open_bus = 0x11;
+        s->master_cycles = 100;
+        if (n == 1) cpu_write8_paced_full(s, c.bank, c.offset, 0xA5);
+        else cpu_write16_paced_full(s, c.bank, c.offset, 0x5AA5);
+        EXPECT_EQ(sram_, want_sram) << n << "-byte store";
+        EXPECT_EQ(s->open_bus, want_store_bus);
+        EXPECT_EQ(cart_.bus_addr, want_store_addr);
+        EXPECT_EQ(s->master_cycles, 100u + (n == 1 ? clocks8 : clocks16));
+      }
+    }
+}
+
 TEST_F(BusTest, CartridgeWindowsByBoard) {
   connect(kBoardSa1);
   cpu_read8(s, 0x00, 0x8000);
