@@ -33,6 +33,22 @@ struct BeamGuest {
   uint8_t wai_halted;  // 1 while a WAI halts the guest
 };
 BeamGuest s_guest;
+// Where the guest's run stops within a frame and goes on in the next pass:
+// `shift` master clocks before the frame's deadline (0: nowhere) and, with
+// `every`, every `every` clocks before that.
+struct DeadlineShift {
+  uint32_t shift;
+  uint32_t every;
+};
+DeadlineShift s_shift;
+
+// The first stop after `now`, or 0 where none comes before the deadline.
+uint64_t next_stop(uint64_t now, uint64_t deadline) {
+  if (!s_shift.shift || now >= deadline || s_shift.shift >= deadline - now) return 0;
+  const uint64_t last = deadline - s_shift.shift;
+  if (!s_shift.every) return last;
+  return last - (last - now - 1) / s_shift.every * s_shift.every;
+}
 
 constexpr int kMaxPasses = 1024;
 constexpr int kMaxCatchUpCalls = 1200;
@@ -57,6 +73,7 @@ void snes_beam_frame_driver_reset() {
 }
 
 uint32_t snes_beam_frame_driver_resume_pc() { return s_guest.resume_pc; }
+void snes_beam_frame_driver_set_deadline_shift(uint32_t clocks, uint32_t every) { s_shift = DeadlineShift{clocks, every}; }
 bool snes_beam_frame_driver_wai_halted() { return s_guest.wai_halted != 0; }
 
 // ---------------------------------------------------------------- [SECTION] interrupts
@@ -157,7 +174,10 @@ void snes_beam_frame_driver_run_frame() {
 
   auto time_left = [&] { return cpu->master_cycles < deadline; };
   if (time_left()) {
-    for (int pass = 1;; pass++) {
+    // A stop of the shifted deadline ends the guest's run as the frame's
+    // end does, and the next pass takes it up where it stopped; it is no
+    // pass of the frame's count.
+    for (int pass = 1, stops = 0;; pass++) {
       bool run_irq = false;
       bool idle = false;
       // A halted guest waits for an IRQ.
@@ -175,6 +195,13 @@ void snes_beam_frame_driver_run_frame() {
         if (snes_frame_driver_irq_due(machine, cpu)) {
           if (!time_left()) break;
           run_irq = true;
+        } else if (const uint64_t stop = next_stop(cpu->master_cycles, deadline)) {
+          run_guest(stop);
+          if (cpu->master_cycles >= stop) {
+            stops++;
+            continue;
+          }
+          idle = true;
         } else {
           run_guest(deadline);
           if (!time_left()) break;
@@ -193,7 +220,7 @@ void snes_beam_frame_driver_run_frame() {
       }
       // The pass is over.
       if (!time_left()) break;
-      if (pass >= kMaxPasses) {
+      if (pass - stops >= kMaxPasses) {
         cpu->master_cycles = deadline;
         snes_refresh_exempt();
         sync_machine(machine, deadline);
