@@ -27,12 +27,6 @@
 
 namespace {
 
-// Where the guest goes on, and whether a WAI halts it.
-struct BeamGuest {
-  uint32_t resume_pc;  // 0: the guest has not started since the last reset
-  uint8_t wai_halted;  // 1 while a WAI halts the guest
-};
-BeamGuest s_guest;
 // Where the guest's run stops within a frame and goes on in the next pass:
 // `shift` master clocks before the frame's deadline (0: nowhere) and, with
 // `every`, every `every` clocks before that.
@@ -40,14 +34,22 @@ struct DeadlineShift {
   uint32_t shift;
   uint32_t every;
 };
-DeadlineShift s_shift;
+
+// Where the guest goes on, whether a WAI halts it, and where its runs stop
+// inside a frame (set by the caller; a reset keeps it).
+struct BeamGuest {
+  uint32_t resume_pc;  // 0: the guest has not started since the last reset
+  uint8_t wai_halted;  // 1 while a WAI halts the guest
+  DeadlineShift shift;
+};
+BeamGuest s_guest;
 
 // The first stop after `now`, or 0 where none comes before the deadline.
 uint64_t next_stop(uint64_t now, uint64_t deadline) {
-  if (!s_shift.shift || now >= deadline || s_shift.shift >= deadline - now) return 0;
-  const uint64_t last = deadline - s_shift.shift;
-  if (!s_shift.every) return last;
-  return last - (last - now - 1) / s_shift.every * s_shift.every;
+  if (!s_guest.shift.shift || now >= deadline || s_guest.shift.shift >= deadline - now) return 0;
+  const uint64_t last = deadline - s_guest.shift.shift;
+  if (!s_guest.shift.every) return last;
+  return last - (last - now - 1) / s_guest.shift.every * s_guest.shift.every;
 }
 
 constexpr int kMaxPasses = 1024;
@@ -73,7 +75,7 @@ void snes_beam_frame_driver_reset() {
 }
 
 uint32_t snes_beam_frame_driver_resume_pc() { return s_guest.resume_pc; }
-void snes_beam_frame_driver_set_deadline_shift(uint32_t clocks, uint32_t every) { s_shift = DeadlineShift{clocks, every}; }
+void snes_beam_frame_driver_set_deadline_shift(uint32_t clocks, uint32_t every) { s_guest.shift = DeadlineShift{clocks, every}; }
 bool snes_beam_frame_driver_wai_halted() { return s_guest.wai_halted != 0; }
 
 // ---------------------------------------------------------------- [SECTION] interrupts

@@ -17,7 +17,7 @@
 
 namespace whole_game {
 
-const std::vector<DeadlinePass> kDefaultDeadlinePasses = {{0, 0}, {1, 100}, {51, 100}};
+std::vector<DeadlinePass> default_deadline_passes() { return {{0, 0}, {1, 100}, {51, 100}}; }
 
 namespace {
 
@@ -34,14 +34,9 @@ bool marked(const AddressBits& bits, uint32_t a) {
 }
 bool marked_or_mirror(const AddressBits& bits, uint32_t a) { return marked(bits, a) || marked(bits, a ^ 0x800000); }
 
-// What the interpreted side's flow executes.
-AddressBits* s_executed = nullptr;
-void on_pc(uint32_t pc24, uint8_t, uint8_t) { mark(*s_executed, pc24); }
-void install_pc_hook() { g_bridge->interp_bridge_pc_hook = on_pc; }
-
-// The native side's dispatch, seen through a copy of the game's table whose
-// entries first note their row: the row's own variant for the widths the
-// dispatch picked it by, as the dispatch would have called it.
+// The native side's dispatch is seen through a copy of the game's table
+// whose entries first note their row: the row's own variant for the widths
+// the dispatch picked it by, as the dispatch would have called it.
 constexpr uint32_t kMaxRows = 4096;
 struct NotedTable {
   std::vector<DispatchEntry> original, noted;
@@ -49,12 +44,21 @@ struct NotedTable {
   uint32_t guard_count = 0;
   AddressBits* entered = nullptr;
 };
-NotedTable s_noted;
+// The count under way: what the interpreted side's flow executes, and the
+// noted table of the native passes.
+struct CoverageRun {
+  AddressBits* executed = nullptr;
+  NotedTable noted;
+};
+CoverageRun s_run;
+
+void on_pc(uint32_t pc24, uint8_t, uint8_t) { mark(*s_run.executed, pc24); }
+void install_pc_hook() { g_bridge->interp_bridge_pc_hook = on_pc; }
 
 template <uint32_t I>
 RoutineResult noted_entry(CpuState* s) {
-  const DispatchEntry& row = s_noted.original[I];
-  mark(*s_noted.entered, row.pc24);
+  const DispatchEntry& row = s_run.noted.original[I];
+  mark(*s_run.noted.entered, row.pc24);
   return row.variant[(s->m & 1) << 1 | (s->x & 1)](s);
 }
 template <uint32_t... I>
@@ -66,19 +70,19 @@ constexpr std::array<RecompFunc, kMaxRows> kNotedEntries = noted_entries(std::ma
 // Selects the noted copy of the game's table (again where a reset or the
 // program selected the module's own).
 void select_noted_table() {
-  if (s_noted.original.empty()) {
+  if (s_run.noted.original.empty()) {
     const ProgramModule* m = snes_program_module_find("main");
     if (!m || m->dispatch_count > kMaxRows) return;
-    s_noted.original.assign(m->dispatch_table, m->dispatch_table + m->dispatch_count);
-    s_noted.noted = s_noted.original;
+    s_run.noted.original.assign(m->dispatch_table, m->dispatch_table + m->dispatch_count);
+    s_run.noted.noted = s_run.noted.original;
     for (uint32_t i = 0; i < m->dispatch_count; i++)
-      for (RecompFunc& f : s_noted.noted[i].variant)
+      for (RecompFunc& f : s_run.noted.noted[i].variant)
         if (f) f = kNotedEntries[i];
-    s_noted.guards = m->guards;
-    s_noted.guard_count = m->guard_count;
+    s_run.noted.guards = m->guards;
+    s_run.noted.guard_count = m->guard_count;
   }
-  const DispatchEntry* first = cpu_dispatch_find_row(s_noted.original[0].pc24);
-  if (first != &s_noted.noted[0]) cpu_select_program(s_noted.noted.data(), uint32_t(s_noted.noted.size()), s_noted.guards, s_noted.guard_count);
+  const DispatchEntry* first = cpu_dispatch_find_row(s_run.noted.original[0].pc24);
+  if (first != &s_run.noted.noted[0]) cpu_select_program(s_run.noted.noted.data(), uint32_t(s_run.noted.noted.size()), s_run.noted.guards, s_run.noted.guard_count);
 }
 
 std::string hex6(uint32_t v) {
@@ -107,13 +111,13 @@ Coverage measure_coverage(const std::vector<uint8_t>& image, const Script& scrip
   AddressBits executed = address_bits(), entered = address_bits();
   RunOptions options;
   options.checkpoints = false;
-  s_executed = &executed;
+  s_run.executed = &executed;
   set_after_start(install_pc_hook);
   run_side(image, script, Side::kInterpreted, options);
   g_bridge->interp_bridge_pc_hook = nullptr;
-  s_executed = nullptr;
-  s_noted = NotedTable{};
-  s_noted.entered = &entered;
+  s_run.executed = nullptr;
+  s_run.noted = NotedTable{};
+  s_run.noted.entered = &entered;
   set_after_start(select_noted_table);
   options.after_frame = [](uint32_t) { select_noted_table(); };
   for (const DeadlinePass& pass : passes) {
@@ -122,7 +126,7 @@ Coverage measure_coverage(const std::vector<uint8_t>& image, const Script& scrip
     run_side(image, script, Side::kNative, options);
   }
   set_after_start(nullptr);
-  s_noted = NotedTable{};
+  s_run.noted = NotedTable{};
 
   Coverage c;
   for (const GameFamily& family : kGameFamilies) {

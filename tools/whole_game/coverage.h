@@ -43,14 +43,14 @@ struct DeadlinePass {
   uint32_t every = 0;
 };
 // The native passes when none are asked for: the frame's own end, then
-// stops throughout the frame at several offsets.
-extern const std::vector<DeadlinePass> kDefaultDeadlinePasses;
+// stops every 100 master clocks of every frame at two offsets.
+std::vector<DeadlinePass> default_deadline_passes();
 
 // Runs the script interpreted from power-on with every executed address
 // noted, then natively once for each pass with every row the dispatch
 // enters noted, and counts.
 Coverage measure_coverage(const std::vector<uint8_t>& image, const Script& script,
-                          const std::vector<DeadlinePass>& passes = kDefaultDeadlinePasses);
+                          const std::vector<DeadlinePass>& passes = default_deadline_passes());
 
 // The table as text: a line a family, the totals, then the rows missed.
 std::string describe_coverage(const Coverage& c, bool list_missed);

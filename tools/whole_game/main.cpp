@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     std::vector<whole_game::DeadlinePass> passes;
     for (uint32_t s : shifts) passes.push_back({s, stop_every});
     const whole_game::Coverage c =
-        whole_game::measure_coverage(image, script, passes.empty() ? whole_game::kDefaultDeadlinePasses : passes);
+        whole_game::measure_coverage(image, script, passes.empty() ? whole_game::default_deadline_passes() : passes);
     std::fputs(whole_game::describe_coverage(c, missed).c_str(), stdout);
     return 0;
   }
