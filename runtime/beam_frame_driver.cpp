@@ -33,6 +33,14 @@ namespace {
 // This file's part of the run library's record (run_state.h).
 constexpr BeamGuest& s_guest = g_run.beam_guest;
 
+// The first stop after `now`, or 0 where none comes before the deadline.
+uint64_t next_stop(uint64_t now, uint64_t deadline) {
+  if (!s_guest.shift.shift || now >= deadline || s_guest.shift.shift >= deadline - now) return 0;
+  const uint64_t last = deadline - s_guest.shift.shift;
+  if (!s_guest.shift.every) return last;
+  return last - (last - now - 1) / s_guest.shift.every * s_guest.shift.every;
+}
+
 constexpr int kMaxPasses = 1024;
 constexpr int kMaxCatchUpCalls = 1200;
 constexpr uint16_t kResetVector = 0xFFFC;
@@ -56,6 +64,7 @@ void snes_beam_frame_driver_reset() {
 }
 
 uint32_t snes_beam_frame_driver_resume_pc() { return s_guest.resume_pc; }
+void snes_beam_frame_driver_set_deadline_shift(uint32_t clocks, uint32_t every) { s_guest.shift = DeadlineShift{clocks, every}; }
 bool snes_beam_frame_driver_wai_halted() { return s_guest.wai_halted != 0; }
 
 // ---------------------------------------------------------------- [SECTION] interrupts
@@ -156,7 +165,10 @@ void snes_beam_frame_driver_run_frame() {
 
   auto time_left = [&] { return cpu->master_cycles < deadline; };
   if (time_left()) {
-    for (int pass = 1;; pass++) {
+    // A stop of the shifted deadline ends the guest's run as the frame's
+    // end does, and the next pass takes it up where it stopped; it is no
+    // pass of the frame's count.
+    for (int pass = 1, stops = 0;; pass++) {
       bool run_irq = false;
       bool idle = false;
       // A halted guest waits for an IRQ.
@@ -174,6 +186,13 @@ void snes_beam_frame_driver_run_frame() {
         if (snes_frame_driver_irq_due(machine, cpu)) {
           if (!time_left()) break;
           run_irq = true;
+        } else if (const uint64_t stop = next_stop(cpu->master_cycles, deadline)) {
+          run_guest(stop);
+          if (cpu->master_cycles >= stop) {
+            stops++;
+            continue;
+          }
+          idle = true;
         } else {
           run_guest(deadline);
           if (!time_left()) break;
@@ -192,7 +211,7 @@ void snes_beam_frame_driver_run_frame() {
       }
       // The pass is over.
       if (!time_left()) break;
-      if (pass >= kMaxPasses) {
+      if (pass - stops >= kMaxPasses) {
         cpu->master_cycles = deadline;
         snes_refresh_exempt();
         sync_machine(machine, deadline);

@@ -42,6 +42,14 @@ void snes_beam_frame_driver_reset();
 
 // The continuation, for tests and diagnostics.
 uint32_t snes_beam_frame_driver_resume_pc();
+// For runs that want yields where a frame's end never falls (coverage and
+// lockstep runs): each frame the guest's run stops `clocks` master clocks
+// before the frame's deadline, and with `every` also every `every` clocks
+// before that - native code yields at its next block start, the
+// interpreter at its next instruction - and the next pass takes it up from
+// its resume address at once. The frame still ends at the deadline and the
+// guest's flow is the same. 0 (the default): no stop.
+void snes_beam_frame_driver_set_deadline_shift(uint32_t clocks, uint32_t every = 0);
 bool snes_beam_frame_driver_wai_halted();
 
 // The frame drivers' snapshot block (both drivers' continuations: "FDRV",

@@ -14,10 +14,20 @@
 
 namespace runtime_run {
 
-// Where the guest goes on, and whether a WAI halts it.
+// Where the guest's run stops within a frame and goes on in the next pass:
+// `shift` master clocks before the frame's deadline (0: nowhere) and, with
+// `every`, every `every` clocks before that.
+struct DeadlineShift {
+  uint32_t shift;
+  uint32_t every;
+};
+
+// Where the guest goes on, whether a WAI halts it, and where its runs stop
+// inside a frame (set by the caller; a reset keeps it).
 struct BeamGuest {
   uint32_t resume_pc;  // 0: the guest has not started since the last reset
   uint8_t wai_halted;  // 1 while a WAI halts the guest
+  DeadlineShift shift;
 };
 
 // Where the guest goes on, and the boot policy the game set.

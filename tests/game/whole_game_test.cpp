@@ -19,20 +19,21 @@ namespace {
 std::string script_path(const char* name) { return std::string(CYCLOVANE_SOURCE_DIR) + "/tests/game/whole_game/" + name; }
 
 // Runs the script on both sides and fails on a checkpoint missed, the game
-// off its rails, or the first frame the two sides part.
-void run_in_step(const char* name) {
+// off its rails, or the first frame the two sides part. `native` sets the
+// native side's deadline shift and stops; the interpreter runs plainly.
+void run_in_step(const char* name, const whole_game::RunOptions& native_options = {}) {
   const std::vector<uint8_t> image = game_image::build_game_image();
   whole_game::Script script;
   std::string error;
   ASSERT_TRUE(whole_game::load_script(script_path(name), &script, &error)) << error;
-  const whole_game::SideRun native = whole_game::run_side(image, script, whole_game::Side::kNative);
+  const whole_game::SideRun native = whole_game::run_side(image, script, whole_game::Side::kNative, native_options);
   const whole_game::SideRun interp = whole_game::run_side(image, script, whole_game::Side::kInterpreted);
   ASSERT_EQ(native.hashes.size(), script.frames.size());
   ASSERT_EQ(interp.hashes.size(), script.frames.size());
   for (const std::string& f : native.failures) ADD_FAILURE() << f;
   for (const std::string& f : interp.failures) ADD_FAILURE() << f;
   const whole_game::Parting parting = whole_game::first_parting(native, interp);
-  EXPECT_EQ(parting.frame, 0u) << whole_game::describe_parting(image, script, parting);
+  EXPECT_EQ(parting.frame, 0u) << whole_game::describe_parting(image, script, parting, native_options);
 }
 
 TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("short.script"); }
@@ -41,6 +42,17 @@ TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("s
 // picker it leads back to, the card and a second race; a reset, a
 // two-player race, its results and the post-race menu.
 TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughRacesAndTheirResults) { run_in_step("season.script"); }
+
+// The short script with the native side stopped every 100 master clocks of
+// every frame: its routines yield and go on at return points and loop
+// heads where a frame's end never falls, and the game's flow is the
+// interpreter's plain one all the same.
+TEST(WholeGameTest, TheShortScriptRunsInStepWithNativeYieldsThroughoutEveryFrame) {
+  whole_game::RunOptions stops;
+  stops.deadline_shift = 1;
+  stops.stop_every = 100;
+  run_in_step("short.script", stops);
+}
 
 }  // namespace
 
@@ -72,6 +84,31 @@ TEST(WholeGameCoverageTest, CountsWhatTheFlowReachesAndNothingElse) {
   EXPECT_GT(boot->blocks_reached, 0u);
   EXPECT_EQ(records->rows_reached, 0u);
   EXPECT_EQ(records->blocks_reached, 0u);
+}
+
+// A row inside a routine counts only where the native side goes on there
+// after a yield: with the frame's own end alone many the flow passes are
+// not entered (and listed so); stops throughout the frame enter more of
+// them, and never fewer in any family.
+TEST(WholeGameCoverageTest, ARowInsideARoutineCountsOnlyWhereANativeRunResumesAtIt) {
+  whole_game::Script script;
+  std::string error;
+  ASSERT_TRUE(whole_game::parse_script("wait 700\n", &script, &error)) << error;
+  const std::vector<uint8_t> image = game_image::build_game_image();
+  const whole_game::Coverage plain = whole_game::measure_coverage(image, script, {{0, 0}});
+  const whole_game::Coverage stops = whole_game::measure_coverage(image, script, {{0, 0}, {1, 100}});
+  EXPECT_EQ(plain.rows_passed, stops.rows_passed) << "the flow is the same";
+  EXPECT_LT(plain.rows_reached, plain.rows_passed);
+  EXPECT_GT(stops.rows_reached, plain.rows_reached);
+  EXPECT_LE(stops.rows_reached, stops.rows_passed);
+  size_t passed_not_entered = 0;
+  ASSERT_EQ(plain.families.size(), stops.families.size());
+  for (size_t i = 0; i < plain.families.size(); i++) {
+    EXPECT_GE(stops.families[i].rows_reached, plain.families[i].rows_reached) << plain.families[i].name;
+    for (const std::string& r : plain.families[i].rows_missed)
+      passed_not_entered += r.find("passed by the flow, never resumed at") != std::string::npos;
+  }
+  EXPECT_EQ(passed_not_entered, plain.rows_passed - plain.rows_reached);
 }
 
 }  // namespace

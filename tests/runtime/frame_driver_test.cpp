@@ -126,6 +126,35 @@ TEST_F(FrameDriverTest, TheGameRunsTheSameEveryFrameWithAndWithoutItsNativeRouti
   for (const FrameRecord& r : native) EXPECT_TRUE(r.halted);
 }
 
+// A shifted deadline stops the guest's run inside every frame - once, or
+// every so many clocks before that - and the next pass takes it up at once:
+// the frames end as the plain ones do, natively and interpreted, while
+// native code yielded where the plain frames never do.
+TEST_F(FrameDriverTest, AShiftedDeadlineStopsTheRunInsideTheFrameAndChangesNothingOfIt) {
+  for (bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native" : "interpreted");
+    boot_game(native);
+    const std::vector<FrameRecord> plain = run_frames(300);
+    const uint64_t plain_bounces = g_bridge->interp_bridge_bounces;
+    for (auto [shift, every] : {std::pair<uint32_t, uint32_t>{200000, 0}, {1, 700}, {350, 300}}) {
+      boot_game(native);
+      snes_beam_frame_driver_set_deadline_shift(shift, every);
+      const std::vector<FrameRecord> shifted = run_frames(300);
+      snes_beam_frame_driver_set_deadline_shift(0);
+      if (native && every) {
+        EXPECT_GT(g_bridge->interp_bridge_bounces, plain_bounces) << "the stops took the guest up again";
+      }
+      ASSERT_EQ(shifted.size(), plain.size());
+      for (size_t f = 0; f < plain.size(); f++)
+        if (!(shifted[f] == plain[f])) {
+          ADD_FAILURE() << "shift " << shift << " every " << every << ", frame " << f << ":\n  plain   "
+                        << describe(plain[f]) << "\n  shifted " << describe(shifted[f]);
+          break;
+        }
+    }
+  }
+}
+
 // The sound unit runs a frame's worth of steps every frame whoever runs the
 // game: the interpreter clocks it as it goes, native code does not, and the
 // game never writes a port.

@@ -119,6 +119,15 @@ void lay_menus(DataContext& d) {
     throw LayError("the champions' row template is not the 26 bytes the screen moves");
   im.put(ChampionRowTemplate, champion_bytes, "the champions' row template");
 
+  // The records' group tables: one row a league member, its name behind a
+  // position whose row byte (offset 4) the screen raises by two a row.
+  Text group_row;
+  group_row.palette(0).pos(4, 6).player_var(uint16_t(HolderArg));
+  const std::vector<uint8_t> group_row_bytes = group_row.end();
+  if (group_row_bytes.size() != 9 || group_row_bytes[4] != 6)
+    throw LayError("the group tables' row template is not the 9 bytes the screen moves");
+  im.put(GroupTablesRowTemplate, group_row_bytes, "the group tables' row template");
+
   // After a one-player race: the win check per race kind (time and lap
   // races alike, stunt races their own), and the completion routine per
   // tour, the tier-0 cutscene's for every one of the nine.

@@ -169,6 +169,7 @@ SideRun run_side(const std::vector<uint8_t>& image, const Script& script, Side s
     run.failures.push_back(error);
     return run;
   }
+  snes_beam_frame_driver_set_deadline_shift(options.deadline_shift, options.stop_every);
   s_rails = Rails{};
   const uint16_t vector_code = uint16_t(image[0x7FEE] | image[0x7FEF] << 8);  // the native IRQ vector's target
   interp_bridge_add_pre_opcode_hook(vector_code, on_vector_code);
@@ -201,6 +202,7 @@ SideRun run_side(const std::vector<uint8_t>& image, const Script& script, Side s
   if (s_rails.brk_frames)
     run.failures.push_back(cat({side_name(side), ", frame ", std::to_string(s_rails.first_brk),
                                 ": the guest ran the BRK and IRQ vector's code"}));
+  snes_beam_frame_driver_set_deadline_shift(0);
   stop();
   return run;
 }
@@ -220,10 +222,13 @@ struct Capture {
   std::string where;  // the guest's place at the frame's end
 };
 
-Capture capture_at(const std::vector<uint8_t>& image, const Script& script, Side side, uint32_t frame, Part part) {
+Capture capture_at(const std::vector<uint8_t>& image, const Script& script, Side side, uint32_t frame, Part part,
+                   const RunOptions& shift) {
   Capture c;
   RunOptions o;
   o.frames = frame;
+  o.deadline_shift = shift.deadline_shift;
+  o.stop_every = shift.stop_every;
   o.checkpoints = false;
   o.after_frame = [&](uint32_t f) {
     if (f != frame) return;
@@ -240,10 +245,11 @@ Capture capture_at(const std::vector<uint8_t>& image, const Script& script, Side
 
 }  // namespace
 
-std::string describe_parting(const std::vector<uint8_t>& image, const Script& script, const Parting& parting) {
+std::string describe_parting(const std::vector<uint8_t>& image, const Script& script, const Parting& parting,
+                             const RunOptions& native) {
   if (!parting.frame) return "";
-  const Capture n = capture_at(image, script, Side::kNative, parting.frame, parting.part);
-  const Capture i = capture_at(image, script, Side::kInterpreted, parting.frame, parting.part);
+  const Capture n = capture_at(image, script, Side::kNative, parting.frame, parting.part, native);
+  const Capture i = capture_at(image, script, Side::kInterpreted, parting.frame, parting.part, RunOptions{});
   std::string out = cat({"frame ", std::to_string(parting.frame), ": ", part_name(parting.part), " differs"});
   const size_t size = std::min(n.bytes.size(), i.bytes.size());
   for (size_t k = 0; k < size; k++)

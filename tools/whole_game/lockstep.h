@@ -40,6 +40,11 @@ struct RunOptions {
   uint32_t frames = 0;                       // 0: the script's
   std::function<void(uint32_t frame)> after_frame;  // after each frame (1-based), its state in the machine
   bool checkpoints = true;
+  // Master clocks before each frame's end at which the guest's run stops
+  // once and goes on (yields fall where a frame's end never does); 0: none.
+  uint32_t deadline_shift = 0;
+  // With a shift: also stop every so many master clocks before it; 0: once.
+  uint32_t stop_every = 0;
 };
 
 // Runs the script from power-on on one side.
@@ -55,8 +60,10 @@ Parting first_parting(const SideRun& a, const SideRun& b);
 
 // Runs both sides again to the parting and describes it: the first address
 // that differs (values on each side) and where each side's guest was when it
-// last wrote it in that frame, or at the frame's end.
-std::string describe_parting(const std::vector<uint8_t>& image, const Script& script, const Parting& parting);
+// last wrote it in that frame, or at the frame's end. The native side runs
+// with the deadline shift and stops of `native` (the interpreter plainly).
+std::string describe_parting(const std::vector<uint8_t>& image, const Script& script, const Parting& parting,
+                             const RunOptions& native = {});
 
 // Checks a checkpoint against the machine as it stands; empty when it
 // holds, else what did not.

@@ -30,6 +30,18 @@
 //                              rows and listing blocks the script's run
 //                              reaches, per family and in all
 //   --missed                   with --coverage: every row not reached
+//   --deadline-shift N[,N...]  each frame the guest's run stops once N master
+//                              clocks before the frame's end and goes on at
+//                              once, so that native code yields where a
+//                              frame's end never falls (the game's flow is
+//                              the same): the lockstep of the native side
+//                              with that shift against the interpreter's
+//                              plain run, or with --coverage the native
+//                              passes counted (0: the frame's own end)
+//   --stop-every N             with --deadline-shift: stop also every N
+//                              master clocks before it (default for
+//                              --coverage: the plain pass, and stops every
+//                              100 clocks at two offsets)
 //
 // Exit status: 0 in step and every checkpoint held, 1 a difference or a
 // failed checkpoint, 2 bad usage or an unreadable script.
@@ -74,7 +86,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: whole_game [--side native|interpreted] [--frames N] [--trace N] [--png DIR --every N|--at N,...]\n"
                "                  [--wram-crc FIRST-LAST] [--watch ADDR[,ADDR]] [--apu-log FRAME] [--image OUT.sfc]\n"
-               "                  [--coverage [--missed]] [SCRIPT]\n");
+               "                  [--coverage [--missed]] [--deadline-shift N[,N...] [--stop-every N]] [SCRIPT]\n");
   return 2;
 }
 
@@ -82,9 +94,10 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string script_path, side_name, png_dir, image_out, watch;
-  uint32_t frames = 0, trace = 0, every = 0, crc_first = 0, crc_last = 0;
+  uint32_t frames = 0, trace = 0, every = 0, crc_first = 0, crc_last = 0, stop_every = 0;
   bool coverage = false, missed = false;
   std::set<uint32_t> png_at;
+  std::vector<uint32_t> shifts;
   for (int i = 1; i < argc; i++) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -102,6 +115,17 @@ int main(int argc, char** argv) {
         p = *end == ',' ? end + 1 : end;
       }
     }
+    else if (a == "--deadline-shift") {
+      const std::string list = value();
+      for (const char* p = list.c_str(); *p;) {
+        char* end = nullptr;
+        shifts.push_back(uint32_t(std::strtoul(p, &end, 10)));
+        if (end == p || (*end && *end != ',')) return usage();
+        p = *end == ',' ? end + 1 : end;
+      }
+      if (shifts.empty()) return usage();
+    }
+    else if (a == "--stop-every") stop_every = uint32_t(std::atoi(value().c_str()));
     else if (a == "--watch") watch = value();
     else if (a == "--coverage") coverage = true;
     else if (a == "--missed") missed = true;
@@ -140,13 +164,19 @@ int main(int argc, char** argv) {
   }
   if (!frames && script.frames.empty()) frames = 600;
   if (coverage) {
-    std::fputs(whole_game::describe_coverage(whole_game::measure_coverage(image, script), missed).c_str(), stdout);
+    std::vector<whole_game::DeadlinePass> passes;
+    for (uint32_t s : shifts) passes.push_back({s, stop_every});
+    const whole_game::Coverage c =
+        whole_game::measure_coverage(image, script, passes.empty() ? whole_game::default_deadline_passes() : passes);
+    std::fputs(whole_game::describe_coverage(c, missed).c_str(), stdout);
     return 0;
   }
 
   std::vector<uint32_t> pixels(256 * 224);
   whole_game::RunOptions options;
   options.frames = frames;
+  if (!shifts.empty()) options.deadline_shift = shifts[0];
+  options.stop_every = stop_every;
   options.after_frame = [&](uint32_t f) {
     if (trace && f % trace == 0) {
       const uint32_t resume = snes_beam_frame_driver_resume_pc();
@@ -185,7 +215,11 @@ int main(int argc, char** argv) {
     return run.failures.empty() ? 0 : 1;
   }
   const whole_game::SideRun native = whole_game::run_side(image, script, whole_game::Side::kNative, options);
+  // The interpreter's plain run is the reference: yields that fall
+  // elsewhere change nothing of the game's flow.
+  const whole_game::RunOptions shifted = options;
   options.after_frame = nullptr;
+  options.deadline_shift = options.stop_every = 0;
   const whole_game::SideRun interp = whole_game::run_side(image, script, whole_game::Side::kInterpreted, options);
   auto fps = [](const whole_game::SideRun& r) { return r.seconds > 0 ? double(r.hashes.size()) / r.seconds : 0.0; };
   std::printf("%zu frames: native %.1f frames/s, interpreted %.1f frames/s\n", native.hashes.size(), fps(native),
@@ -196,7 +230,7 @@ int main(int argc, char** argv) {
   const whole_game::Parting parting = whole_game::first_parting(native, interp);
   if (parting.frame) {
     ok = false;
-    std::printf("PARTED %s\n", whole_game::describe_parting(image, script, parting).c_str());
+    std::printf("PARTED %s\n", whole_game::describe_parting(image, script, parting, shifted).c_str());
   } else {
     std::printf("in step\n");
   }
