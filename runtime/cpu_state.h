@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state_stream.h"
 #include "runtime/hot_path.h"
 
 // ---------------------------------------------------------------- [SECTION] register record
@@ -337,12 +338,20 @@ struct KitState {
   KitNextEvent next_event;
   uint32_t refresh_line_credit;
   alignas(64) BridgeState bridge_state;
+  // The pages of `g_ram` (512 bytes each) stored to since the last rollback
+  // blob; the machine marks its own stores here too (Snes::wram_written).
+  WrittenPages wram_written;
 };
 extern KitState g_kit;
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
 inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
+inline constexpr WrittenPages& g_wram_written = g_kit.wram_written;
+// A store to work RAM at index i (a word's or a three-byte push's first
+// byte): one byte stored.
+inline constexpr uint32_t kWramPageShift = 9;
+inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWramPageShift); }
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
 inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
