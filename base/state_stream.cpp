@@ -89,3 +89,64 @@ void ss_pad(StateStream* ss, size_t count) {
     count -= n;
   }
 }
+
+// ---------------------------------------------------------------- written pages
+
+void written_mark_range(WrittenPages* w, uint32_t first, uint32_t count, uint32_t shift) {
+  if (!count) return;
+  const uint64_t last = uint64_t(first) + count - 1;
+  if ((last >> shift) - (first >> shift) >= kWrittenPages - 1) return written_mark_all(w);
+  for (uint64_t p = first >> shift; p <= last >> shift; p++) w->page[p & 0xFF] = 1;
+}
+
+void written_mark_all(WrittenPages* w) {
+  memset(w->page, 1, sizeof w->page);
+  w->synced_at = 0;
+}
+
+bool ss_written_by_pages(const StateStream* ss, const WrittenPages* w, size_t count) {
+  if (!ss->rollback || !ss->pages_synced || ss->error || !ss->base || ss->func != memory_sli_func) return false;
+  if (count % kWrittenPages || count > ss->capacity || ss->pos > ss->capacity - count) return false;
+  return w->synced_at == uint64_t(uintptr_t(ss->base + ss->pos));
+}
+
+void ss_written_pages_only(StateStream* ss, uint8_t* data, size_t count, const WrittenPages* w, bool* changed) {
+  const size_t page = count / kWrittenPages;
+  uint8_t* const blob = ss->base + ss->pos;
+  for (uint32_t p = 0; p < kWrittenPages;) {
+    if (!w->page[p]) {
+      p++;
+      continue;
+    }
+    uint32_t q = p + 1;
+    while (q < kWrittenPages && w->page[q]) q++;
+    const size_t lo = p * page, end = q * page + kWrittenSpill, hi = end < count ? end : count;
+    if (ss->writing) {
+      memcpy(blob + lo, data + lo, hi - lo);
+    } else {
+      if (changed && !*changed) *changed = memcmp(data + lo, blob + lo, hi - lo) != 0;
+      memcpy(data + lo, blob + lo, hi - lo);
+    }
+    p = q;
+  }
+  ss->pos += count;
+}
+
+void written_after_transfer(const StateStream* ss, WrittenPages* w, uint64_t at) {
+  if (ss->error) {
+    written_mark_all(w);
+  } else if (ss->rollback && ss->base && ss->func == memory_sli_func) {
+    memset(w->page, 0, sizeof w->page);
+    w->synced_at = uint64_t(uintptr_t(ss->base + at));
+  } else if (!ss->writing) {
+    written_mark_all(w);
+  }
+}
+
+void ss_written_bytes(StateStream* ss, void* data, size_t count, WrittenPages* w) {
+  if (!w) return ss->func(ss, data, count);
+  const uint64_t at = ss->pos;
+  if (ss_written_by_pages(ss, w, count)) ss_written_pages_only(ss, static_cast<uint8_t*>(data), count, w, nullptr);
+  else ss->func(ss, data, count);
+  written_after_transfer(ss, w, at);
+}

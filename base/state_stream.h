@@ -41,6 +41,10 @@ struct StateStream {
   // A run-ahead rollback blob (memory only, never a file): the S-DSP's
   // output ring is left out and stays as it is.
   uint8_t rollback;
+  // A rollback stream over the blob that last gave or took the big
+  // memories' bytes (see WrittenPages), unchanged since: only the pages
+  // written since then are copied.
+  uint8_t pages_synced;
 };
 
 void memory_sli_func(StateStream* ss, void* data, size_t count);
@@ -79,3 +83,49 @@ inline void ss_bool(StateStream* ss, bool& v) {
 }
 // `count` zero bytes written; skipped on load.
 void ss_pad(StateStream* ss, size_t count);
+
+// ---------------------------------------------------------------- written pages
+// The pages of a big memory (work RAM, VRAM, sound RAM) stored to since a
+// rollback blob last gave or took its bytes, so that the next rollback
+// transfer against that same blob copies only those pages. Every path that
+// stores to the memory marks the page of the first byte it stores
+// (`written_mark`); a mark stands for its page and the kWrittenSpill bytes
+// after it, so that a word or a three-byte push needs one mark. Writers of
+// whole blocks mark the range they touch, or every page.
+inline constexpr uint32_t kWrittenPages = 256;
+inline constexpr uint32_t kWrittenSpill = 2;
+// A plain record (zeroed: nothing marked, no blob agreeing), so that the
+// records holding one stay plain.
+struct WrittenPages {
+  uint8_t page[kWrittenPages];
+  // Where the memory's bytes lie in the blob it agrees with outside the
+  // marked pages (their host address); 0 while no blob does.
+  uint64_t synced_at;
+};
+// `index` is the byte's (or the unit's) index, `shift` the page's size in
+// those units.
+inline void written_mark(WrittenPages* w, uint32_t index, uint32_t shift) { w->page[(index >> shift) & 0xFF] = 1; }
+// Units [first, first + count) of a memory of kWrittenPages << shift units.
+void written_mark_range(WrittenPages* w, uint32_t first, uint32_t count, uint32_t shift);
+// Every page, and no blob agrees with the memory any more (a reset, a
+// load, a writer that does not say where).
+void written_mark_all(WrittenPages* w);
+// Whether the transfer of such a memory at the stream's position goes by
+// pages: a rollback memory stream marked `pages_synced` whose blob holds
+// the memory's bytes right here.
+bool ss_written_by_pages(const StateStream* ss, const WrittenPages* w, size_t count);
+// Copies the marked pages (with their spill) of the `count` bytes at
+// `data` to or from the stream and moves past them; the caller has checked
+// ss_written_by_pages. Loading with `changed`, tells whether the bytes
+// taken differ from those that were there.
+void ss_written_pages_only(StateStream* ss, uint8_t* data, size_t count, const WrittenPages* w, bool* changed);
+// After a transfer of the memory that began at stream position `at` (of a
+// memory stream; a file stream's position is not kept): a
+// rollback memory stream leaves the memory and the blob agreeing (marks
+// clear), a load of anything else marks every page; a failed stream marks
+// every page and leaves no blob agreeing.
+void written_after_transfer(const StateStream* ss, WrittenPages* w, uint64_t at);
+// The `count` bytes at `data` (a memory of kWrittenPages pages): by pages
+// where ss_written_by_pages allows it, whole otherwise, then
+// written_after_transfer. `w` null: whole, nothing kept.
+void ss_written_bytes(StateStream* ss, void* data, size_t count, WrittenPages* w);

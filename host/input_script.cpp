@@ -413,8 +413,10 @@ void LoadScriptText(const char* text, size_t size, const char* name) {
 void ScriptApplyForcedPokes() {
   for (int i = 0; i < s_script->poke_count; i++) {
     const ForcedPoke& p = s_script->pokes[i];
-    if (p.data && p.length > 0 && p.address + uint32_t(p.length) <= kRamSize)
+    if (p.data && p.length > 0 && p.address + uint32_t(p.length) <= kRamSize) {
       memcpy(g_ram + p.address, p.data, size_t(p.length));
+      written_mark_range(&g_wram_written, p.address, uint32_t(p.length), kWramPageShift);
+    }
   }
 }
 
@@ -492,7 +494,10 @@ uint32_t TickScript(HostState& host) {
       RtlReset(1);
       HostRestoreEpilogue(host);
     } else if (e.command & kCmdPoke) {
-      if (e.address + uint32_t(e.length) <= kRamSize) memcpy(g_ram + e.address, e.data, size_t(e.length));
+      if (e.address + uint32_t(e.length) <= kRamSize) {
+        memcpy(g_ram + e.address, e.data, size_t(e.length));
+        written_mark_range(&g_wram_written, e.address, uint32_t(e.length), kWramPageShift);
+      }
     } else if (e.command & kCmdForcepoke) {
       Grow(&s_script->pokes, &s_script->poke_capacity, s_script->poke_count, 8);
       s_script->pokes[s_script->poke_count++] = ForcedPoke{e.address, e.data, e.length};

@@ -171,7 +171,10 @@ void ram_pass(State& st) {
     const uint64_t offset = p.address >= 0x7E0000 && p.address <= 0x7FFFFF ? (p.address & 0x1FFFF) : p.address;
     if (offset + p.source.size() > kWramSize) continue;
     const std::optional<Bytes>& chosen = patch_native_target(st, p);
-    if (chosen && apply(p, g_snes->wram + offset, *chosen)) st.ram_applies++;
+    if (chosen && apply(p, g_snes->wram + offset, *chosen)) {
+      if (g_snes->wram_written) written_mark_range(g_snes->wram_written, uint32_t(offset), uint32_t(p.source.size()), 9);
+      st.ram_applies++;
+    }
   }
 }
 
@@ -203,6 +206,7 @@ void vram_pass(State& st) {
       const uint64_t a = uint64_t(p.address) + i;
       uint16_t& word = ppu->vram[(a >> 1) & 0x7FFF];
       word = a & 1 ? uint16_t((word & 0x00FF) | ((*chosen)[i] << 8)) : uint16_t((word & 0xFF00) | (*chosen)[i]);
+      written_mark(&ppu->vram_written, uint32_t(a >> 1) & 0x7FFF, 7);
     }
     st.vram_applies++;
   }

@@ -370,6 +370,7 @@ bool RtlUploadSpcImageFromDpInternal(CpuState* cpu, int handle, int live) {
     const uint16_t address = uint16_t(stream[pos + 2] | stream[pos + 3] << 8);
     pos += 4;
     for (uint32_t i = 0; i < count; i++) apu->ram[uint16_t(address + i)] = stream[pos + i];
+    written_mark_range(&apu->ram_written, address, count, 8);
     pos += count;
   }
   const uint16_t start = uint16_t(stream[end + 2] | stream[end + 3] << 8);

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/state_stream.h"
 #include "runtime/hot_path.h"
 #include "runtime/kit_state.h"
 
@@ -386,11 +387,19 @@ struct KitState {
   std::vector<uint32_t> withdrawn;  // the ROM guard's withdrawn entries (rom_guard.cpp)
   KitMachineLinks machine_links;
   KitInterpreterLinks interpreter_links;
+  // The pages of `g_ram` (512 bytes each) stored to since the last rollback
+  // blob; the machine marks its own stores here too (Snes::wram_written).
+  WrittenPages wram_written;
 };
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
 inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
+inline constexpr WrittenPages& g_wram_written = g_kit.wram_written;
+// A store to work RAM at index i (a word's or a three-byte push's first
+// byte): one byte stored.
+inline constexpr uint32_t kWramPageShift = 9;
+inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWramPageShift); }
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
 inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;

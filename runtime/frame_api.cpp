@@ -177,6 +177,7 @@ void RtlReset(int keep_sram) {
     ppu_reset(g_ppu);
   } else {
     std::memset(g_ram, 0, sizeof g_ram);
+    written_mark_all(&g_wram_written);
   }
   if (!(keep_sram & 1) && g_sram) std::memset(g_sram, 0, g_sram_size);
 

@@ -151,6 +151,17 @@ struct LastRollback {
   uint64_t generation = 0;
 };
 
+// The blob the big memories agree with outside their written pages (the
+// last rollback blob saved or loaded, with the tag it carries), so that the
+// next save into it or load from it copies only those pages. Every save
+// gives its blob a new tag: a buffer that has since been given other bytes
+// (another blob copied in) no longer carries it and is copied whole.
+struct RollbackSync {
+  const uint8_t* buffer = nullptr;
+  uint64_t size = 0;
+  uint64_t tag = 0;
+};
+
 // The snapshot code's state: the residue and the execution extension a load
 // read and the frame driver takes next, the frame driver's state hook, the
 // state a failing load puts back, why the last load of a file failed, and
@@ -163,6 +174,8 @@ struct SnapshotState {
   Undo undo;
   char load_error[96];
   LastRollback last_rollback;
+  RollbackSync rollback_sync;
+  uint64_t rollback_tags;  // the tags given so far
 };
 
 }  // namespace runtime_frame

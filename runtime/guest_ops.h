@@ -564,6 +564,7 @@ struct GuestOps {
     uint8_t* slot = s->ram + (sp - (n - 1));
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
     recomp_bus_detail::put16(slot, uint16_t(v));
+    wram_written_at(uint32_t(sp - (n - 1)));  // a mark covers the three bytes
     s->master_cycles += 8 * uint32_t(n);
     s->open_bus = uint8_t(v);
     KIT_ACCESS_SAME("push", 0, uint16_t(sp - (n - 1)), kit_access_check::peek(s, 0, uint16_t(sp - (n - 1)), n));
@@ -823,6 +824,7 @@ struct GuestOps {
       s->master_cycles += 8 * N;
       if constexpr (N == 2) recomp_bus_detail::put16(p, v);
       else recomp_bus_detail::put8(p, uint8_t(v));
+      wram_written_at(uint32_t(i));
       s->open_bus = uint8_t(v);  // a word's low byte is stored last
       if constexpr (N == 1) {
         debug_on_wram_write_byte(uint32_t(i), uint8_t(old), uint8_t(v));

@@ -153,6 +153,13 @@ I816_INLINE const Interp816Page* direct_write_page(const S* s, uint32_t addr) {
   const Interp816Page* p = &pages[(addr & 0xFFFFFF) >> kInterp816PageShift];
   return (p->flags & kInterp816PageWrite) ? p : nullptr;
 }
+// A store in line at `at`: its page marked where the owner keeps them.
+I816_INLINE void direct_mark(S* s, const uint8_t* at) {
+  if (WrittenPages* w = s->direct.written) {
+    const uintptr_t i = uintptr_t(at - s->direct.written_base);
+    if (i < (uintptr_t(kWrittenPages) << s->direct.written_shift)) w->page[i >> s->direct.written_shift] = 1;
+  }
+}
 // A word from lo whose high byte is the next in the same page.
 I816_INLINE bool direct_pair(uint32_t lo, uint32_t hi) { return hi == lo + 1 && (lo & kPageMask) != kPageMask; }
 
@@ -198,6 +205,7 @@ I816_INLINE void wr(S* s, uint32_t addr, uint8_t v) {
     direct_note(s, p, 1, addr, v);
     *s->direct.stores += 1;
     p->base[addr & kPageMask] = v;
+    direct_mark(s, p->base + (addr & kPageMask));
     return;
   }
   s->write(s->user, addr, v);
@@ -244,6 +252,7 @@ I816_INLINE bool direct_wr16(S* s, uint32_t lo, uint32_t hi, uint16_t v, bool re
   uint8_t* at = p->base + (lo & kPageMask);
   at[0] = uint8_t(v);
   at[1] = uint8_t(v >> 8);
+  direct_mark(s, at);
   if (read_modify_write) direct_note(s, p, 2, lo, uint8_t(v));
   else direct_note(s, p, 2, hi, uint8_t(v >> 8));
   *s->direct.stores += 2;

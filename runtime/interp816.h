@@ -43,7 +43,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct StateStream;
+#include "base/state_stream.h"
+
 struct Sa1CpuCore;
 
 // Byte read and write at a 24-bit address.
@@ -105,6 +106,12 @@ struct Interp816Direct {
   uint8_t* bus;
   uint64_t* stores;     // null: every store through the callbacks
   Interp816Watch watch; // for kInterp816PageWatched pages
+  // The owner's record of written pages over the memory at `written_base`
+  // (pages of 1 << written_shift bytes): a store in line there marks its
+  // first byte's page. Null: nothing marked.
+  WrittenPages* written;
+  const uint8_t* written_base;
+  uint8_t written_shift;
 };
 
 struct Interp816State {

@@ -286,7 +286,9 @@ inline void paged_write(CpuState* cpu, const BusPages::Page& p, uint32_t address
   if (g_bridge_bus->bridge_dma_watch == 0) g_bridge_bus->bridge_dma_watch = 1;
   recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
   cpu->open_bus = value;
-  p.base[address24 & BusPages::kMask] = value;
+  uint8_t* const at = p.base + (address24 & BusPages::kMask);
+  *at = value;
+  wram_written_at(uint32_t(at - cpu->ram));  // the table's stores are work RAM's
 }
 
 // Stores take the page table only while no bus switch or diagnostic is on.
@@ -316,6 +318,9 @@ void bridge_bus_direct_open(CpuState* cpu, Interp816Direct* direct, bool* evicte
   direct->address = g_recomp_bus.cpu_bus_addr;
   direct->bus = &cpu->open_bus;
   direct->stores = plain_stores() ? &g_bridge->interp_bridge_write_epoch : nullptr;
+  direct->written = &g_wram_written;
+  direct->written_base = cpu->ram;
+  direct->written_shift = kWramPageShift;
 }
 
 // Reads that are neither work RAM nor ROM count as volatile; reads of the
@@ -560,6 +565,7 @@ inline void paged_write_word(CpuState* cpu, const BusPages::Page& p, uint32_t lo
   uint8_t* at = p.base + (lo & BusPages::kMask);
   at[0] = uint8_t(value);
   at[1] = uint8_t(value >> 8);
+  wram_written_at(uint32_t(at - cpu->ram));
   charge_page_twice(p);
   g_bridge->interp_bridge_write_epoch += 2;
   if (g_bridge_bus->bridge_dma_watch == 0) g_bridge_bus->bridge_dma_watch = 1;

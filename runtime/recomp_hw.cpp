@@ -313,10 +313,12 @@ void cpu_write8_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) 
     const uint32_t i = 0x10000u | offset;
     const uint8_t old = s->ram[i];
     s->ram[i] = value;
+    wram_written_at(i);
     debug_on_wram_write_byte(i, old, value);
   } else if (bank == 0x7E || (system_bank(bank) && offset < 0x2000)) {
     const uint8_t old = s->ram[offset];
     s->ram[offset] = value;
+    wram_written_at(offset);
     stage_hook_byte(offset);
     debug_on_wram_write_byte(offset, old, value);
   } else if (system_bank(bank) && offset < 0x6000) {
@@ -349,6 +351,7 @@ void cpu_write16_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value
       const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
       s->ram[i] = lo;
       s->ram[i + 1] = hi;
+      wram_written_at(i);
       if (bank != 0x7F) stage_hook_word(offset);
       debug_on_wram_write_word(i, old, value);
     }

@@ -260,6 +260,7 @@ inline void cpu_write8(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value
   s->open_bus = value;
   const uint8_t old = s->ram[i];
   recomp_bus_detail::put8(s->ram + i, value);
+  wram_written_at(uint32_t(i));
   debug_on_wram_write_byte(uint32_t(i), old, value);
 }
 
@@ -270,6 +271,7 @@ inline void cpu_write16(CpuState* s, uint8_t bank, uint16_t offset, uint16_t val
   uint8_t* const p = s->ram + i;
   const uint16_t old = recomp_bus_detail::le16(p);
   recomp_bus_detail::put16(p, value);
+  wram_written_at(uint32_t(i));
   s->open_bus = uint8_t(value >> 8);
   debug_on_wram_write_word(uint32_t(i), old, value);
 }
@@ -418,6 +420,7 @@ RT_ALWAYS_INLINE inline void cpu_write16_paced_wram(CpuState* s, int32_t i, [[ma
   uint8_t* const p = s->ram + i;
   const uint16_t old = recomp_bus_detail::le16(p);
   recomp_bus_detail::put16(p, value);
+  wram_written_at(uint32_t(i));
   s->open_bus = uint8_t(value >> 8);
   debug_on_wram_write_word(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write16", bank, offset, kit_access_check::peek(s, bank, offset, 2));
@@ -466,6 +469,7 @@ RT_ALWAYS_INLINE inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uin
   s->open_bus = value;
   const uint8_t old = s->ram[i];
   recomp_bus_detail::put8(s->ram + i, value);
+  wram_written_at(uint32_t(i));
   debug_on_wram_write_byte(uint32_t(i), old, value);
   KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
 }

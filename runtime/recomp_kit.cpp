@@ -153,6 +153,8 @@ bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t sit
         } else {
           for (uint32_t i = 0; i < n; i++) to.p[step * int(i)] = from.p[step * int(i)];
         }
+        const uint32_t to_index = uint32_t(to.p - s->ram);
+        written_mark_range(&g_wram_written, up ? to_index : to_index - (n - 1), n, kWramPageShift);
         s->master_cycles += uint64_t(per_byte) * n;
         s->cycles += 7 * n;
         s->open_bus = to.p[step * int(n - 1)];

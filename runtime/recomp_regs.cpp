@@ -184,6 +184,7 @@ void WriteRegWord(uint16_t address, uint16_t value) {
       snes_sync_master_clock(g_snes, g_cpu.master_cycles);
       const uint16_t word = ppu->vram_addr & 0x7FFF;
       ppu->vram[word] = value;
+      written_mark(&ppu->vram_written, word, 7);
       ppu->vram_generation++;
       WsShadowOnVramWrite(word, value);
       ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
@@ -260,5 +261,6 @@ void MemCpy(void* dst, const void* src, uint32_t length) { std::memcpy(dst, src,
 int Unreachable() {
   std::printf("Unreachable!\n");
   g_ram[0x1FFFF] = 1;
+  wram_written_at(0x1FFFF);
   return 0;
 }

@@ -45,6 +45,7 @@ constexpr uint8_t kSltr[4] = {'S', 'L', 'T', 'R'};
 constexpr uint8_t kGuardMagic[8] = {'R', 'S', 'G', 'U', 'A', 'R', 'D', 0x01};
 constexpr uint64_t kResidueBytes = sizeof(RollbackResidue);       // 18536
 constexpr uint64_t kResidueTailBytes = kResidueBytes + 4;         // with the extra-byte count
+constexpr uint64_t kBlobTailBytes = kResidueTailBytes + 8;         // with the blob's tag before them
 constexpr uint32_t kPpuResidueBytes = sizeof(RollbackResidue::ppu);
 
 const GameInfo* game() { return g_rtl_game_info; }
@@ -65,6 +66,11 @@ uint32_t get_u32(const uint8_t* p) {
   return v;
 }
 void put_u32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+uint64_t get_u64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
 
 // The top bit of the header's version word says the game's extension block
 // follows the machine stream, so an image cut just before it is told from an
@@ -494,8 +500,8 @@ void after_load(uint32_t version) {
 namespace {
 
 // A snapshot image into memory; `rollback`: a run-ahead blob's, the output
-// ring left out.
-uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback) {
+// ring left out; `synced`: into the blob the big memories agree with.
+uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback, bool synced = false) {
   if (!game_allows_snapshot() || !g_snes) return 0;
   const char* id = game_identity();
   uint64_t start = 0, minimum = kSnapshotHeaderBytes;
@@ -507,6 +513,7 @@ uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback) {
   StateStream ss = StateStreamMemory(buffer, size, true);
   ss.pos = start + kSnapshotHeaderBytes;
   ss.rollback = rollback;
+  ss.pages_synced = synced;
   if (buffer) {
     if (size < minimum) return 0;
     std::memcpy(buffer + start, kSltr, 4);
@@ -564,7 +571,8 @@ namespace {
 // Loads an image that has passed the header checks. With `undo` the state
 // before is captured and put back on failure; the after-load steps follow a
 // success.
-bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo, bool rollback = false) {
+bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo, bool rollback = false,
+                bool synced = false) {
   bool ok;
   {
     ApuLockGuard lock;
@@ -572,6 +580,7 @@ bool load_image(const uint8_t* image, uint64_t size, uint32_t version, bool undo
     StateStream ss = StateStreamMemory(const_cast<uint8_t*>(image), size, false);
     ss.pos = kSnapshotHeaderBytes;
     ss.rollback = rollback;
+    ss.pages_synced = synced;
     ok = read_machine(&ss, version);
     if (!ok && undo) undo_restore();
   }
@@ -787,35 +796,52 @@ uint64_t RtlRollbackSnapshotBound() {
   return kRollbackSnapshotBound + (g && g->rollback_extra_bound ? g->rollback_extra_bound() : 0);
 }
 
+namespace {
+// Whether the blob of `size` bytes at `buffer` is the one the big memories
+// agree with, carrying its tag still.
+bool blob_synced(const uint8_t* buffer, uint64_t size) {
+  const RollbackSync& s = s_snap.rollback_sync;
+  return buffer && buffer == s.buffer && size == s.size && size >= kBlobTailBytes &&
+         get_u64(buffer + size - kBlobTailBytes) == s.tag;
+}
+}  // namespace
+
 uint64_t RtlRollbackSaveToMemory(uint8_t* buffer, uint64_t size) {
   s_snap.last_rollback = LastRollback{};
+  const RollbackSync was = s_snap.rollback_sync;
+  const bool synced = blob_synced(buffer, was.size) && was.size <= size;
+  s_snap.rollback_sync = RollbackSync{};  // until this blob is whole
   if (!buffer || !g_snes) return 0;
-  uint64_t n = save_image(buffer, size, true);
-  if (!n || size - n < kResidueTailBytes) return 0;
+  uint64_t n = save_image(buffer, size, true, synced);
+  if (!n || size - n < kBlobTailBytes) return 0;
   uint32_t extra = 0;
   const GameInfo* g = game();
   if (g && g->rollback_save) {
-    const size_t wrote = g->rollback_save(buffer + n, size_t(size - n - kResidueTailBytes));
-    if (!wrote || wrote > size - n - kResidueTailBytes) return 0;
+    const size_t wrote = g->rollback_save(buffer + n, size_t(size - n - kBlobTailBytes));
+    if (!wrote || wrote > size - n - kBlobTailBytes) return 0;
     extra = uint32_t(wrote);
     n += wrote;
   }
+  const uint64_t tag = ++s_snap.rollback_tags;
+  std::memcpy(buffer + n, &tag, 8);
+  n += 8;
   put_u32(buffer + n, extra);
   static RollbackResidue s_residue;
   rtl_rb_residue_capture(&s_residue);
   std::memcpy(buffer + n + 4, &s_residue, kResidueBytes);
   s_snap.last_rollback = LastRollback{buffer, n + kResidueTailBytes, RtlStateGeneration()};
+  s_snap.rollback_sync = RollbackSync{buffer, n + kResidueTailBytes, tag};
   return n + kResidueTailBytes;
 }
 
 bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) {
-  if (!buffer || size <= kResidueTailBytes || !g_snes) return false;
+  if (!buffer || size <= kBlobTailBytes || !g_snes) return false;
   static RollbackResidue s_residue;
   std::memcpy(&s_residue, buffer + size - kResidueBytes, kResidueBytes);
   if (!residue_valid(s_residue)) return false;
   const uint32_t extra = get_u32(buffer + size - kResidueTailBytes);
-  if (extra > size - kResidueTailBytes) return false;
-  const uint64_t image_size = size - kResidueTailBytes - extra;
+  if (extra > size - kBlobTailBytes) return false;
+  const uint64_t image_size = size - kBlobTailBytes - extra;
   const uint8_t* extra_bytes = buffer + image_size;
 
   const uint8_t* image;
@@ -829,12 +855,18 @@ bool RtlRollbackLoadFromMemory(const uint8_t* buffer, uint64_t size) {
   const uint64_t generation = RtlStateGeneration();
   const LastRollback& last = s_snap.last_rollback;
   const bool own = buffer == last.buffer && size == last.size && generation == last.generation && !extra;
+  const bool synced = blob_synced(buffer, size);
+  s_snap.rollback_sync = RollbackSync{};  // until the load is through
   if (!own && !undo_capture(true)) return false;
-  bool ok = load_image(image, payload, version, false, true);
+  bool ok = load_image(image, payload, version, false, true, synced);
   const GameInfo* g = game();
   if (ok && extra) ok = g && g->rollback_load && g->rollback_load(extra_bytes, extra);
-  if (ok) rtl_rb_residue_apply(&s_residue);
-  else if (!own) undo_restore();
+  if (ok) {
+    rtl_rb_residue_apply(&s_residue);
+    s_snap.rollback_sync = RollbackSync{buffer, size, get_u64(buffer + size - kBlobTailBytes)};
+  } else if (!own) {
+    undo_restore();
+  }
   rtl_set_state_generation(generation);
   return ok;
 }

@@ -78,9 +78,12 @@ uint64_t RtlSnapshotGuestSize(uint32_t* version_out);
 // ---------------------------------------------------------------- [SECTION] rollback blobs
 
 // Run-ahead's in-memory states: an image (without the S-DSP's output ring),
-// the game's rollback bytes, their u32 count, then the residue. Only ever
-// held by the process that made it, and loaded as it was saved.
-constexpr uint64_t kRollbackSnapshotBound = 1067116;  // 1 MiB of image, the count and the residue
+// the game's rollback bytes, the blob's u64 tag, the u32 count of the
+// game's bytes, then the residue. Only ever held by the process that made
+// it, and loaded as it was saved. A save into the buffer of the last blob
+// saved or loaded, or a load from it, still carrying its tag, copies only
+// the pages of work RAM, VRAM and sound RAM written since.
+constexpr uint64_t kRollbackSnapshotBound = 1067124;  // 1 MiB of image, the tag, the count and the residue
 // kRollbackSnapshotBound plus the game's rollback bound.
 uint64_t RtlRollbackSnapshotBound();
 // Answers the blob's size, or 0 on failure.

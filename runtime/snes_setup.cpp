@@ -406,6 +406,8 @@ Snes* SnesInit(const uint8_t* rom_data, size_t rom_size) {
     return nullptr;
   }
   g_snes = snes;
+  snes->wram_written = &g_wram_written;
+  written_mark_all(&g_wram_written);
   snes_set_master_clock_charge_hook(rtl_snes_charge_master_cycles);
   snes_set_wram_write_log_hook(wlog_addr_note_direct);
   snes_set_apu_port_layer(&g_rtl_apu_port_layer);

@@ -42,6 +42,8 @@ Apu* apu_init() {
     apu_free(apu);
     return nullptr;
   }
+  apu->dsp->aram_written = &apu->ram_written;
+  written_mark_all(&apu->ram_written);
   return apu;
 }
 
@@ -57,6 +59,7 @@ void apu_reset(Apu* apu) {
   spc_reset(apu->spc);
   dsp_reset(apu->dsp);
   memset(apu->ram, 0, sizeof(apu->ram));
+  written_mark_all(&apu->ram_written);
   apu->dsp_addr = 0;
   apu->step_count = 0;
   memset(apu->in_ports, 0, sizeof(apu->in_ports));
@@ -95,6 +98,7 @@ void apu_cpuWrite(Apu* apu, uint16_t addr, uint8_t value) {
     return;
   }
   apu->ram[addr] = value;
+  written_mark(&apu->ram_written, addr, 8);
 }
 
 // ---------------------------------------------------------------- [SECTION] Step
@@ -376,7 +380,7 @@ bool apu_finishHleTransfer(Apu* apu, uint16_t entry, uint64_t budget) {
 
 // ---------------------------------------------------------------- [SECTION] Snapshots and the rollback residue
 void apu_saveload(Apu* apu, StateStream* ss) {
-  ss_bytes(ss, apu->ram, sizeof(apu->ram));
+  ss_written_bytes(ss, apu->ram, sizeof(apu->ram), &apu->ram_written);
   ss_u8(ss, apu->rom_readable);
   ss_u8(ss, apu->dsp_addr);
   ss_pad(ss, 2);

@@ -60,6 +60,7 @@ struct Apu {
   Spc* spc;  // owned
   Dsp* dsp;  // owned
   uint8_t ram[65536];
+  WrittenPages ram_written;  // pages of 256 bytes stored to since the last rollback blob
   uint8_t rom_readable;  // $F1 bit 7: $FFC0-$FFFF read the boot ROM
   uint8_t dsp_addr;      // $F2
   uint32_t step_count;   // steps since reset; the low five bits pace the S-DSP

@@ -49,6 +49,7 @@ void apu_io_write_control(Apu* apu, uint8_t value);
 // A write of $00F0-$00FF (audio RAM beneath takes the byte as well).
 inline void apu_io_write(Apu* apu, uint16_t addr, uint8_t value) {
   apu->ram[addr] = value;
+  written_mark(&apu->ram_written, addr, 8);
   switch (addr) {
     case 0xF1:
       apu_io_write_control(apu, value);

@@ -601,6 +601,10 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
     const __m128i w = _mm_add_epi32(in, mul_shift<7>(e, _mm_set1_epi16(dsp->echo_feedback)));
     const uint32_t both = uint32_t(_mm_cvtsi128_si32(_mm_packs_epi32(w, w))) & 0xFFFEFFFEu;
     memcpy(ram + ea, &both, 4);
+    if (WrittenPages* w = dsp->aram_written) {
+      written_mark(w, ea, 8);
+      written_mark(w, ea + 3u, 8);
+    }
   }
 
   // 13: advance the echo position.
@@ -672,6 +676,10 @@ void finish_sample(Dsp* dsp, const Mix4& mix, int& out_l, int& out_r) {
     wram[uint16_t(ea + 1)] = uint8_t(wl >> 8);
     wram[uint16_t(ea + 2)] = uint8_t(wr & 0xFE);
     wram[uint16_t(ea + 3)] = uint8_t(wr >> 8);
+    if (WrittenPages* w = dsp->aram_written) {
+      written_mark(w, ea, 8);
+      written_mark(w, uint16_t(ea + 3), 8);
+    }
   }
 
   // 13: advance the echo position.

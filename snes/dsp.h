@@ -68,6 +68,7 @@ struct DspFrame {
 
 struct Dsp {
   uint8_t* aram;       // the APU's 64 KB audio RAM (not owned)
+  WrittenPages* aram_written;  // its written pages (the APU's; null: none kept), marked by the echo
   DspShadow* shadow;   // owned; null unless switched on
   uint8_t regs[128];
   DspVoice voices[8];

@@ -48,6 +48,7 @@ Ppu* ppu_init() {
   ppu->vram_inc = 1;
   ppu->ws_obj_hold_enable = 1;
   ppu->ws_obj_hist_line = -1;
+  written_mark_all(&ppu->vram_written);
   return ppu;
 }
 
@@ -87,6 +88,7 @@ void ppu_reset(Ppu* ppu) {
   ppu->vram_inc = 1;
   ppu->ws_obj_hold_enable = 1;
   ppu->ws_obj_hist_line = -1;
+  written_mark_all(&ppu->vram_written);
 }
 
 void PpuResetWidescreenOamHistory(Ppu* ppu) {
@@ -121,6 +123,7 @@ static inline void vram_store(Ppu* ppu, bool high, uint8_t value, void (*mods)(u
   uint16_t w = ppu->vram[a];
   w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
   ppu->vram[a] = w;
+  written_mark(&ppu->vram_written, a, 7);
   ppu->vram_generation++;
   if (g_ppu_taps.vram_write_log_hook) g_ppu_taps.vram_write_log_hook(uint32_t(a) * 2 + (high ? 1 : 0), value);
   if (mods) mods(a);
@@ -146,8 +149,11 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
   const uint8_t inc_on_high = ppu->vram_inc_on_high;
   uint16_t addr = ppu->vram_addr;
   uint32_t i = 0;
+  WrittenPages* const written = &ppu->vram_written;
   auto one = [&](bool high, uint8_t value) {
-    uint16_t& w = vram[vram_remap(addr, Remap)];
+    const uint16_t a = vram_remap(addr, Remap);
+    written_mark(written, a, 7);
+    uint16_t& w = vram[a];
     w = high ? uint16_t((w & 0x00FF) | (value << 8)) : uint16_t((w & 0xFF00) | value);
     if (uint8_t(high) == inc_on_high) addr = uint16_t(addr + inc);
   };
@@ -164,12 +170,15 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
       const uint32_t words = (n - i) / 2;
       if (inc == 1 && (addr & 0x7FFF) + words <= 0x8000) {
         std::memcpy(&vram[addr & 0x7FFF], values + i, 2 * words);
+        written_mark_range(written, addr & 0x7FFF, words, 7);
         addr = uint16_t(addr + words);
         i += 2 * words;
       }
     }
     for (; i + 1 < n; i += 2) {
-      vram[vram_remap(addr, Remap)] = uint16_t(values[i] | values[i + 1] << 8);
+      const uint16_t a = vram_remap(addr, Remap);
+      written_mark(written, a, 7);
+      vram[a] = uint16_t(values[i] | values[i + 1] << 8);
       addr = uint16_t(addr + inc);
     }
   }
@@ -509,7 +518,7 @@ static void transfer_memories(Ppu* ppu, StateStream* ss) {
   ss_bytes(ss, ppu->cgram, sizeof(ppu->cgram));
   ss_bytes(ss, ppu->oam, sizeof(ppu->oam));
   ss_bytes(ss, ppu->oam_high, sizeof(ppu->oam_high));
-  ss_bytes(ss, ppu->vram, sizeof(ppu->vram));
+  ss_written_bytes(ss, ppu->vram, sizeof(ppu->vram), &ppu->vram_written);
 }
 
 void ppu_saveload(Ppu* ppu, StateStream* ss) {
@@ -524,7 +533,10 @@ void ppu_saveload(Ppu* ppu, StateStream* ss) {
   }
 
   // Loading: check the section header, then take everything into a scratch
-  // copy so that a short or foreign stream never leaves garbage behind.
+  // copy so that a short or foreign stream never leaves garbage behind. A
+  // rollback blob that VRAM agrees with outside its written pages gives
+  // those pages straight into VRAM: its bounds are checked first, and
+  // nothing after them can fail.
   uint8_t header[8] = {};
   ss_bytes(ss, header, sizeof(header));
   if (ss->error) return;
@@ -539,22 +551,32 @@ void ppu_saveload(Ppu* ppu, StateStream* ss) {
     uint16_t cgram[256];
     uint16_t oam[256];
     uint8_t oam_high[32];
-    uint16_t vram[0x8000];
   };
-  auto scratch = std::make_unique<Scratch>();
+  Scratch small;
+  Scratch* const scratch = &small;
   ss_bytes(ss, scratch->regs, sizeof(scratch->regs));
   ss_bytes(ss, scratch->cgram, sizeof(scratch->cgram));
   ss_bytes(ss, scratch->oam, sizeof(scratch->oam));
   ss_bytes(ss, scratch->oam_high, sizeof(scratch->oam_high));
-  ss_bytes(ss, scratch->vram, sizeof(scratch->vram));
   if (ss->error) return;
+  const uint64_t vram_at = ss->pos;
+  bool vram_changed = false;
+  std::unique_ptr<uint16_t[]> vram;
+  if (ss_written_by_pages(ss, &ppu->vram_written, sizeof(ppu->vram))) {
+    ss_written_pages_only(ss, reinterpret_cast<uint8_t*>(ppu->vram), sizeof(ppu->vram), &ppu->vram_written,
+                          &vram_changed);
+  } else {
+    vram.reset(new uint16_t[0x8000]);
+    ss_bytes(ss, vram.get(), sizeof(ppu->vram));
+    if (ss->error) return;
+    vram_changed = memcmp(ppu->vram, vram.get(), sizeof(ppu->vram)) != 0;
+    if (vram_changed) memcpy(ppu->vram, vram.get(), sizeof(ppu->vram));
+  }
+  written_after_transfer(ss, &ppu->vram_written, vram_at);
 
   memcpy(ppu_reg_block(ppu), scratch->regs, kPpuRegBlockSize);
   memcpy(ppu->cgram, scratch->cgram, sizeof(ppu->cgram));
-  if (memcmp(ppu->vram, scratch->vram, sizeof(ppu->vram)) != 0) {
-    memcpy(ppu->vram, scratch->vram, sizeof(ppu->vram));
-    ppu->vram_generation++;
-  }
+  if (vram_changed) ppu->vram_generation++;
   if (memcmp(ppu->oam, scratch->oam, sizeof(ppu->oam)) != 0 ||
       memcmp(ppu->oam_high, scratch->oam_high, sizeof(ppu->oam_high)) != 0) {
     memcpy(ppu->oam, scratch->oam, sizeof(ppu->oam));

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/state_stream.h"
 #include "snes/ppu_taps.h"
 
 struct StateStream;
@@ -275,6 +276,8 @@ struct Ppu {
   // Bumped on every store to the memory and by snapshot loads that change it.
   uint32_t vram_generation;
   uint32_t oam_generation;
+  // The VRAM's pages (128 words each) stored to since the last rollback blob.
+  WrittenPages vram_written;
 
   // ---- memories
   uint16_t cgram[256];     // BGR555 (all 16 bits as written)

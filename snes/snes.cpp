@@ -58,6 +58,8 @@ Snes* snes_init(uint8_t* wram) {
   Snes* snes = static_cast<Snes*>(calloc(1, sizeof(Snes)));
   if (!snes) return nullptr;
   snes->wram = wram;
+  snes->wram_written = &snes->wram_written_own;
+  written_mark_all(snes->wram_written);
   snes->cpu = cpu_init();
   snes->apu = apu_init();
   snes->dma = dma_init(snes);
@@ -84,6 +86,7 @@ void snes_reset(Snes* snes, int clear_wram) {
   ppu_rasterReset();
   g_velkor_last_hdmaen = 0;  // the reset clears HDMAEN; an earlier program's value must not reach the picture
   if (clear_wram && snes->wram) memset(snes->wram, 0, kSnesWramSize);
+  if (snes->wram_written) written_mark_all(snes->wram_written);
   snes->joy_strobe = 0;
   snes->joy_bit_count[0] = snes->joy_bit_count[1] = 0;
   snes->joy_latch[0] = snes->joy_latch[1] = 0;
@@ -548,6 +551,7 @@ namespace {
 // A debugger attaches through the work-RAM write log hook.
 inline void wram_store(Snes* snes, uint32_t address, uint8_t value, const char* tag) {
   snes->wram[address] = value;
+  if (WrittenPages* w = snes->wram_written) written_mark(w, address, 9);
   if (g_machine.wram_write_log_hook) g_machine.wram_write_log_hook(address, value, tag);
 }
 
@@ -1133,7 +1137,7 @@ void snes_saveload(Snes* snes, StateStream* ss) {
     cart_saveload(snes->cart, ss);
     if (version > 5) timing_block(snes, ss);
   }
-  ss_bytes(ss, snes->wram, kSnesWramSize);
+  ss_written_bytes(ss, snes->wram, kSnesWramSize, snes->wram_written);
   ss_u32(ss, snes->wram_port_addr);
   if (loading) snes->wram_port_addr &= kSnesWramSize - 1;
   if (version >= 7) {

@@ -32,6 +32,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/state_stream.h"
+
 struct Apu;
 struct Cart;
 struct Cpu;
@@ -107,6 +109,11 @@ struct Snes {
   uint16_t mul_result;       // $4216/$4217: product, or remainder after a division
   uint16_t dividend;         // $4204/$4205
   uint16_t div_result;       // $4214/$4215
+
+  // The work RAM's pages (512 bytes each) stored to since the last rollback
+  // blob: the runtime's, which its own stores mark too, or `wram_written_own`.
+  WrittenPages* wram_written;
+  WrittenPages wram_written_own;
 };
 
 extern Snes* g_snes;

@@ -78,7 +78,10 @@ struct ApuBus {
     return apu->ram[a];
   }
   SPC_INLINE uint8_t read_ram(uint16_t a) const { return apu->ram[a]; }
-  SPC_INLINE void write_ram(uint16_t a, uint8_t v) const { apu->ram[a] = v; }
+  SPC_INLINE void write_ram(uint16_t a, uint8_t v) const {
+    apu->ram[a] = v;
+    written_mark(&apu->ram_written, a, 8);
+  }
   SPC_INLINE void write_io(uint16_t a, uint8_t v) const { apu_io_write(apu, a, v); }
   SPC_INLINE void halted() const {}
 };

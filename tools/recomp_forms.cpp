@@ -129,6 +129,7 @@ void interpret_to_stop(CpuState* cpu, uint32_t pc24) {
 void take_back_memory() {
   Bench& b = s_bench;
   std::memcpy(g_ram, b.wram_base.data(), kWorkRamSize);
+  written_mark_all(&g_wram_written);
   for (uint32_t a : b.space_dirty) b.space[a] = b.space_base[a];
   b.space_dirty.clear();
   for (uint16_t i : b.regs_dirty) b.regs[i] = pattern(0x01000000u | i);
@@ -216,6 +217,7 @@ void start() {
   interp_bridge_set_pre_opcode_hook(0, nullptr);
   recomp_protocol_frame_start();
   std::memcpy(g_ram, b.wram_base.data(), kWorkRamSize);
+  written_mark_all(&g_wram_written);
 }
 
 uint32_t entry24(const RecompForm& form, const State& state) {

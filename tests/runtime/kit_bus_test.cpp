@@ -3,12 +3,14 @@
 // cartridge windows and the address write log.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/guest_ops.h"
+#include "runtime/routine_kit.h"
 #include "tests/runtime/kit_fixture.h"
 
 namespace {
@@ -440,6 +442,71 @@ TEST_F(BusTest, WordStackAccessesAndReadModifyWriteAsTheirBytes) {
         s->flag_c = 1;
       }
     }
+  }
+}
+
+// Every way native code and the bus store to work RAM marks the page of
+// what it stored (a mark covers its page and the two bytes after it), so
+// that a rollback blob saved or loaded next copies those pages: every byte
+// that changed must lie under a mark.
+TEST_F(BusTest, EveryWorkRamStoreMarksWhatItChanged) {
+  connect(kBoardLoRom);
+  kit_doubles::set_rom(cart_.rom);
+  cpu_read8_paced(s, 0, 0);  // the bus's diagnostic switches looked up
+  const auto covered = [](uint32_t i) {
+    const uint32_t page = i >> kWramPageShift, in_page = i & ((1u << kWramPageShift) - 1);
+    return g_wram_written.page[page] || (page && in_page < kWrittenSpill && g_wram_written.page[page - 1]);
+  };
+  struct Store {
+    const char* name;
+    void (*run)(CpuState* s);
+  };
+  const Store stores[] = {
+      {"byte", [](CpuState* s) { cpu_write8(s, 0x7E, 0x11FF, 0x5A); }},
+      {"word across a page", [](CpuState* s) { cpu_write16(s, 0x7F, 0x21FF, 0x5AA5); }},
+      {"paced byte, low RAM mirror", [](CpuState* s) { cpu_write8_paced(s, 0x80, 0x03FF, 0x5A); }},
+      {"paced word", [](CpuState* s) { cpu_write16_paced(s, 0x7E, 0x45FF, 0x5AA5); }},
+      {"full byte", [](CpuState* s) { cpu_write8_full(s, 0x7F, 0x6000, 0x5A); }},
+      {"full word, low RAM", [](CpuState* s) { cpu_write16_full(s, 0x00, 0x05FF, 0x5AA5); }},
+      {"full word wrapping in the bank", [](CpuState* s) { cpu_write16_full(s, 0x7E, 0xFFFF, 0x5AA5); }},
+      {"three-byte push", [](CpuState* s) {
+         s->S = 0x0400;
+         kit::GuestOps ops(s);
+         ASSERT_TRUE(ops.push_in_line(0xA5A55A, 3));
+       }},
+      {"read-modify-write word", [](CpuState* s) {
+         s->m = 0;
+         kit::GuestOps ops(s);
+         ops.inc(kit::lng(0x7E09FF));
+       }},
+      {"block move up", [](CpuState* s) {
+         s->x = 0, s->A = 0x0FFF, s->X = 0x8000, s->Y = 0x3F80;
+         for (int parts = 0; parts < 100 && !kit_block_move(s, 0x7F, 0x00, true, 0x8000); parts++) {
+         }
+       }},
+      {"block move down", [](CpuState* s) {
+         s->x = 0, s->A = 0x02FF, s->X = 0x9000, s->Y = 0x1FFF;
+         for (int parts = 0; parts < 100 && !kit_block_move(s, 0x00, 0x00, false, 0x8000); parts++) {
+         }
+       }},
+  };
+  for (uint32_t i = 0; i < cart_.rom.size(); i++) cart_.rom[i] = uint8_t(i * 3 + 1);
+  for (const Store& store : stores) {
+    SCOPED_TRACE(store.name);
+    for (uint32_t i = 0; i < kWorkRamSize; i++) g_ram[i] = uint8_t(i * 29 + 7);
+    const std::vector<uint8_t> before(g_ram, g_ram + kWorkRamSize);
+    std::memset(g_wram_written.page, 0, sizeof g_wram_written.page);
+    s->e = 0;
+    s->m = s->x = 1;
+    s->DB = 0;
+    store.run(s);
+    int changed = 0;
+    for (uint32_t i = 0; i < kWorkRamSize; i++) {
+      if (g_ram[i] == before[i]) continue;
+      changed++;
+      EXPECT_TRUE(covered(i)) << "byte $" << std::hex << i << " changed without a mark";
+    }
+    EXPECT_GT(changed, 0);
   }
 }
 

@@ -500,7 +500,7 @@ TEST_F(Snapshots, RollbackBlobsLeaveTheOutputRingOutAndCopiesLoadAsTheOriginal) 
   const uint64_t n = RtlRollbackSaveToMemory(blob.data(), blob.size());
   ASSERT_GT(n, 0u);
   blob.resize(n);
-  EXPECT_EQ(n, RtlSaveSnapshotToMemory(nullptr, 0) - kDspRingSaveBytes + 4 + sizeof(RollbackResidue));
+  EXPECT_EQ(n, RtlSaveSnapshotToMemory(nullptr, 0) - kDspRingSaveBytes + 8 + 4 + sizeof(RollbackResidue));
   const uint32_t at_save = state_hash(false);
   const std::vector<uint32_t> first = run_frames(20, 30, false);
 

@@ -132,3 +132,123 @@ TEST(StateStream, FailMarksBothKinds) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- written pages
+
+namespace {
+
+// A 64 KiB memory (256-byte pages) and a blob holding it at offset 16.
+struct PagedMemory {
+  std::vector<uint8_t> memory = std::vector<uint8_t>(65536);
+  std::vector<uint8_t> blob = std::vector<uint8_t>(16 + 65536 + 16);
+  WrittenPages written{};
+
+  StateStream stream(bool writing, bool rollback, bool synced) {
+    StateStream ss = StateStreamMemory(blob.data(), blob.size(), writing);
+    ss.pos = 16;
+    ss.rollback = rollback;
+    ss.pages_synced = synced;
+    return ss;
+  }
+  void transfer(bool writing, bool rollback = true, bool synced = true) {
+    StateStream ss = stream(writing, rollback, synced);
+    ss_written_bytes(&ss, memory.data(), memory.size(), &written);
+    ASSERT_EQ(ss.error, 0);
+    ASSERT_EQ(ss.pos, 16u + memory.size());
+  }
+  uint8_t in_blob(uint32_t i) const { return blob[16 + i]; }
+  bool clear() const {
+    for (uint8_t p : written.page)
+      if (p) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+// The first rollback transfer copies everything; after it, a save copies
+// only the marked pages and the spill after each (a word or a push at a
+// page's end), a load puts back only those; bytes changed without a mark
+// (a store path that forgot it) are left as they were, which is what the
+// marks must never let happen.
+TEST(WrittenPages, RollbackTransfersCopyOnlyTheMarkedPagesAndTheirSpill) {
+  PagedMemory m;
+  for (uint32_t i = 0; i < m.memory.size(); i++) m.memory[i] = uint8_t(i * 7);
+  StateStream first = m.stream(true, true, true);
+  EXPECT_FALSE(ss_written_by_pages(&first, &m.written, m.memory.size()));  // no blob agrees yet
+  m.transfer(true);
+  EXPECT_EQ(std::vector<uint8_t>(m.blob.begin() + 16, m.blob.end() - 16), m.memory);
+  EXPECT_TRUE(m.clear());
+
+  m.memory[0x1FF] = 0xA1;  // the last byte of page 1, marked
+  m.memory[0x200] = 0xA2;  // the spill of page 1
+  m.memory[0x202] = 0xA3;  // past the spill: page 2, not marked
+  m.memory[0x5000] = 0xB1;  // page 0x50, not marked
+  m.memory[0xFFFF] = 0xC1;  // the last page, marked by a range that wraps
+  written_mark(&m.written, 0x1FF, 8);
+  written_mark_range(&m.written, 0xFF80, 0x100, 8);  // pages 0xFF and 0x00
+  EXPECT_EQ(m.written.page[0xFF], 1);
+  EXPECT_EQ(m.written.page[0x00], 1);
+  EXPECT_EQ(m.written.page[0x01], 1);
+  EXPECT_EQ(m.written.page[0x02], 0);
+  m.transfer(true);
+  EXPECT_EQ(m.in_blob(0x1FF), 0xA1);
+  EXPECT_EQ(m.in_blob(0x200), 0xA2);
+  EXPECT_NE(m.in_blob(0x202), 0xA3);
+  EXPECT_NE(m.in_blob(0x5000), 0xB1);
+  EXPECT_EQ(m.in_blob(0xFFFF), 0xC1);
+  EXPECT_TRUE(m.clear());
+
+  // Stores after the save, then the load: only the marked page comes back.
+  m.memory[0x300] = 0x11;
+  written_mark(&m.written, 0x300, 8);
+  m.memory[0x402] = 0x22;  // unmarked and past the spill: stays
+  m.transfer(false);
+  EXPECT_EQ(m.memory[0x300], m.in_blob(0x300));
+  EXPECT_EQ(m.memory[0x402], 0x22);
+  EXPECT_TRUE(m.clear());
+}
+
+// What drops the pages-only way: a stream not marked synced, one whose blob
+// holds the memory elsewhere, a load that is not a rollback's (every page
+// marked, no blob agreeing), a failed stream, and a reset's mark of every
+// page.
+TEST(WrittenPages, AnythingButTheAgreeingBlobTakesTheWholeMemory) {
+  PagedMemory m;
+  m.transfer(true);
+  StateStream ss = m.stream(true, true, true);
+  EXPECT_TRUE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+  ss = m.stream(true, true, false);
+  EXPECT_FALSE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+  ss = m.stream(true, true, true);
+  ss.pos = 8;
+  EXPECT_FALSE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+  ss = m.stream(true, false, true);
+  EXPECT_FALSE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+
+  m.memory[0x4000] = 0x5A;  // unmarked, then a plain save: the marks stay
+  m.transfer(true, false, false);
+  EXPECT_EQ(m.in_blob(0x4000), 0x5A);
+  ss = m.stream(true, true, true);
+  EXPECT_TRUE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+
+  m.memory[0x4000] = 0;
+  m.transfer(false, false, false);  // a snapshot file's load: everything marked
+  EXPECT_EQ(m.memory[0x4000], 0x5A);
+  for (uint8_t p : m.written.page) EXPECT_EQ(p, 1);
+  ss = m.stream(true, true, true);
+  EXPECT_FALSE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+
+  m.transfer(true);
+  StateStream cut = StateStreamMemory(m.blob.data(), 100, false);
+  cut.rollback = cut.pages_synced = 1;
+  cut.pos = 16;
+  ss_written_bytes(&cut, m.memory.data(), m.memory.size(), &m.written);
+  EXPECT_EQ(cut.error, 1);
+  EXPECT_EQ(m.written.synced_at, 0u);
+
+  m.transfer(true);
+  written_mark_all(&m.written);
+  ss = m.stream(false, true, true);
+  EXPECT_FALSE(ss_written_by_pages(&ss, &m.written, m.memory.size()));
+}
