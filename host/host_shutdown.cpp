@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +126,39 @@ void BoxChildDiesWithParent() {
 
 }  // namespace
 
+std::string HostBoxText(const char* message, size_t width) {
+  std::string out;
+  const char* p = message ? message : "";
+  while (*p) {
+    const char* end = std::strchr(p, '\n');
+    if (!end) end = p + std::strlen(p);
+    // One line of the message, broken at spaces into pieces of at most
+    // `width` bytes; the spaces at a break are dropped.
+    while (size_t(end - p) > width) {
+      const char* cut = nullptr;
+      for (const char* q = p + width; q > p; q--)
+        if (*q == ' ') {
+          cut = q;
+          break;
+        }
+      if (!cut) {  // no space within the width: the word stays whole
+        cut = std::find(p + width, end, ' ');
+        if (cut == end) break;
+      }
+      const char* last = cut;
+      while (last > p && last[-1] == ' ') last--;
+      out.append(p, last);
+      out += '\n';
+      p = cut;
+      while (p < end && *p == ' ') p++;
+    }
+    out.append(p, end);
+    if (*end == '\n') out += '\n';
+    p = *end ? end + 1 : end;
+  }
+  return out;
+}
+
 void HostShowErrorBox(const char* message) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   // A scripted run has nobody to close a box: its errors go to stderr only,
@@ -138,8 +172,9 @@ void HostShowErrorBox(const char* message) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
   g_box_showing = 1;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_host->window_title[0] ? g_host->window_title : "Error", message,
-                           g_host->window);
+  const std::string text = HostBoxText(message);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, g_host->window_title[0] ? g_host->window_title : "Error",
+                           text.c_str(), g_host->window);
   g_box_showing = 0;
 }
 

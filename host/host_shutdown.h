@@ -18,7 +18,9 @@
 // again with --no-launcher, --config, --resume-state and --rom after the
 // orderly shutdown.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct HostRelaunch {
   uint8_t requested;
@@ -41,6 +43,11 @@ void HostSetSramSession(bool loaded);
 // scripted: a --script run never waits on a box), titled with the window
 // title; SIGINT and SIGTERM end the program while it is shown.
 void HostShowErrorBox(const char* message);
+// The box's text: every line longer than `width` bytes broken at its last
+// space within that width (a word longer than the width, a path, stays whole
+// on a line of its own); the line breaks already there are kept. SDL's box
+// draws each line as it stands, wider than the screen if need be.
+std::string HostBoxText(const char* message, size_t width = 72);
 // A start-up that cannot go on for an ordinary reason (the user's ROM cannot
 // be read or loaded): "Error: <message>" on standard error, the message box,
 // and 1 for the caller to return. Not a fatal error: the run report gets no

@@ -17,6 +17,7 @@
 #include "host/host_commands.h"
 #include "host/host_input.h"
 #include "host/host_main.h"
+#include "host/host_shutdown.h"
 #include "host/host_present.h"
 #include "host/host_switches.h"
 #include "host/output.h"
@@ -826,3 +827,42 @@ TEST(HostSwitchesTest, TheSwitchesDocumentListsEverySwitch) {
 }
 
 }  // namespace
+
+// The error box draws each line as it stands: a long line of the message
+// (the audio failure's hint with a config path) runs past the screen unless
+// it is broken.
+TEST(ErrorBoxText, LongLinesBreakAtSpacesAndLongWordsStayWhole) {
+  const struct {
+    const char* message;
+    size_t width;
+    const char* box;
+  } cases[] = {
+      {"short line\nand another", 20, "short line\nand another"},
+      {"one two three four five", 9, "one two\nthree\nfour five"},
+      {"exactly nine", 12, "exactly nine"},
+      {"a /very/long/path/that/will/not/fit here", 10, "a\n/very/long/path/that/will/not/fit\nhere"},
+      {"/no/space/anywhere/in/this/line", 8, "/no/space/anywhere/in/this/line"},
+      {"trailing break stays\n", 8, "trailing\nbreak\nstays\n"},
+      {"spaces   between   words", 8, "spaces\nbetween\nwords"},
+      {"", 8, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HostBoxText(c.message, c.width), c.box) << c.message;
+  EXPECT_EQ(HostBoxText(nullptr), "");
+
+  // The audio failure's box as the program writes it: no line over the width,
+  // every word kept in order.
+  const std::string hint =
+      "Failed to open audio device: ALSA: Couldn't open audio device: No such file or directory\n\n"
+      "To play without sound, set EnableAudio = 0 in the [Sound] section of /home/player/games/cyclovane/config.ini\n\n"
+      "Or open the launcher's Settings page and switch Sound off.";
+  const std::string box = HostBoxText(hint.c_str());
+  std::istringstream lines(box);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 72u) << line;
+  auto words = [](const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> w;
+    for (std::string x; in >> x;) w.push_back(x);
+    return w;
+  };
+  EXPECT_EQ(words(box), words(hint));
+}
