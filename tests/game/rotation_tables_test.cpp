@@ -933,7 +933,8 @@ TEST_F(RotationTablesTest, TheBankOneBuildHandsOverAndTheFastRomBuildRunsOn) {
 
 // The pieces that begin with a merged block never yield inside it; a
 // deadline one master clock after another over their first blocks yields
-// only at the piece's own address and at the block after.
+// only at the piece's own address and at the block after. The piece at
+// $9B97 has no merged block.
 TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
   real_multiply();
   sources(edge_sources());
@@ -945,7 +946,6 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
   } cases[] = {
       {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019B2A},
       {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F},
-      {kRider_BuildRotationTables_9B97, false, 1, 0x0030, 0x0030, 0x019BA8, 0x019BB3},
       {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F},
   };
   for (const auto& c : cases) {
@@ -964,6 +964,22 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
     EXPECT_TRUE(at.count(c.after));
     EXPECT_FALSE(at.count(c.inside)) << "a yield inside the merged block";
   }
+  // The row $9B97, which the loop reaches by a hand-over in the middle of a
+  // frame, charges Rot_A_C1Scale alone: a deadline there stops the run at
+  // Rot_A_C1Store ($9BA8), the block start where the interpreter stops too.
+  const auto prepare = [&] {
+    race(1);
+    poke(RotationTableSel.o, {1, 0});
+    poke(RotEntryOffset.o, {0x30, 0});
+    cpu().A = 0x0100;
+    cpu().Y = 0x0030;
+    widths(false, false);
+  };
+  const std::set<uint32_t> at = deadlines_between(
+      Call{kRider_BuildRotationTables_9B97.addr24, row_call(kRider_BuildRotationTables_9B97).native, 2, 0, true},
+      prepare, 0, 300, 5);
+  EXPECT_TRUE(at.count(0x019B97));
+  EXPECT_TRUE(at.count(0x019BA8)) << "no yield at Rot_A_C1Store";
 }
 
 // A chain that a resume started (no return kind) ends at $9E29 through
