@@ -1,0 +1,134 @@
+// The tracks of the synthetic image: one plain course that every track
+// shares, laid so that a rider holding right rides it to the finish.
+//
+// The map (size code 0: 1024 cells wide, 16 high, a cell 64 x 64 units):
+// rows 0-2 air, rows 3-15 ground, whose top is at Y = 192. Every 16 cells
+// the top row of a ground cell carries a line: the lap line at column
+// 4 + 16 n, checkpoints 1, 2 and 3 at columns 7, 10 and 13 + 16 n (the
+// class in the surface word's palette field). Both riders start in the air
+// over column 2 and fall onto the ground; the first lap line they pass
+// starts the race, every further one ends a lap.
+//
+// The tile set (set kTrackTileSet of the race window, raw 16x16 tiles):
+// tile 0 blank, tile 1 plain ground, tile 2 ground that is a line (effect
+// code 20). Their collision data: a flat profile at the sub-block's top
+// (height 1, slope 0 in every column); the blank tile has no surface.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/rom_tables.h"
+#include "tools/game_image/game_data.h"
+
+namespace game_image {
+
+namespace {
+
+constexpr uint32_t kMapWidth = 1024, kMapHeight = 16;
+constexpr uint32_t kGridAt = 0x000F, kMetatilesAt = 0x800F;
+constexpr uint32_t kGroundRow = 3;  // the first row of ground cells
+constexpr uint32_t kLinePeriod = 16;
+constexpr uint8_t kStartX = 8, kStartY = 8;  // in 16s: column 2, row 2 of cells
+
+enum Metatile : uint16_t { kAir, kGround, kLapLine, kCheckpoint1, kCheckpoint2, kCheckpoint3, kMetatileCount };
+
+enum Tile : uint8_t { kBlankTile, kGroundTile, kLineTile, kTileCount };
+// The surface word of a tile (its shape index is the tile number, which
+// for numbers below 8 lies in bits 1-3) with a class in bits 10-12.
+constexpr uint16_t surface(Tile t, uint16_t line_class = 0) { return uint16_t(t << 1 | line_class << 10); }
+
+// The effect code of a shape is its attribute byte with bit 0 (the wall
+// bit) clear.
+constexpr uint8_t kLapLineEffect = 20;
+
+// The cell's metatile at (column, row).
+uint16_t cell(uint32_t column, uint32_t row) {
+  if (row < kGroundRow) return kAir;
+  if (row > kGroundRow) return kGround;
+  switch (column % kLinePeriod) {
+    case 4: return kLapLine;
+    case 7: return kCheckpoint1;
+    case 10: return kCheckpoint2;
+    case 13: return kCheckpoint3;
+    default: return kGround;
+  }
+}
+
+// The metatile's 16 surface words: ground in every sub-block, a line's
+// metatile the line's surface in all of them (a rider rides sunk into the
+// ground's top sub-blocks, its contact the deepest point's surface).
+std::array<uint16_t, 16> metatile(uint16_t m) {
+  std::array<uint16_t, 16> w{};
+  if (m == kAir) return w;
+  if (m == kGround) {
+    w.fill(surface(kGroundTile));
+    return w;
+  }
+  w.fill(surface(kLineTile, uint16_t(m - kLapLine)));  // class 0 the lap line, 1-3 the checkpoints
+  return w;
+}
+
+void put_word(std::vector<uint8_t>& v, uint32_t at, uint16_t w) {
+  v[at] = uint8_t(w);
+  v[at + 1] = uint8_t(w >> 8);
+}
+
+}  // namespace
+
+std::vector<uint8_t> track_map(uint32_t track) {
+  const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
+  std::vector<uint8_t> v(list_at + 2, 0x00);
+  v[0x01] = 1;  // the clock: one minute
+  v[0x02] = 0;
+  v[0x03] = uint8_t(kStartX + track % 4);  // rider 1: X, Y in 16s
+  v[0x05] = kStartY;
+  v[0x07] = uint8_t(kStartX + track % 4);  // rider 2
+  v[0x09] = kStartY;
+  put_word(v, 0x0B, uint16_t(list_at));  // the tile-set list
+  v[0x0D] = 0;                            // 1024 x 16 cells
+  for (uint32_t row = 0; row < kMapHeight; row++)
+    for (uint32_t column = 0; column < kMapWidth; column++)
+      put_word(v, kGridAt + 2 * (row * kMapWidth + column), cell(column, row));
+  for (uint16_t m = 0; m < kMetatileCount; m++) {
+    const auto words = metatile(m);
+    for (uint32_t i = 0; i < 16; i++) put_word(v, kMetatilesAt + 32 * m + 2 * i, words[i]);
+  }
+  v[list_at] = kTrackTileSet;
+  v[list_at + 1] = 0xFF;
+  return v;
+}
+
+std::vector<uint8_t> track_tile_set() {
+  // 128 bytes a 16x16 tile; ground a checkerboard of colour 1 and 2, a
+  // line solid colour 3, the blank tile colour 0.
+  std::vector<uint8_t> v(128 * kTileCount, 0x00);
+  for (uint32_t t = 1; t < kTileCount; t++)
+    for (uint32_t i = 0; i < 128; i += 2) {
+      const uint8_t plane0 = t == kLineTile ? 0xFF : 0xAA;
+      const uint8_t plane1 = t == kLineTile ? 0xFF : 0x55;
+      v[128 * t + i] = plane0;
+      v[128 * t + i + 1] = (i & 16) ? plane1 : 0x00;
+    }
+  return v;
+}
+
+void lay_tracks(DataContext& d) {
+  Image& im = d.image;
+  const char* owner = "the track tile set's collision data";
+  const uint32_t ptr = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * kTrackTileSet;
+  const uint32_t data = (TrackBlockCollisionPtrs & 0xFF0000) | TrackBlockCollisionOrigin;
+  im.put16(ptr, uint16_t(data), owner);
+  im.put8(ptr + 2, uint8_t(data >> 16), owner);
+  for (uint32_t t = 0; t < kTileCount; t++)
+    for (uint32_t column = 0; column < 16; column++) {
+      const uint32_t at = data + 32 * t + 2 * column;
+      im.put8(at, t == kBlankTile ? 0xA0 : 0x01, owner);  // height: none, or the top
+      im.put8(at + 1, 0x00, owner);                        // slope: flat
+    }
+  for (uint32_t t = 0; t < kTileCount; t++)
+    im.put8(TrackBlockAttrTable + t, t == kLineTile ? kLapLineEffect : 0x00, "the track tile set's attributes");
+  // Two laps for the lap races, one byte a track.
+  for (uint32_t track = 0; track < kTrackCount; track++) im.put8(TrackParamTable + track, 2, "the track parameters");
+}
+
+}  // namespace game_image
