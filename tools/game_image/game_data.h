@@ -62,6 +62,13 @@ void lay_names(DataContext& d);
 // The resource directory ($82:B32F, 280 entries: the main window and the
 // race window's tile sets) and every resource it names.
 void lay_resources(DataContext& d);
+// What directory entry e holds, unpacked (empty: the blank resource), and
+// whether the image packs it.
+struct ResourceContents {
+  std::vector<uint8_t> bytes;
+  bool packed = false;
+};
+ResourceContents resource_contents(uint32_t entry);
 
 // The tracks (tools/game_image/tracks.cpp): every track's map is one plain
 // course; the race window's tile set kTrackTileSet holds its tiles.

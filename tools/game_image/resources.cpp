@@ -94,6 +94,24 @@ std::vector<uint8_t> graphics(uint32_t k, uint32_t bytes = 0x1000) {
 
 }  // namespace
 
+ResourceContents resource_contents(uint32_t e) {
+  switch (kind_of(e)) {
+    case Kind::kPalette:
+      return {palette(e, 16), false};
+    case Kind::kFullPalette:
+      return {palette(e, 256), false};
+    case Kind::kGraphics:
+      return {graphics(e, e >= kRaceGraphicsFirst ? kRaceGraphicsBytes : 0x1000), true};
+    case Kind::kRawWords:
+      return {graphics(e), false};
+    case Kind::kTrackMap:
+      return {track_map(e - 0xC2), true};
+    case Kind::kTileSet:
+      return {track_tile_set(), false};
+    default:
+      return {};
+  }
+}
 
 void lay_resources(DataContext& d) {
   Image& im = d.image;
@@ -118,32 +136,9 @@ void lay_resources(DataContext& d) {
   const uint32_t blank_at = d.place(blank, "the blank resource");
   for (uint32_t e = 0; e < ResDirEntryCount; e++) {
     Entry& en = dir[e];
-    std::vector<uint8_t> bytes;
-    bool packed = false;
-    switch (kind_of(e)) {
-      case Kind::kPalette:
-        bytes = palette(e, 16);
-        break;
-      case Kind::kFullPalette:
-        bytes = palette(e, 256);
-        break;
-      case Kind::kGraphics:
-        bytes = pack(graphics(e, e >= kRaceGraphicsFirst ? kRaceGraphicsBytes : 0x1000));
-        packed = true;
-        break;
-      case Kind::kRawWords:
-        bytes = graphics(e);
-        break;
-      case Kind::kTrackMap:
-        bytes = pack(track_map(e - 0xC2));
-        packed = true;
-        break;
-      case Kind::kTileSet:
-        bytes = track_tile_set();
-        break;
-      default:
-        break;
-    }
+    const ResourceContents contents = resource_contents(e);
+    const bool packed = contents.packed;
+    const std::vector<uint8_t> bytes = packed ? pack(contents.bytes) : contents.bytes;
     if (bytes.empty()) {
       en = {uint8_t(blank_at >> 16), uint16_t(blank_at), uint16_t(blank.size())};
       continue;

@@ -27,6 +27,9 @@ namespace {
 constexpr uint32_t kMapWidth = 1024, kMapHeight = 16;
 constexpr uint32_t kGridAt = 0x000F, kMetatilesAt = 0x800F;
 constexpr uint32_t kGroundRow = 3;  // the first row of ground cells
+// From column kCliffColumn on the ground lies at row kLowGroundRow: riding
+// off the edge falls 704 units, long enough to turn over in the air.
+constexpr uint32_t kCliffColumn = 48, kLowGroundRow = 14;
 constexpr uint32_t kLinePeriod = 16;
 constexpr uint8_t kStartX = 8, kStartY = 8;  // in 16s: column 2, row 2 of cells
 
@@ -44,6 +47,7 @@ constexpr uint8_t kLapLineEffect = 20;
 // The cell's metatile at (column, row).
 uint16_t cell(uint32_t column, uint32_t row) {
   if (row < kGroundRow) return kAir;
+  if (column >= kCliffColumn) return row < kLowGroundRow ? kAir : kGround;
   if (row > kGroundRow) return kGround;
   switch (column % kLinePeriod) {
     case 4: return kLapLine;
@@ -78,8 +82,11 @@ void put_word(std::vector<uint8_t>& v, uint32_t at, uint16_t w) {
 std::vector<uint8_t> track_map(uint32_t track) {
   const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
   std::vector<uint8_t> v(list_at + 2, 0x00);
-  v[0x01] = 1;  // the clock: one minute
-  v[0x02] = 0;
+  // The clock counts down from one minute; a tour's stunt race (its third
+  // track), which ends with the clock, from 25 seconds.
+  const bool stunt_track = track % 5 == 2;
+  v[0x01] = stunt_track ? 0 : 1;
+  v[0x02] = stunt_track ? 25 : 0;
   v[0x03] = uint8_t(kStartX + track % 4);  // rider 1: X, Y in 16s
   v[0x05] = kStartY;
   v[0x07] = uint8_t(kStartX + track % 4);  // rider 2
@@ -127,6 +134,38 @@ void lay_tracks(DataContext& d) {
     }
   for (uint32_t t = 0; t < kTileCount; t++)
     im.put8(TrackBlockAttrTable + t, t == kLineTile ? kLapLineEffect : 0x00, "the track tile set's attributes");
+  // The lap line's hundredths per clock digit: minutes, tens of seconds,
+  // seconds and tenths, ten words each.
+  const struct {
+    uint32_t table;
+    uint16_t unit;
+  } digits[] = {{LapMinuteTimes, 6000}, {LapTensTimes, 1000}, {LapSecondTimes, 100}, {LapTenthTimes, 10}};
+  for (const auto& t : digits)
+    for (uint16_t v = 0; v < 10; v++) im.put16(t.table + 2 * v, uint16_t(v * t.unit), "the lap line's digit times");
+  // The stunt comments: the four stunt digits (0-4 each) of a landed phase
+  // make the combination index 125 d0 + 25 d1 + 5 d2 + d3, one byte each of
+  // the 625 behind the weights; a phase without a stunt (index 0) earns no
+  // comment ($FE), every other one does.
+  const uint16_t weights[] = {125, 25, 5};
+  for (uint32_t t = 0; t < 3; t++)
+    for (uint16_t d = 0; d < 5; d++)
+      im.put16(StuntComboWeights + 10 * t + 2 * d, uint16_t(d * weights[t]), "the stunt combinations' weights");
+  for (uint32_t i = 0; i < 625; i++) im.put8(StuntComboTable + i, i == 0 ? 0xFE : 0x00, "the stunt combinations");
+  // The stunts (event codes 1-26): each worth $20 at the start of a race
+  // (halved every time it scores), a boost of 16, a sound effect, a tally
+  // slot of its own (code - 1); the other codes, the race's messages and
+  // comments, have no sound and no slot. A stunt race is won with 16 points.
+  constexpr uint32_t kStuntCodes = 26, kEventCodes = 0x51;
+  for (uint32_t n = 0; n <= kEventCodes; n++) {
+    const bool stunt = n >= 1 && n <= kStuntCodes;
+    im.put8(StuntSoundTable + n, stunt ? 0x81 : 0xFF, "the race events' sounds");
+    if (n >= 1) im.put8(StuntTallySlots + n - 1, stunt ? uint8_t(n - 1) : 0xFF, "the race events' tally slots");
+    if (stunt) {
+      im.put16(StuntBoostTable + 2 * (n - 1), 16, "the stunts' boosts");
+      im.put8(StuntTableDefaults + n - 1, 0x20, "the stunts' values");
+    }
+  }
+  for (uint32_t i = 0; i < 30; i++) im.put16(StuntTargetTable + 2 * i, 16, "the stunt races' targets");
   // Two laps for the lap races, one byte a track.
   for (uint32_t track = 0; track < kTrackCount; track++) im.put8(TrackParamTable + track, 2, "the track parameters");
 }
