@@ -145,7 +145,7 @@ Rot_B_C1Store:
         rep #$20
         sta $02CA               ; RotWordCScaled
         bra Rot_B_T
-.entry Rider_BuildRotationTables_9ACE m0x0 $019ACE join Rot_B_T over Rot_B_TCopy over Rot_B_S
+.entry Rider_BuildRotationTables_9ACE m0x0 $019ACE over Rot_B_TCopy over Rot_B_S
 Rot_B_CCopy:
         lda $02C0
         sta $02CA

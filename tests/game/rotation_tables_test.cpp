@@ -933,8 +933,8 @@ TEST_F(RotationTablesTest, TheBankOneBuildHandsOverAndTheFastRomBuildRunsOn) {
 
 // The pieces that begin with a merged block never yield inside it; a
 // deadline one master clock after another over their first blocks yields
-// only at the piece's own address and at the block after. The piece at
-// $9B97 has no merged block.
+// only at the piece's own address and at the block after. The pieces at
+// $9ACE and $9B97 have no merged block.
 TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
   real_multiply();
   sources(edge_sources());
@@ -944,7 +944,6 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
     uint16_t pass, offset, y;
     uint32_t inside, after;
   } cases[] = {
-      {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019B2A},
       {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F},
       {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F},
   };
@@ -964,22 +963,33 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
     EXPECT_TRUE(at.count(c.after));
     EXPECT_FALSE(at.count(c.inside)) << "a yield inside the merged block";
   }
-  // The row $9B97, which the loop reaches by a hand-over in the middle of a
-  // frame, charges Rot_A_C1Scale alone: a deadline there stops the run at
-  // Rot_A_C1Store ($9BA8), the block start where the interpreter stops too.
-  const auto prepare = [&] {
-    race(1);
-    poke(RotationTableSel.o, {1, 0});
-    poke(RotEntryOffset.o, {0x30, 0});
-    cpu().A = 0x0100;
-    cpu().Y = 0x0030;
-    widths(false, false);
+  // The rows $9ACE and $9B97, which the loop reaches by a hand-over in the
+  // middle of a frame, charge their first block alone: a deadline there
+  // stops the run at the next block start (Rot_B_T, Rot_A_C1Store), where
+  // the interpreter stops too.
+  const struct {
+    const RoutineVariants& row;
+    uint16_t pass, offset, y;
+    uint32_t next;
+  } split[] = {
+      {kRider_BuildRotationTables_9ACE, 0, 0x007C, 0x003E, 0x019AD4},
+      {kRider_BuildRotationTables_9B97, 1, 0x0030, 0x0030, 0x019BA8},
   };
-  const std::set<uint32_t> at = deadlines_between(
-      Call{kRider_BuildRotationTables_9B97.addr24, row_call(kRider_BuildRotationTables_9B97).native, 2, 0, true},
-      prepare, 0, 300, 5);
-  EXPECT_TRUE(at.count(0x019B97));
-  EXPECT_TRUE(at.count(0x019BA8)) << "no yield at Rot_A_C1Store";
+  for (const auto& c : split) {
+    SCOPED_TRACE(testing::Message() << std::hex << "$" << c.row.addr24);
+    const auto prepare = [&] {
+      race(1);
+      poke(RotationTableSel.o, {uint8_t(c.pass), 0});
+      poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
+      cpu().A = 0x0100;
+      cpu().Y = c.y;
+      widths(false, false);
+    };
+    const std::set<uint32_t> at =
+        deadlines_between(Call{c.row.addr24, row_call(c.row).native, 2, 0, true}, prepare, 0, 300, 5);
+    EXPECT_TRUE(at.count(c.row.addr24));
+    EXPECT_TRUE(at.count(c.next)) << "no yield at the next block start";
+  }
 }
 
 // A chain that a resume started (no return kind) ends at $9E29 through
