@@ -11,7 +11,7 @@
 //
 // The tile set (set kTrackTileSet of the race window, raw 16x16 tiles):
 // tile 0 blank, tile 1 plain ground, tile 2 ground that is a line (effect
-// code 20). Their collision data: a flat profile at the sub-block's top
+// code 20), then a tile for each of the effect cells (kEffects). Their collision data: a flat profile at the sub-block's top
 // (height 1, slope 0 in every column); the blank tile has no surface.
 #include <array>
 #include <cstdint>
@@ -33,12 +33,24 @@ constexpr uint32_t kCliffColumn = 48, kLowGroundRow = 14;
 constexpr uint32_t kLinePeriod = 16;
 constexpr uint8_t kStartX = 8, kStartY = 8;  // in 16s: column 2, row 2 of cells
 
-enum Metatile : uint16_t { kAir, kGround, kLapLine, kCheckpoint1, kCheckpoint2, kCheckpoint3, kMetatileCount };
+// The cells' effects on the low ground behind the cliff, one every 8
+// columns from kEffectColumn on, in this order (the ones that hold or carry
+// a rider last): nothing, the speed cap, the slope push, the push
+// direction, the braking, the steering, the side push, the boost, the lift,
+// the carry-back, the one-way passage, the claim.
+constexpr uint8_t kEffects[] = {18, 22, 8, 6, 12, 14, 16, 28, 2, 24, 26, 10, 4};
+constexpr uint32_t kEffectCount = sizeof kEffects, kEffectColumn = 72, kEffectSpacing = 8;
 
-enum Tile : uint8_t { kBlankTile, kGroundTile, kLineTile, kTileCount };
-// The surface word of a tile (its shape index is the tile number, which
-// for numbers below 8 lies in bits 1-3) with a class in bits 10-12.
-constexpr uint16_t surface(Tile t, uint16_t line_class = 0) { return uint16_t(t << 1 | line_class << 10); }
+enum Metatile : uint16_t { kAir, kGround, kLapLine, kCheckpoint1, kCheckpoint2, kCheckpoint3, kFirstEffectCell };
+constexpr uint16_t kMetatileCount = kFirstEffectCell + kEffectCount;
+
+enum Tile : uint8_t { kBlankTile, kGroundTile, kLineTile, kFirstEffectTile };
+constexpr uint32_t kTileCount = kFirstEffectTile + kEffectCount;
+// The surface word of a tile (its shape index, 4 x bits 4-9 + bits 1-3, the
+// tile number) with a class in bits 10-12.
+constexpr uint16_t surface(uint32_t t, uint16_t line_class = 0) {
+  return uint16_t((t / 4) << 4 | (t % 4) << 1 | line_class << 10);
+}
 
 // The effect code of a shape is its attribute byte with bit 0 (the wall
 // bit) clear.
@@ -47,7 +59,14 @@ constexpr uint8_t kLapLineEffect = 20;
 // The cell's metatile at (column, row).
 uint16_t cell(uint32_t column, uint32_t row) {
   if (row < kGroundRow) return kAir;
-  if (column >= kCliffColumn) return row < kLowGroundRow ? kAir : kGround;
+  if (column >= kCliffColumn) {
+    if (row < kLowGroundRow) return kAir;
+    const uint32_t n = (column - kEffectColumn) / kEffectSpacing;
+    if (row == kLowGroundRow && column >= kEffectColumn && (column - kEffectColumn) % kEffectSpacing == 0 &&
+        n < kEffectCount)
+      return uint16_t(kFirstEffectCell + n);
+    return kGround;
+  }
   if (row > kGroundRow) return kGround;
   switch (column % kLinePeriod) {
     case 4: return kLapLine;
@@ -66,6 +85,10 @@ std::array<uint16_t, 16> metatile(uint16_t m) {
   if (m == kAir) return w;
   if (m == kGround) {
     w.fill(surface(kGroundTile));
+    return w;
+  }
+  if (m >= kFirstEffectCell) {
+    w.fill(surface(kFirstEffectTile + (m - kFirstEffectCell)));
     return w;
   }
   w.fill(surface(kLineTile, uint16_t(m - kLapLine)));  // class 0 the lap line, 1-3 the checkpoints
@@ -133,7 +156,9 @@ void lay_tracks(DataContext& d) {
       im.put8(at + 1, 0x00, owner);                        // slope: flat
     }
   for (uint32_t t = 0; t < kTileCount; t++)
-    im.put8(TrackBlockAttrTable + t, t == kLineTile ? kLapLineEffect : 0x00, "the track tile set's attributes");
+    im.put8(TrackBlockAttrTable + t,
+            t == kLineTile ? kLapLineEffect : t >= kFirstEffectTile ? kEffects[t - kFirstEffectTile] : 0x00,
+            "the track tile set's attributes");
   // The lap line's hundredths per clock digit: minutes, tens of seconds,
   // seconds and tenths, ten words each.
   const struct {
@@ -152,13 +177,16 @@ void lay_tracks(DataContext& d) {
       im.put16(StuntComboWeights + 10 * t + 2 * d, uint16_t(d * weights[t]), "the stunt combinations' weights");
   for (uint32_t i = 0; i < 625; i++) im.put8(StuntComboTable + i, i == 0 ? 0xFE : 0x00, "the stunt combinations");
   // The stunts (event codes 1-26): each worth $20 at the start of a race
-  // (halved every time it scores), a boost of 16, a sound effect, a tally
-  // slot of its own (code - 1); the other codes, the race's messages and
-  // comments, have no sound and no slot. A stunt race is won with 16 points.
-  constexpr uint32_t kStuntCodes = 26, kEventCodes = 0x51;
+  // (halved every time it scores), a boost of 16, a sound cue, a tally slot
+  // of its own (code - 1); the comments ($48 on) a cue of their own and no
+  // slot; the race's other messages neither. A stunt race is won with 16 points.
+  constexpr uint32_t kStuntCodes = 26, kEventCodes = 0x51, kFirstComment = 0x48;
+  // Five-command cues: a stunt's with bits 0 and 2 set, a comment's with
+  // bit 1 (each bit picks one of a command's two forms).
+  constexpr uint8_t kStuntCue = 0x05, kCommentCue = 0x02;
   for (uint32_t n = 0; n <= kEventCodes; n++) {
     const bool stunt = n >= 1 && n <= kStuntCodes;
-    im.put8(StuntSoundTable + n, stunt ? 0x81 : 0xFF, "the race events' sounds");
+    im.put8(StuntSoundTable + n, stunt ? kStuntCue : n >= kFirstComment ? kCommentCue : 0xFF, "the race events' sounds");
     if (n >= 1) im.put8(StuntTallySlots + n - 1, stunt ? uint8_t(n - 1) : 0xFF, "the race events' tally slots");
     if (stunt) {
       im.put16(StuntBoostTable + 2 * (n - 1), 16, "the stunts' boosts");
