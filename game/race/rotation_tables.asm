@@ -145,7 +145,7 @@ Rot_B_C1Store:
         rep #$20
         sta $02CA               ; RotWordCScaled
         bra Rot_B_T
-.entry Rider_BuildRotationTables_9ACE m0x0 $019ACE join Rot_B_T over Rot_B_TCopy over Rot_B_S
+.entry Rider_BuildRotationTables_9ACE m0x0 $019ACE over Rot_B_TCopy over Rot_B_S
 Rot_B_CCopy:
         lda $02C0
         sta $02CA
@@ -276,7 +276,7 @@ Rot_A_C1:                       ; pass 1: $0100 gives $0070
 Rot_A_C1One:
         lda #$0070
         bra Rot_A_C1Store
-.entry Rider_BuildRotationTables_9B97 m0x0 $019B97 join Rot_A_C1Store over Rot_A_S
+.entry Rider_BuildRotationTables_9B97 m0x0 $019B97 over Rot_A_S
 Rot_A_C1Scale:                  ; a logical shift of the fraction byte
         sep #$20
         lsr a

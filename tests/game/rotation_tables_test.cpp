@@ -938,7 +938,11 @@ TEST_F(RotationTablesTest, TheBankOneBuildHandsOverAndTheFastRomBuildRunsOn) {
 
 // The pieces that begin with a merged block never yield inside it; a
 // deadline one master clock after another over their first blocks yields
-// only at the piece's own address and at the block after.
+// only at the piece's own address and at the block after. The rows $9ACE
+// and $9B97, which the loop reaches by a hand-over in the middle of a
+// frame, have no merged block: a deadline in their first block stops the
+// run at the next block start (Rot_B_T, Rot_A_C1Store), where the
+// interpreter stops too.
 TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
   real_multiply();
   sources(edge_sources());
@@ -947,11 +951,12 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
     bool m8;
     uint16_t pass, offset, y;
     uint32_t inside, after;
+    bool merged;  // false: `inside` is the next block start, a yield there
   } cases[] = {
-      {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019B2A},
-      {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F},
-      {kRider_BuildRotationTables_9B97, false, 1, 0x0030, 0x0030, 0x019BA8, 0x019BB3},
-      {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F},
+      {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F, true},
+      {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F, true},
+      {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019AD4, false},
+      {kRider_BuildRotationTables_9B97, false, 1, 0x0030, 0x0030, 0x019BA8, 0x019BA8, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << "$" << c.row.addr24);
@@ -967,7 +972,8 @@ TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
         deadlines_between(Call{c.row.addr24, row_call(c.row).native, 2, 0, true}, prepare, 0, 300, 5);
     EXPECT_TRUE(at.count(c.row.addr24));
     EXPECT_TRUE(at.count(c.after));
-    EXPECT_FALSE(at.count(c.inside)) << "a yield inside the merged block";
+    EXPECT_EQ(at.count(c.inside) != 0, !c.merged) << (c.merged ? "a yield inside the merged block"
+                                                               : "no yield at the next block start");
   }
 }
 

@@ -38,9 +38,10 @@ void run_in_step(const char* name, const whole_game::RunOptions& native_options 
 
 TEST(WholeGameTest, TheShortScriptRunsInStepFromTheResetVector) { run_in_step("short.script"); }
 
-// A one-player race given up at the pause menu, its results, the track
-// picker it leads back to, the card and a second race; a reset, a
-// two-player race, its results and the post-race menu.
+// A one-player time race ridden to the line, its results, the track picker,
+// the card and a lap race given up at the pause menu, its results; a reset,
+// a two-player race both riders ride to the line, its results and the
+// post-race menu.
 TEST(WholeGameTest, TheSeasonScriptRunsInStepThroughRacesAndTheirResults) { run_in_step("season.script"); }
 
 // The short script with the native side stopped every 100 master clocks of

@@ -62,4 +62,24 @@ void lay_names(DataContext& d);
 // The resource directory ($82:B32F, 280 entries: the main window and the
 // race window's tile sets) and every resource it names.
 void lay_resources(DataContext& d);
+// What directory entry e holds, unpacked (empty: the blank resource), and
+// whether the image packs it.
+struct ResourceContents {
+  std::vector<uint8_t> bytes;
+  bool packed = false;
+};
+ResourceContents resource_contents(uint32_t entry);
+
+// The tracks (tools/game_image/tracks.cpp): every track's map is one plain
+// course; the race window's tile set kTrackTileSet holds its tiles.
+inline constexpr uint32_t kTrackCount = 50;
+inline constexpr uint8_t kTrackTileSet = 30;
+// A track's map as the race set-up unpacks it to $7F:0000: the header, the
+// cell grid, the metatiles and the tile-set list.
+std::vector<uint8_t> track_map(uint32_t track);
+// The tile set's 16x16 tiles, raw, as the track loader copies them to VRAM.
+std::vector<uint8_t> track_tile_set();
+// The tile set's collision data and attribute bytes in bank $17 and the
+// tracks' parameter bytes.
+void lay_tracks(DataContext& d);
 }  // namespace game_image

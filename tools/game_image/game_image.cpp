@@ -43,6 +43,7 @@ Image lay_game_image() {
   lay_vectors(data);
   lay_sound(data);
   lay_resources(data);
+  lay_tracks(data);
   lay_text_engine(data);
   lay_menus(data);
   lay_save_defaults(data);

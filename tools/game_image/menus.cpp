@@ -84,6 +84,13 @@ void lay_menus(DataContext& d) {
                                        &kRecords_GroupTables};
   for (uint32_t i = 0; i < 4; i++) im.put16(RecordsScreenTable + 2 * i, routine(*screens[i]), "the records screens");
 
+  // The league's keep-or-reset prompt after the podium: keep the scores
+  // and go on, reset them and go on, leave the league.
+  lay_option_list(d, KeepResetLines, {"keep", "reset", "stop"}, 8, 11, "the keep-or-reset lines");
+  lay_columns(d, KeepResetItems, {6, 6, 6}, "the keep-or-reset item table");
+  const RoutineVariants* outcomes[3] = {&kMenu_ReturnContinue, &kScores_ResetPlayer, &kMenu_ReturnExit};
+  for (uint32_t i = 0; i < 3; i++) im.put16(KeepResetOutcomes + 2 * i, routine(*outcomes[i]), "the keep-or-reset outcomes");
+
   // The league editor's six slots.
   lay_option_list(d, LeagueSlotList, {"slot 1", "slot 2", "slot 3", "slot 4", "slot 5", "slot 6"}, 8, 5,
                   "the league slot list");

@@ -6,14 +6,14 @@
 // loader the game's code hands it to:
 // - palettes (the CGRAM loader, raw only): sixteen colours, a full 256
 //   for the screens in the 256-colour mode;
-// - graphics and tilemaps (the VRAM loader): packed, 4 KB unpacked, tiles
+// - graphics and tilemaps (the VRAM loader): packed, 4 KB unpacked (the race's 2 KB), tiles
 //   of stripes and frames that read as a map of tiles in bands as well;
 // - the two screens' raw VRAM loads that add an attribute byte: raw words;
-// - track maps ($C2 + track, the work-RAM loader): a header alone
-//   (track_map below), its tile-set list empty, packed (the work-RAM
-//   decompressor's one caller in a race); the race window's tile
-//   sets, which share their entries with the last tracks' maps, are
-//   therefore never looked up.
+// - track maps ($C2 + track, the work-RAM loader): the course of
+//   tracks.cpp, packed (the work-RAM decompressor's one caller in a race);
+//   the race window's tile sets share their entries with the last tracks'
+//   maps, so the course's tile set is one far past them (kTrackTileSet),
+//   raw (the track loader copies it to VRAM by DMA).
 // Every other entry names one blank raw resource of 32 bytes, which every
 // loader takes.
 #include <algorithm>
@@ -28,13 +28,21 @@ namespace game_image {
 
 namespace {
 
-enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap };
+enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap, kTileSet };
+
+// The race's graphics ($70-$92: the track's sets, the riders, the HUD)
+// unpack to 2 KB: the VRAM decompressor's ring starts at $00:03A0 in low
+// work RAM, and the track loader, which runs after them, relies on $0E8C
+// and $0E8E (ring positions $0AEC and $0AEE) still holding the zeros the
+// race's clearing left there.
+constexpr uint32_t kRaceGraphicsFirst = 0x70, kRaceGraphicsBytes = 0x800;
 
 Kind kind_of(uint32_t entry) {
   const uint32_t k = entry;
   if (k == 0x1B || k == 0x1C || k == 0x1F) return Kind::kFullPalette;
   if ((k >= 0x01 && k <= 0x25) || (k >= 0x93 && k <= 0xB6)) return Kind::kPalette;
   if (k == 0x52 || k == 0x53 || k == 0x66) return Kind::kRawWords;
+  if (k == 239 + kTrackTileSet) return Kind::kTileSet;
   if (k >= 0xC2) return Kind::kTrackMap;
   if (k >= 0x44 && k <= 0x92) return Kind::kGraphics;
   return Kind::kBlank;
@@ -59,15 +67,15 @@ std::vector<uint8_t> palette(uint32_t k, int colours) {
   return v;
 }
 
-// 4 KB of tile data and map words in one: word i is tile (i * 5 + k) & $3F
+// Tile data and map words in one (4 KB, or `bytes`): word i is tile (i * 5 + k) & $3F
 // in palette band (i / 128) & 7, its 8x8 pixels frames and stripes; then 64
 // blank bytes. A packed resource thus ends with a match of distance 1, so
 // that the VRAM decompressor leaves 0 in DP $9C (its last distance - 1),
 // the high byte of MenuChoice, which the main loop reads as a word after
 // the menu screen's last load.
-std::vector<uint8_t> graphics(uint32_t k) {
-  std::vector<uint8_t> v(0x1000 + 64);
-  for (uint32_t i = 0; i < 0x800; i++) {
+std::vector<uint8_t> graphics(uint32_t k, uint32_t bytes = 0x1000) {
+  std::vector<uint8_t> v(bytes + 64);
+  for (uint32_t i = 0; i < bytes / 2; i++) {
     const uint32_t tile = (i * 5 + k) & 0x3F;
     const uint32_t band = (i / 128) & 7;
     uint16_t w = uint16_t(tile | band << 10);
@@ -84,27 +92,26 @@ std::vector<uint8_t> graphics(uint32_t k) {
   return v;
 }
 
-// A track's map: the header the race set-up reads - the clock's start (one
-// minute), both riders' start cells, the tile-set list's offset and the map
-// size code - and the list, empty: its end byte right behind the header. A
-// zero list offset would leave the resource directory at the race window
-// (the loader restores it only at the list's end).
-std::vector<uint8_t> track_map(uint32_t track) {
-  std::vector<uint8_t> v(32, 0x00);
-  v[0x01] = 1;                              // minutes
-  v[0x02] = 0;                              // seconds
-  v[0x03] = uint8_t(8 + track % 4);         // rider 1: X, Y in 16s
-  v[0x05] = 8;
-  v[0x07] = uint8_t(8 + track % 4);         // rider 2
-  v[0x09] = 12;
-  v[0x0B] = 0x0E;                           // the tile-set list at $7F:000E
-  v[0x0D] = 0;                              // the smallest map
-  v[0x0E] = 0xFF;                           // ... and its end
-  return v;
-}
-
 }  // namespace
 
+ResourceContents resource_contents(uint32_t e) {
+  switch (kind_of(e)) {
+    case Kind::kPalette:
+      return {palette(e, 16), false};
+    case Kind::kFullPalette:
+      return {palette(e, 256), false};
+    case Kind::kGraphics:
+      return {graphics(e, e >= kRaceGraphicsFirst ? kRaceGraphicsBytes : 0x1000), true};
+    case Kind::kRawWords:
+      return {graphics(e), false};
+    case Kind::kTrackMap:
+      return {track_map(e - 0xC2), true};
+    case Kind::kTileSet:
+      return {track_tile_set(), false};
+    default:
+      return {};
+  }
+}
 
 void lay_resources(DataContext& d) {
   Image& im = d.image;
@@ -129,29 +136,9 @@ void lay_resources(DataContext& d) {
   const uint32_t blank_at = d.place(blank, "the blank resource");
   for (uint32_t e = 0; e < ResDirEntryCount; e++) {
     Entry& en = dir[e];
-    std::vector<uint8_t> bytes;
-    bool packed = false;
-    switch (kind_of(e)) {
-      case Kind::kPalette:
-        bytes = palette(e, 16);
-        break;
-      case Kind::kFullPalette:
-        bytes = palette(e, 256);
-        break;
-      case Kind::kGraphics:
-        bytes = pack(graphics(e));
-        packed = true;
-        break;
-      case Kind::kRawWords:
-        bytes = graphics(e);
-        break;
-      case Kind::kTrackMap:
-        bytes = pack(track_map(e - 0xC2));
-        packed = true;
-        break;
-      default:
-        break;
-    }
+    const ResourceContents contents = resource_contents(e);
+    const bool packed = contents.packed;
+    const std::vector<uint8_t> bytes = packed ? pack(contents.bytes) : contents.bytes;
     if (bytes.empty()) {
       en = {uint8_t(blank_at >> 16), uint16_t(blank_at), uint16_t(blank.size())};
       continue;

@@ -43,14 +43,15 @@ void lay_save_defaults(DataContext& d) {
     if (at + bytes.size() > SaveLeagueDefDefaults) bytes.resize(SaveLeagueDefDefaults - at);
     im.put(at, bytes, "the default names");
   }
-  // Six leagues: their texts (as the text engine prints them) and members,
-  // eight profiles each (bit 15 - n for profile n).
+  // Six leagues: their texts (as the text engine prints them) and members
+  // (bit 15 - n for profile n): the first league profiles 0 and 1, so that
+  // its season is one race a track, the others eight profiles each.
   for (uint32_t league = 0; league < 6; league++) {
     std::vector<uint8_t> text = Text().str("league " + std::to_string(league + 1)).end();
     text.resize(32, 0x5F);
     text.back() = kTxtEnd;
     im.put(SaveLeagueDefDefaults + 32 * league, text, "the default leagues");
-    const uint16_t members = league % 2 ? 0x00FF : 0xFF00;
+    const uint16_t members = league == 0 ? 0xC000 : league % 2 ? 0x00FF : 0xFF00;
     im.put16(SaveMemberDefaults + 2 * league, members, "the default league members");
   }
   // The first record of every track: 1:30.00, or 100 points on the stunt
