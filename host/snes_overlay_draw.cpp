@@ -302,7 +302,9 @@ void snes_ovl_draw_picture(uint32_t* pixels, int width, int height, int x, int y
     if (ty < 0 || ty >= height) continue;
     const uint32_t* srow = src + size_t((long long)j * src_height / h) * size_t(src_width);
     uint32_t* drow = pixels + size_t(ty) * size_t(width) + (first + x);  // the first column drawn
-    if (step) {
+    if (step == 2) {  // a thumbnail: a loop of constant stride, which vectorises
+      for (int i = first; i < last; i++) drow[i - first] = srow[size_t(i) * 2] | 0xFF000000u;
+    } else if (step) {
       for (int i = first; i < last; i++) drow[i - first] = srow[size_t(i) * step] | 0xFF000000u;
     } else if (mapped) {
       for (int i = first; i < last; i++) drow[i - first] = srow[column[i - first]] | 0xFF000000u;

@@ -24,7 +24,7 @@ struct RewindSlot {
   uint8_t* buffer;
   uint64_t used;
   uint64_t capacity;
-  uint32_t thumb[kOvlThumbPixels];
+  uint32_t* thumb;  // one of the ring's thumbnail buffers
   int32_t has_thumb;
   int32_t valid;
 };
@@ -41,8 +41,13 @@ struct RewindState {
   RewindSlot* ring;
   int head, count, frame_tick;
   uint64_t blob_size;
-  uint32_t live_thumb[kOvlThumbPixels];
-  int have_live_thumb;
+  // depth + 1 thumbnail buffers: one per slot and the live one. A capture
+  // trades the freshly sampled live buffer for its slot's, so no picture is
+  // copied; `last_thumb` is the buffer holding the last picture sampled.
+  uint32_t* thumbs;
+  uint32_t* live_thumb;
+  const uint32_t* last_thumb;
+  int have_live_thumb, live_fresh;
   int open, sel;
   uint32_t strip[kStripW * kStripH];
 };
@@ -92,11 +97,19 @@ void snes_rewind_configure() {
   s_rw->depth = depth;
   s_rw->interval = interval;
   s_rw->ring = static_cast<RewindSlot*>(calloc(size_t(s_rw->depth), sizeof(RewindSlot)));
-  if (!s_rw->ring) {
+  s_rw->thumbs = static_cast<uint32_t*>(calloc(size_t(s_rw->depth) + 1, sizeof(uint32_t) * kOvlThumbPixels));
+  if (!s_rw->ring || !s_rw->thumbs) {
+    free(s_rw->ring);
+    free(s_rw->thumbs);
+    s_rw->ring = nullptr;
+    s_rw->thumbs = nullptr;
     fprintf(stderr, "[snes_rewind] could not allocate %d slots; disabled\n", depth);
     s_rw->enabled = 0;
     return;
   }
+  for (int i = 0; i < s_rw->depth; i++) s_rw->ring[i].thumb = s_rw->thumbs + size_t(i) * kOvlThumbPixels;
+  s_rw->live_thumb = s_rw->thumbs + size_t(s_rw->depth) * kOvlThumbPixels;
+  s_rw->last_thumb = s_rw->live_thumb;
   fprintf(stderr, "[snes_rewind] %d snapshots every %d frames (%.1fs of history)\n", depth, interval,
           double(depth) * interval / 60.0);
 }
@@ -106,7 +119,11 @@ void snes_rewind_shutdown() {
     for (int i = 0; i < s_rw->depth; i++) free(s_rw->ring[i].buffer);
     free(s_rw->ring);
   }
+  free(s_rw->thumbs);
   s_rw->ring = nullptr;
+  s_rw->thumbs = s_rw->live_thumb = nullptr;
+  s_rw->last_thumb = nullptr;
+  s_rw->live_fresh = 0;
   s_rw->configured = 0;
   s_rw->sel = s_rw->head = s_rw->count = s_rw->frame_tick = 0;
   s_rw->blob_size = 0;
@@ -135,7 +152,9 @@ void snes_rewind_stats(SnesRewindStats* out) {
 
 void snes_rewind_note_framebuffer(const uint32_t* pixels, int width, int height) {
   if (!s_rw->enabled || !s_rw->ring || s_rw->open) return;
-  if (snes_ovl_sample_thumbnail(s_rw->live_thumb, pixels, width, height)) s_rw->have_live_thumb = 1;
+  if (!snes_ovl_sample_thumbnail(s_rw->live_thumb, pixels, width, height)) return;
+  s_rw->have_live_thumb = s_rw->live_fresh = 1;
+  s_rw->last_thumb = s_rw->live_thumb;
 }
 
 void snes_rewind_note_frame() {
@@ -172,7 +191,18 @@ void snes_rewind_note_frame() {
   slot.used = written;
   slot.has_thumb = s_rw->have_live_thumb;
   slot.valid = 1;
-  if (s_rw->have_live_thumb) memcpy(slot.thumb, s_rw->live_thumb, sizeof slot.thumb);
+  if (s_rw->have_live_thumb) {
+    if (s_rw->live_fresh) {
+      uint32_t* const taken = slot.thumb;
+      slot.thumb = s_rw->live_thumb;
+      s_rw->live_thumb = taken;
+      s_rw->live_fresh = 0;
+    } else if (slot.thumb != s_rw->last_thumb) {
+      // No picture since the last capture: this point shows that one too.
+      memcpy(slot.thumb, s_rw->last_thumb, sizeof(uint32_t) * kOvlThumbPixels);
+    }
+    s_rw->last_thumb = slot.thumb;
+  }
   s_rw->head = (s_rw->head + 1) % s_rw->depth;
   if (s_rw->count < s_rw->depth) s_rw->count++;
 }

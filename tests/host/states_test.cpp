@@ -292,6 +292,39 @@ TEST_F(States, FilmstripCellsTrackAndLabel) {
   testing::internal::GetCapturedStderr();
 }
 
+// A point taken with no picture since the one before shows that picture
+// again, also once the ring has come round and its slots' pictures have
+// been traded for newer ones.
+TEST_F(States, PointsWithoutANewPictureShowTheLastOne) {
+  testing::internal::CaptureStderr();
+  snes_rewind_set_defaults(1, 4, 1);
+  snes_rewind_configure();
+  auto colour_now = [&](int index) {
+    Frame(index);
+    return ThumbColour(snes_frame_counter);
+  };
+  const uint32_t a = colour_now(1);
+  snes_rewind_note_frame();
+  snes_rewind_note_frame();
+  const uint32_t b = colour_now(2);
+  snes_rewind_note_frame();
+  const uint32_t c = colour_now(3);
+  snes_rewind_note_frame();
+  snes_rewind_note_frame();  // the ring, oldest first: b c c c
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(a, b);
+  ASSERT_NE(b, c);
+  ASSERT_EQ(Stats().count, 4);
+  ASSERT_EQ(snes_rewind_open(), 1);
+  const uint32_t* strip;
+  int w, h;
+  ASSERT_EQ(snes_rewind_overlay_image(&strip, &w, &h), 1);
+  std::vector<uint32_t> cells;
+  for (int cell = 0; cell < 6; cell++) cells.push_back(strip[size_t(70) * 512 + 11 + 78 * cell + 36]);
+  EXPECT_EQ(cells, (std::vector<uint32_t>{0xE0101014u, 0xE0101014u, b, c, c, c}));
+  snes_rewind_close();
+}
+
 TEST_F(States, FilmstripOfSixtyPointsPinned) {
   testing::internal::CaptureStderr();
   snes_rewind_configure();
