@@ -52,9 +52,11 @@
 ; The subroutines' bank $01 rows (Decomp_ReadBits_HHHH ...) resume them in
 ; the middle. Where such a row's code branches back to another row's
 ; address it goes on through that row (`via`: a tail continuation, at most
-; two deep), and blocks that only a jump from outside the row's reach starts
-; join the block before (`join`): $BA2A-$BA34 in the row $BA2A, $BA54-$BA59
-; in $BA4D and $BA54, $BB3D-$BB64 in $BB14, $BB30, $BB36 and $BB39.
+; two deep). Every label stays a block start in every row, also where only
+; a jump from outside the row's reach starts it (Code_Test in $BA2A,
+; Code_Done in $BA4D and $BA54, Huff_Skip in $BB14, $BB30, $BB36 and $BB39):
+; a deadline there stops the interpreter at the label, so the row polls there
+; too.
 ;
 ; The bytes: $01:B8F1-$BA59, $BA7A-$BAB9 and $BADC-$BB88; the bank $81
 ; copies are the same bytes. The value bases at $BA5A and the masks at $BABA
@@ -326,7 +328,7 @@ Decomp_Exit:
 Decomp_DecodeSymbol:            ; $BA26, Y = table offset
           ldx $8F               ; D1: the code search
           bra Code_Test
-.entry Decomp_DecodeSymbol_BA2A join Code_Test
+.entry Decomp_DecodeSymbol_BA2A
 Code_Next:
           iny
           iny
@@ -354,14 +356,14 @@ Code_Symbol:
           and #$00FF
           cmp #$0002
           bcc Code_Done
-.entry Decomp_DecodeSymbol_BA4D join Code_Done
+.entry Decomp_DecodeSymbol_BA4D
 Code_Extra:
           dec a                 ; D4: s - 1 extra bits
           asl a
           pha
           lsr a
           jsr $BA7A
-.entry Decomp_DecodeSymbol_BA54 join Code_Done
+.entry Decomp_DecodeSymbol_BA54
 Code_Base:
           plx
           ora $81BA5A,x
@@ -470,7 +472,7 @@ Huff_Pass:
 Huff_Scan:
           cmp [$88],y           ; T5
           bne Huff_Skip
-.entry Decomp_BuildHuffTable_BB14 via Huff_Scan via Huff_Pass join Huff_Skip
+.entry Decomp_BuildHuffTable_BB14 via Huff_Scan via Huff_Pass
 Huff_Assign:
           phx                   ; T6
           sty $9F
@@ -488,17 +490,17 @@ Huff_Assign:
           lda $97
           sta $9D
           ldx $95
-.entry Decomp_BuildHuffTable_BB30 via Huff_Scan via Huff_Pass join Huff_Skip
+.entry Decomp_BuildHuffTable_BB30 via Huff_Scan via Huff_Pass
 Huff_Reverse:
           asl $9D
           ror a
           dex
           bne Huff_Reverse
-.entry Decomp_BuildHuffTable_BB36 via Huff_Scan via Huff_Pass join Huff_Skip
+.entry Decomp_BuildHuffTable_BB36 via Huff_Scan via Huff_Pass
 Huff_Align:
           plx
           beq Huff_Store
-.entry Decomp_BuildHuffTable_BB39 via Huff_Scan via Huff_Pass join Huff_Skip
+.entry Decomp_BuildHuffTable_BB39 via Huff_Scan via Huff_Pass
 Huff_Right:
           lsr a
           dex

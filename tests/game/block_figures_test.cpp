@@ -180,9 +180,6 @@ constexpr Described kDecompressRows[] = {
     {0xB9CA, 0xB9CF, 8, 58, 48},   {0xB9CC, 0xB9CF, 4, 30, 24},  {0xB9F3, 0xB9F5, 2, 16, 12},
     {0xB9F7, 0xB9FF, 16, 88, 72},  {0xBA05, 0xBA0A, 11, 52, 42}, {0xBA07, 0xBA0A, 4, 30, 24},
     {0xBA08, 0xBA0A, 2, 16, 12},   {0xBA18, 0xBA1A, 2, 16, 12},
-    // the subroutines' joined blocks: the decoder's search loop in its row
-    // $BA2A, its tail in $BA4D and $BA54, the builder's $BB3D-$BB64
-    {0xBA2A, 0xBA35, 26, 88, 66},  {0xBA54, 0xBA5A, 17, 78, 66}, {0xBB3D, 0xBB65, 82, 374, 294},
 };
 TEST(BlockFigures, WorkRamDecompressorRows) {
   check("work-RAM decompressor rows", kDecompressRows, derive(listing::resources_decompress::kListing, kDecompressRows));

@@ -670,6 +670,37 @@ TEST_F(DecompressTest, ADeadlineAtEveryBlockResumesToTheSameEnd) {
   }
 }
 
+// The decoder's search loop taken up at its row $BA2A: every label is a
+// block start of the row too, so a deadline in the loop yields at Code_Test
+// as well, where the interpreter stops (it stops at the body's block starts
+// only). A row that charged Code_Test with Code_Next never yields there, and
+// a run resumed at $BA2A in a frame whose deadline falls at Code_Test parts
+// from the interpreted run of the same frame.
+TEST_F(DecompressTest, TheSearchLoopsRowYieldsAtEveryLabel) {
+  rom().put(0x108000, {0x00, 0x00, 0x00, 0x00, 0x5A, 0xA5});
+  auto prepare = [&] {
+    widths(false, false);
+    cpu().DB = 0;
+    cpu().X = 0xFFFF;  // the window: matches only the fourth entry
+    cpu().Y = 0x0002;  // past entry 0's code word
+    poke(0x88, {0x00, 0x02, 0x00});
+    poke(0x8F, {0xFF, 0xFF, 0x00, 0x00, 16, 0});
+    poke(0x82, {0x04, 0x80, 0x10, 0x00});
+    // mask, code: entries 1-3 miss, entry 4 matches
+    poke(0x0204, {0x00, 0x80, 0x00, 0x00});
+    poke(0x0208, {0x00, 0xC0, 0x00, 0x40});
+    poke(0x020C, {0x00, 0xE0, 0x00, 0x20});
+    poke(0x0210, {0x00, 0xF0, 0x00, 0xF0});
+    poke(0x0250, {0x00, 0x04});  // entry 4: symbol 0, 4 bits long
+  };
+  boot();
+  const std::set<uint32_t> at = deadlines_between(
+      Call{kDecomp_DecodeSymbol_BA2A.addr24, row_call(kDecomp_DecodeSymbol_BA2A).native, 2, 0, true}, prepare, 0,
+      400, 3);
+  EXPECT_TRUE(at.count(0x01BA2A)) << "Code_Next";
+  EXPECT_TRUE(at.count(0x01BA2C)) << "Code_Test: a yield there, as the interpreter stops there";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- resume rows
