@@ -396,6 +396,12 @@ bool timed_register(uint8_t bank, uint16_t offset) {
   return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2200) || offset == 0x4016 || offset == 0x4017 ||
                                (offset >= 0x4200 && offset < 0x4400));
 }
+// Whether a refresh line has fallen due by `clock` (the charge started, its
+// phase grown past the line since the clock it is charged up to).
+inline bool refresh_line_due(uint64_t clock) {
+  const uint64_t upto = g_refresh_charged_upto;
+  return upto != 0 && clock >= upto && g_hot_path.refresh_phase + (clock - upto) >= kRefreshLineClocks;
+}
 // The interpreter pays the CPU's pauses after the instruction in which
 // they fall due - a line's refresh, then the HDMA the machine runs as it
 // follows the guest - and a native block at its next header or register
@@ -413,13 +419,15 @@ auto at_instruction_start(CpuState* s, Access&& access) {
   const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
   if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
   s->master_cycles = start;
-  // The refresh line a block header armed as its next event, fallen due by
-  // this instruction's start; the machine's HDMA while it runs.
+  // A refresh line fallen due by this instruction's start; the machine's
+  // HDMA while it runs. Due is read from the charge's own state, not from
+  // the next event a header armed: near a run's deadline every header takes
+  // the event step and none is armed, yet the line falls due where it would
+  // in a run with a later deadline.
   if (s == &g_cpu)
     for (int i = 0; i < 4; i++) {
       const uint64_t before = s->master_cycles;
-      // the refresh charge
-      if (g_kit_next_event.end && s->master_cycles >= g_kit_next_event.end) g_kit_machine.watchdog_check();
+      if (refresh_line_due(s->master_cycles)) g_kit_machine.watchdog_check();  // the refresh charge
       if (kit_hdma_on()) kit_catch_up_machine(s);
       if (s->master_cycles == before) break;
     }

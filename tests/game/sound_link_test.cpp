@@ -15,6 +15,7 @@
 #include "runtime/beam_frame_driver.h"
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"
+#include "runtime/snes_setup.h"
 #include "snes/snes.h"
 #include "game/rom_tables.h"
 #include "game/sound/block_list.h"
@@ -253,6 +254,78 @@ TEST_F(SoundLinkTest, TheSenderSendsNothingWithoutAnAcknowledgementOrACommand) {
   }
 }
 
+
+// A run of the sender stopped at any clock and taken up again makes every
+// port access at the clock of the unbroken run, with a refresh line falling
+// due just before each access or at it, and HDMA enabled (native blocks near
+// a run's deadline then take the event step at every header, with no next
+// event armed): the pause the line brings comes before the access in both.
+TEST_F(SoundLinkTest, ASendStoppedAtAnyClockAccessesThePortsAtTheUnbrokenRunsClocksAroundARefreshLine) {
+  const Call call = row_call(kSnd_SendQueuedCommand, 3);
+  uint64_t line_at = 1300;  // the refresh line, clocks after the call's start (past its end at first)
+  auto prepare = [&] {
+    apu.reset(State::kProgram);
+    apu.answer = ApuResponder::Answer::kNever;
+    apu.out[2] = 0x40;
+    ring(4, 6, 0x40);
+    for (int i = 0; i < 16; i++) {
+      wram(kParams + i) = uint8_t(0x10 + i);
+      wram(kCmds + i) = uint8_t(0x20 + i);
+    }
+    regs(false, false, 0xAAAA, 0x1234, 0x5678);
+    at_master(100000);  // mid-frame, the refresh charge under way
+    snes_write(machine(), 0x420C, 0x01);
+    refresh_charge(true);
+    snes_refresh_state_set(kRefreshLineClocks - line_at, cpu().master_cycles);
+  };
+  auto clocks_of = [](const std::vector<ApuResponder::Access>& log, uint64_t m0) {
+    std::vector<std::pair<char, uint64_t>> v;
+    for (const ApuResponder::Access& a : log) v.push_back({a.kind, a.master - m0});
+    return v;
+  };
+  // Where the accesses fall with no line in the run.
+  boot();
+  prepare();
+  uint64_t m0 = cpu().master_cycles;
+  ASSERT_EQ(run(call).result, 0u);
+  ASSERT_EQ(apu.log.size(), 3u);  // the acknowledgement read, the parameter and command write
+  const std::vector<std::pair<char, uint64_t>> unlined = clocks_of(apu.log, m0);
+  const uint64_t unlined_span = cpu().master_cycles - m0;
+  const std::set<std::pair<char, uint64_t>> accesses(unlined.begin(), unlined.end());  // a word write: one access
+  for (const auto& [kind, at] : accesses) {
+    for (uint64_t before : {0, 2}) {
+      if (before > at) continue;
+      line_at = at - before;
+      SCOPED_TRACE(testing::Message() << "line " << before << " clocks before the " << kind << " at +" << at);
+      boot();
+      prepare();
+      m0 = cpu().master_cycles;
+      ASSERT_EQ(run(call).result, 0u);
+      const std::vector<std::pair<char, uint64_t>> whole = clocks_of(apu.log, m0);
+      const uint64_t span = cpu().master_cycles - m0;
+      ASSERT_EQ(whole.size(), 3u);
+      ASSERT_EQ(span, unlined_span + kRefreshPauseClocks) << "the line fell inside the run";
+      int yields = 0;
+      // Every clock from shortly before the access to past the pause, every
+      // seventh elsewhere (a header within HDMA's margin of the stop).
+      for (uint64_t d = 1; d < span; d += d + 64 >= at && d <= at + kRefreshPauseClocks ? 1 : 7) {
+        boot();
+        prepare();
+        m0 = cpu().master_cycles;
+        Call c = call;
+        c.deadline = m0 + d;
+        const GuestResult first = run(c);
+        if (first.yielded) {
+          yields++;
+          ASSERT_EQ(resume().result, 0u);
+        }
+        ASSERT_EQ(clocks_of(apu.log, m0), whole) << "stopped " << d << " clocks after the start";
+        ASSERT_EQ(cpu().master_cycles - m0, span) << "stopped " << d << " clocks after the start";
+      }
+      EXPECT_GT(yields, 0);
+    }
+  }
+}
 
 TEST_F(SoundLinkTest, AFrameWaitCallingTheSenderSendsOneCommandPerFrameOnceAcknowledged) {
   code(0x00FAC9, frame_wait_stand_in({.send_sound = true}), Asm816Options{false, true});

@@ -55,6 +55,15 @@ TEST(WholeGameTest, TheShortScriptRunsInStepWithNativeYieldsThroughoutEveryFrame
   run_in_step("short.script", stops);
 }
 
+// The same through the longer script's races, where a stop falls inside
+// the sound sender and near its port writes with HDMA on.
+TEST(WholeGameTest, TheSeasonScriptRunsInStepWithNativeYieldsThroughoutEveryFrame) {
+  whole_game::RunOptions stops;
+  stops.deadline_shift = 1;
+  stops.stop_every = 100;
+  run_in_step("season.script", stops);
+}
+
 }  // namespace
 
 namespace {

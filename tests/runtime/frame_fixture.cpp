@@ -82,6 +82,7 @@ void run_frame() {
     // the interpreter's bridge has it (the block-start clock).
     c.block_start_master = c.master_cycles;
     c.master_cycles += 6 * uint64_t(interp816_runOpcode(&st));
+    snes_refresh_charge();  // after every instruction, as the bridge's steps
   }
   c.A = st.a, c.X = st.x, c.Y = st.y, c.S = st.sp, c.D = st.dp, c.DB = st.db, c.PB = st.pb;
   c.flag_c = st.c, c.flag_z = st.z, c.flag_v = st.v, c.flag_n = st.n, c.flag_i = st.i, c.flag_d = st.d;

@@ -191,6 +191,46 @@ TEST_F(BusTest, PacedFormsChargeBeforeTheAccess) {
   EXPECT_EQ(s->master_cycles, 1036u);
 }
 
+// A refresh line fallen due between a block's header and a register
+// access in the block pauses the CPU before the access, as it pauses an
+// interpreted run after the instruction before: whether or not a header
+// armed the line as its next event. Near a run's deadline no header arms
+// one (every header takes the event step), and a run stopped there must
+// see its accesses at the clocks of a run that goes on.
+TEST_F(BusTest, ARefreshLineDueBeforeARegisterAccessPausesTheCpuFirstWithOrWithoutAnArmedEvent) {
+  kit_doubles::watchdog_hook = [] { g_cpu.master_cycles += kRefreshPauseClocks; };
+  struct Case {
+    const char* what;
+    uint64_t upto, phase;  // the charge's state
+    bool armed;            // the line armed as the header's next event
+    bool paused;
+  };
+  const Case cases[] = {
+      {"due before the access, armed", 1000, 1300, true, true},
+      {"due before the access, no event armed", 1000, 1300, false, true},
+      {"due at the access's clock, no event armed", 1000, kRefreshLineClocks - 100, false, true},
+      {"due a clock after the access, no event armed", 1000, kRefreshLineClocks - 101, false, false},
+      {"refresh not started", 0, 1300, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reg_log().clear();
+    kit_doubles::watchdog_calls = 0;
+    g_refresh_charged_upto = c.upto;
+    g_hot_path.refresh_phase = c.phase;
+    g_kit_next_event = {};
+    if (c.armed) g_kit_next_event = {c.upto, c.upto + kRefreshLineClocks - c.phase, 0};
+    s->block_start_master = 1100;
+    s->master_cycles = 1110;
+    cpu_write8_paced(s, 0x00, 0x2140, 0x5A);
+    ASSERT_EQ(reg_log().size(), 1u);
+    const uint64_t pause = c.paused ? kRefreshPauseClocks : 0;
+    EXPECT_EQ(kit_doubles::watchdog_calls, c.paused ? 1u : 0u);
+    EXPECT_EQ(reg_log()[0].master, 1100u + pause);
+    EXPECT_EQ(s->master_cycles, 1110u + pause + 6u);
+  }
+}
+
 TEST_F(BusTest, WorkRamWordsWrapWithinTheBank) {
   g_ram[0xFFFF] = 0x34;
   g_ram[0x0000] = 0x12;
