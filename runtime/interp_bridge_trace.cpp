@@ -29,6 +29,12 @@ constexpr uint32_t kLow23 = 0x7FFFFF;
 
 // This file's part of the bridge library's record (bridge_state.h).
 constexpr TraceState& s_state = g_interp_bridge.trace;
+// The exclusion lists by their own names: the list a program hands in and
+// the file list, each with its count.
+constexpr auto& s_lle_bounce_exclusions = s_state.excl.lle_bounce_exclusions;
+constexpr int& s_lle_bounce_exclusion_count = s_state.excl.lle_bounce_exclusion_count;
+constexpr uint32_t*& s_interp_file_targets = s_state.excl.interp_file_targets;
+constexpr size_t& s_interp_file_count = s_state.excl.interp_file_count;
 
 // VELKOR_LLE_INTERP_TARGET_FILE: one hexadecimal address per line; lines
 // without digits are skipped. Loaded once per process, even when it fails;
@@ -61,8 +67,8 @@ void load_file_targets() {
     return;
   }
   std::sort(targets, targets + count);
-  s_state.excl.interp_file_targets = targets;
-  s_state.excl.interp_file_count = count;
+  s_interp_file_targets = targets;
+  s_interp_file_count = count;
 }
 
 void read_exclusion_switches() {
@@ -75,9 +81,8 @@ void read_exclusion_switches() {
 }
 
 bool in_file_list(uint32_t pc24) {
-  const Exclusions& e = s_state.excl;
-  return e.interp_file_count &&
-         std::binary_search(e.interp_file_targets, e.interp_file_targets + e.interp_file_count, pc24);
+  return s_interp_file_count &&
+         std::binary_search(s_interp_file_targets, s_interp_file_targets + s_interp_file_count, pc24);
 }
 
 }  // namespace
@@ -86,8 +91,8 @@ bool lle_bounce_target_excluded(uint32_t pc24) {
   if (__builtin_expect(!s_state.excl.read, 0)) read_exclusion_switches();
   pc24 &= 0xFFFFFF;
   if (s_state.excl.single_set && (s_state.excl.single & kLow23) == (pc24 & kLow23)) return true;
-  for (int i = 0; i < s_state.excl.lle_bounce_exclusion_count; i++)
-    if ((s_state.excl.lle_bounce_exclusions[i] & kLow23) == (pc24 & kLow23)) return true;
+  for (int i = 0; i < s_lle_bounce_exclusion_count; i++)
+    if ((s_lle_bounce_exclusions[i] & kLow23) == (pc24 & kLow23)) return true;
   return in_file_list(pc24);
 }
 
@@ -98,14 +103,14 @@ bool rtl_aot_node_denied(uint32_t pc24) {
 
 void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
   if (!list || count < 0) count = 0;
-  s_state.excl.lle_bounce_exclusion_count = std::min(count, kBounceExclusionMax);
-  for (int i = 0; i < s_state.excl.lle_bounce_exclusion_count; i++)
-    s_state.excl.lle_bounce_exclusions[i] = list[i] & 0xFFFFFF;
+  s_lle_bounce_exclusion_count = std::min(count, kBounceExclusionMax);
+  for (int i = 0; i < s_lle_bounce_exclusion_count; i++)
+    s_lle_bounce_exclusions[i] = list[i] & 0xFFFFFF;
 }
 
 void interp_bridge_exclusions_reset() {
   runtime_switches_mark_unread();
-  std::free(s_state.excl.interp_file_targets);
+  std::free(s_interp_file_targets);
   s_state.excl = Exclusions{};
 }
 

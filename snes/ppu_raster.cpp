@@ -74,6 +74,17 @@ struct RegisterHistory {
   int wlog_line;
 };
 RegisterHistory s_history;
+// The raster fields and the recorder's state by their own names.
+constexpr RasterField (&s_field)[2] = s_history.field;
+constexpr bool& s_raster_armed = s_history.raster_armed;
+constexpr bool& s_raster_rendering = s_history.raster_rendering;
+constexpr int& s_raster_cur = s_history.raster_cur;
+constexpr bool& s_raster_have_completed = s_history.raster_have_completed;
+constexpr int& s_raster_render = s_history.raster_render;
+constexpr int& s_raster_next = s_history.raster_next;
+constexpr bool& s_raster_hdmaen_pending = s_history.raster_hdmaen_pending;
+constexpr uint8_t& s_raster_hdmaen = s_history.raster_hdmaen;
+constexpr RasterPort& s_raster_port = s_history.raster_port;
 
 constexpr uint16_t kHdmaenAddress = 0x420C;
 
@@ -103,16 +114,16 @@ inline void replay_write(Ppu* ppu, const RasterEntry& e) {
 }  // namespace
 
 void ppu_rasterReset() {
-  memset(s_history.field, 0, sizeof(s_history.field));
-  s_history.raster_armed = false;
-  s_history.raster_rendering = false;
-  s_history.raster_cur = 0;
-  s_history.raster_have_completed = false;
-  s_history.raster_render = 0;
-  s_history.raster_next = 0;
-  s_history.raster_hdmaen_pending = false;
-  s_history.raster_hdmaen = 0;
-  memset(&s_history.raster_port, 0, sizeof(s_history.raster_port));
+  memset(s_field, 0, sizeof(s_field));
+  s_raster_armed = false;
+  s_raster_rendering = false;
+  s_raster_cur = 0;
+  s_raster_have_completed = false;
+  s_raster_render = 0;
+  s_raster_next = 0;
+  s_raster_hdmaen_pending = false;
+  s_raster_hdmaen = 0;
+  memset(&s_raster_port, 0, sizeof(s_raster_port));
 }
 
 //-----------------------------------------------------------------------------
@@ -120,25 +131,25 @@ void ppu_rasterReset() {
 //-----------------------------------------------------------------------------
 
 void ppu_rasterBegin(Ppu* ppu) {
-  s_history.raster_rendering = false;
-  if (s_history.raster_armed || !ppu) return;
-  s_history.raster_armed = true;
-  snapshot_into(s_history.field[0], ppu);
-  s_history.raster_cur = 0;
-  s_history.raster_have_completed = false;
+  s_raster_rendering = false;
+  if (s_raster_armed || !ppu) return;
+  s_raster_armed = true;
+  snapshot_into(s_field[0], ppu);
+  s_raster_cur = 0;
+  s_raster_have_completed = false;
 }
 
 void ppu_rasterFieldBoundary() {
   const Snes* machine = ppu_machine();
-  if (!s_history.raster_armed || !machine || !machine->ppu) return;
-  s_history.raster_cur ^= 1;
-  snapshot_into(s_history.field[s_history.raster_cur], machine->ppu);
-  s_history.raster_have_completed = true;
-  s_history.raster_rendering = false;
+  if (!s_raster_armed || !machine || !machine->ppu) return;
+  s_raster_cur ^= 1;
+  snapshot_into(s_field[s_raster_cur], machine->ppu);
+  s_raster_have_completed = true;
+  s_raster_rendering = false;
 }
 
 void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
-  if (!s_history.raster_armed || s_history.raster_rendering || g_ppu_wlog_src == kPpuWlogReplay) return;
+  if (!s_raster_armed || s_raster_rendering || g_ppu_wlog_src == kPpuWlogReplay) return;
   if (address != kHdmaenAddress) {
     if (address < 0x2100 || address > 0x2133) return;
     // Data ports are not replayable: their effect lives in memory.
@@ -146,7 +157,7 @@ void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
         address == 0x2122)
       return;
   }
-  RasterField& f = s_history.field[s_history.raster_cur];
+  RasterField& f = s_field[s_raster_cur];
   if (f.count >= kRasterFieldEntries) {
     f.dropped++;
     return;
@@ -159,29 +170,29 @@ void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
 //-----------------------------------------------------------------------------
 
 void ppu_rasterRenderBegin(Ppu* ppu) {
-  if (!s_history.raster_armed || !ppu) return;
-  s_history.raster_render = s_history.raster_have_completed ? (s_history.raster_cur ^ 1) : s_history.raster_cur;
-  s_history.raster_port = {ppu->oam_addr, ppu->oam_in_high, ppu->oam_second, ppu->oam_low_latch,
+  if (!s_raster_armed || !ppu) return;
+  s_raster_render = s_raster_have_completed ? (s_raster_cur ^ 1) : s_raster_cur;
+  s_raster_port = {ppu->oam_addr, ppu->oam_in_high, ppu->oam_second, ppu->oam_low_latch,
                    ppu->vram_addr,  ppu->vram_read_latch};
-  const RasterField& f = s_history.field[s_history.raster_render];
+  const RasterField& f = s_field[s_raster_render];
   memcpy(ppu_reg_block(ppu), f.regs, kPpuRegBlockSize);
   ppu->scroll_latch = f.scroll_latch;
   ppu->hscroll_latch = f.hscroll_latch;
   ppu->m7_latch = f.m7_latch;
-  s_history.raster_rendering = true;
-  s_history.raster_hdmaen_pending = false;
-  s_history.raster_next = 0;
+  s_raster_rendering = true;
+  s_raster_hdmaen_pending = false;
+  s_raster_next = 0;
 }
 
 void ppu_rasterApplyLine(Ppu* ppu, int line) {
-  if (!s_history.raster_rendering || !ppu) return;
-  const RasterField& f = s_history.field[s_history.raster_render];
+  if (!s_raster_rendering || !ppu) return;
+  const RasterField& f = s_field[s_raster_render];
   int limit = field_line(line);
-  while (s_history.raster_next < f.count && f.entries[s_history.raster_next].line <= limit) {
-    const RasterEntry& e = f.entries[s_history.raster_next++];
+  while (s_raster_next < f.count && f.entries[s_raster_next].line <= limit) {
+    const RasterEntry& e = f.entries[s_raster_next++];
     if (e.address == kHdmaenAddress) {
-      s_history.raster_hdmaen_pending = true;
-      s_history.raster_hdmaen = e.value;
+      s_raster_hdmaen_pending = true;
+      s_raster_hdmaen = e.value;
     } else {
       replay_write(ppu, e);
     }
@@ -189,8 +200,8 @@ void ppu_rasterApplyLine(Ppu* ppu, int line) {
 }
 
 int ppu_rasterHdmaenAtFrameStart(uint8_t* value) {
-  if (!s_history.raster_rendering) return 0;
-  const RasterField& f = s_history.field[s_history.raster_render];
+  if (!s_raster_rendering) return 0;
+  const RasterField& f = s_field[s_raster_render];
   uint8_t v = f.last_hdmaen;
   for (int i = 0; i < f.count && f.entries[i].line < field_line(0); i++)
     if (f.entries[i].address == kHdmaenAddress) v = f.entries[i].value;
@@ -199,23 +210,23 @@ int ppu_rasterHdmaenAtFrameStart(uint8_t* value) {
 }
 
 int ppu_rasterTakeHdmaen(uint8_t* value) {
-  if (!s_history.raster_hdmaen_pending) return 0;
-  s_history.raster_hdmaen_pending = false;
-  if (value) *value = s_history.raster_hdmaen;
+  if (!s_raster_hdmaen_pending) return 0;
+  s_raster_hdmaen_pending = false;
+  if (value) *value = s_raster_hdmaen;
   return 1;
 }
 
 void ppu_rasterRenderEnd(Ppu* ppu) {
-  if (!s_history.raster_rendering) return;
-  s_history.raster_rendering = false;
+  if (!s_raster_rendering) return;
+  s_raster_rendering = false;
   if (!ppu) return;
-  if (s_history.raster_render != s_history.raster_cur) {
+  if (s_raster_render != s_raster_cur) {
     // Bring the registers back to their live values: those at the last
     // vertical blank, then the writes made since. Replaying the writes alone
     // would build on where the drawn field ended, and that field's writes on
     // line 224 (after the last line drawn) were never replayed: they would be
     // lost from the live registers, and from every second field after it.
-    const RasterField& live = s_history.field[s_history.raster_cur];
+    const RasterField& live = s_field[s_raster_cur];
     memcpy(ppu_reg_block(ppu), live.regs, kPpuRegBlockSize);
     ppu->scroll_latch = live.scroll_latch;
     ppu->hscroll_latch = live.hscroll_latch;
@@ -223,12 +234,12 @@ void ppu_rasterRenderEnd(Ppu* ppu) {
     for (int i = 0; i < live.count; i++)
       if (live.entries[i].address != kHdmaenAddress) replay_write(ppu, live.entries[i]);
   }
-  ppu->oam_addr = s_history.raster_port.oam_addr;
-  ppu->oam_in_high = s_history.raster_port.oam_in_high != 0;
-  ppu->oam_second = s_history.raster_port.oam_second != 0;
-  ppu->oam_low_latch = s_history.raster_port.oam_low_latch;
-  ppu->vram_addr = s_history.raster_port.vram_addr;
-  ppu->vram_read_latch = s_history.raster_port.vram_read_latch;
+  ppu->oam_addr = s_raster_port.oam_addr;
+  ppu->oam_in_high = s_raster_port.oam_in_high != 0;
+  ppu->oam_second = s_raster_port.oam_second != 0;
+  ppu->oam_low_latch = s_raster_port.oam_low_latch;
+  ppu->vram_addr = s_raster_port.vram_addr;
+  ppu->vram_read_latch = s_raster_port.vram_read_latch;
 }
 
 //-----------------------------------------------------------------------------
@@ -277,14 +288,14 @@ size_t ppu_rasterDebugDump(char* buffer, size_t size) {
   if (!buffer || size == 0) return 0;
   Appender out{buffer, size, 0};
   buffer[0] = 0;
-  out.add("{\"armed\":%d,\"have_completed\":%d,", int(s_history.raster_armed), int(s_history.raster_have_completed));
+  out.add("{\"armed\":%d,\"have_completed\":%d,", int(s_raster_armed), int(s_raster_have_completed));
   if (out.room() < 264) return out.pos;
   // The completed field gets at most half of what is left.
   Appender half{buffer, out.pos + out.room() / 2, out.pos};
-  raster_dump_field(half, "completed", s_history.field[s_history.raster_cur ^ 1]);
+  raster_dump_field(half, "completed", s_field[s_raster_cur ^ 1]);
   out.pos = half.pos;
   out.add(",");
-  raster_dump_field(out, "recording", s_history.field[s_history.raster_cur]);
+  raster_dump_field(out, "recording", s_field[s_raster_cur]);
   out.add("}");
   return out.pos;
 }
