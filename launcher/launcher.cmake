@@ -58,7 +58,7 @@ if(TARGET cyc_launcher_platform AND TARGET cyc_imgui)
   # The script driver finds click targets in the item log (item hooks built
   # into cyc_imgui).
   cyclovane_library(launcher_debug
-    SOURCES shell/debug.cpp
+    SOURCES shell/launcher_debug.cpp
     PUBLIC_DEPS cyc_launcher_platform cyc_imgui
     DEPS stb)
 endif()

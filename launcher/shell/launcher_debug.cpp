@@ -1,5 +1,5 @@
-// The script driver and screen capture (shell/debug.h).
-#include "launcher/shell/debug.h"
+// The script driver and screen capture (shell/launcher_debug.h).
+#include "launcher/shell/launcher_debug.h"
 
 #include <SDL3/SDL.h>
 #include <stb/stb_image_write.h>

@@ -22,7 +22,7 @@
 #include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/binds/capture.h"
 #include "launcher/shell/commit.h"
-#include "launcher/shell/debug.h"
+#include "launcher/shell/launcher_debug.h"
 #include "launcher/text/emoji_text.h"
 #include "launcher/gui/fonts.h"
 #include "launcher/text/launcher_i18n.h"

@@ -14,7 +14,7 @@
 
 #include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/config/config.h"
-#include "launcher/shell/debug.h"
+#include "launcher/shell/launcher_debug.h"
 #include "launcher/text/launcher_i18n.h"
 #include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/config/settings.h"

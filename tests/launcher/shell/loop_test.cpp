@@ -18,7 +18,7 @@
 #include "base/sha256.h"
 #include "launcher/platform/launcher_boot_timing.h"
 #include "launcher/config/config.h"
-#include "launcher/shell/debug.h"
+#include "launcher/shell/launcher_debug.h"
 #include "launcher/shell/launcher_ng_capi.h"
 #include "launcher/config/settings.h"
 #include "mods/recomp_launcher_mods.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "launcher/shell/debug.h"
+#include "launcher/shell/launcher_debug.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/platform/platform.h"
 #include "tests/launcher/launcher_doubles.h"
