@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 
 namespace {
 

@@ -16,8 +16,8 @@ if(TARGET SDL3::SDL3)
   # through the atomic writer (the NES file's single keys through the one-key
   # INI writer, key names read with the host's keybinds rule).
   cyclovane_library(launcher_bind_stores
-    SOURCES binds/files.cpp binds/pads.cpp binds/pad_specs.cpp binds/psx.cpp binds/n64.cpp binds/nes.cpp binds/gb.cpp
-            binds/genesis.cpp
+    SOURCES binds/files.cpp binds/pad_binds.cpp binds/pad_specs.cpp binds/psx_binds.cpp binds/n64_binds.cpp binds/nes_binds.cpp binds/gb_binds.cpp
+            binds/genesis_binds.cpp
     PUBLIC_DEPS cyc_base cyc_launcher_settings cyc_host_settings SDL3::SDL3)
   # The binding back end: the SNES profile (and gba and profiles without a
   # store of their own), and the branches of the console profiles with
@@ -50,7 +50,7 @@ cyclovane_library(launcher_model
   PUBLIC_DEPS cyc_launcher_digest cyc_base)
 if(TARGET SDL3::SDL3 AND TARGET OpenGL::GL)
   cyclovane_library(launcher_platform
-    SOURCES platform/sdl3.cpp platform/gl.cpp
+    SOURCES platform/launcher_platform_sdl3.cpp platform/launcher_gl.cpp
     PUBLIC_DEPS SDL3::SDL3 cyc_host_output
     DEPS stb)
 endif()

@@ -2,7 +2,7 @@
 // their own (binds/consoles.h), and the operations only they have:
 // two key slots (PlayStation, Game Boy), the N64 binding fields, the NES
 // camera keys and light gun, and the named controller profiles of the
-// PlayStation and N64 profiles (binds/pads.h, "input.ini" beside the bind
+// PlayStation and N64 profiles (binds/pad_binds.h, "input.ini" beside the bind
 // file). Each store reads and writes its own file; the labels shown are
 // taken back from the stores, so they always say what the files hold.
 //
@@ -23,7 +23,7 @@
 #include "launcher/binds/stores.h"
 #include "launcher/binds/launcher_binds.h"
 #include "launcher/model/launcher_model.h"
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] Profiles and paths

@@ -1,10 +1,10 @@
 // The three console descriptions of the pad profile store and the thin
-// families that bind each one to the store's operations (binds/pads.h).
+// families that bind each one to the store's operations (binds/pad_binds.h).
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 
 const char* const kPsxPadKeyName[24] = {
     "up",     "down",  "left",  "right",  "triangle", "circle",  "cross",   "square",

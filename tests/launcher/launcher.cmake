@@ -19,7 +19,7 @@ if(TARGET cyc_launcher_keybinds)
   # input.cfg, NES keybinds.ini, Game Boy runtime_prefs.ini, Genesis
   # settings.ini.
   cyclovane_test(launcher_bind_stores LABEL launcher
-    SOURCES binds/pads_test.cpp binds/key_files_test.cpp binds/stores_test.cpp
+    SOURCES binds/pad_binds_test.cpp binds/key_files_test.cpp binds/stores_test.cpp
     DEPS cyc_launcher_bind_stores)
   cyclovane_test(launcher_input LABEL launcher SOURCES platform/input_test.cpp DEPS cyc_launcher_input
     ENV SDL_VIDEODRIVER=dummy SDL_JOYSTICK_HIDAPI=0)

@@ -17,7 +17,7 @@
 #include "launcher/binds/stores.h"
 #include "launcher/binds/launcher_binds.h"
 #include "launcher/platform/launcher_input.h"
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 

@@ -13,7 +13,7 @@
 #include "launcher/model/launcher_model.h"
 #include "launcher/panels/panels.h"
 #include "launcher/panels/player_cards.h"
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"
 #include "tests/launcher/ui_harness.h"

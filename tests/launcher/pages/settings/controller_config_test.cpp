@@ -15,7 +15,7 @@
 #include "launcher/pages/settings/controller_config.h"
 #include "launcher/model/launcher_model.h"
 #include "launcher/pages/settings/page.h"
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 #include "mods/recomp_launcher_mods.h"
 #include "tests/launcher/model_fixture.h"
 #include "tests/launcher/test_files.h"

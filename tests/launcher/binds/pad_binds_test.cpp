@@ -16,7 +16,7 @@
 
 #include "base/util.h"
 #include "launcher/binds/files.h"
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 #include "tests/launcher/golden_text.h"
 #include "tests/launcher/test_files.h"
 #include "tests/support/kill_drill.h"

@@ -1,7 +1,7 @@
-// The per-controller gamepad profile store (binds/pads.h): one store per
+// The per-controller gamepad profile store (binds/pad_binds.h): one store per
 // console description, the file kept in memory and rewritten whole after
 // every change.
-#include "launcher/binds/pads.h"
+#include "launcher/binds/pad_binds.h"
 
 #include <SDL3/SDL_gamepad.h>
 
