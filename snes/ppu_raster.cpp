@@ -85,6 +85,11 @@ constexpr int& s_raster_next = s_history.raster_next;
 constexpr bool& s_raster_hdmaen_pending = s_history.raster_hdmaen_pending;
 constexpr uint8_t& s_raster_hdmaen = s_history.raster_hdmaen;
 constexpr RasterPort& s_raster_port = s_history.raster_port;
+// The register write log by its own names.
+constexpr RegisterWriteLogEntry (&s_wlog)[kPpuWlogEntries] = s_history.wlog;
+constexpr uint64_t& s_wlog_head = s_history.wlog_head;
+constexpr uint32_t& s_wlog_line_frame = s_history.wlog_line_frame;
+constexpr int& s_wlog_line = s_history.wlog_line;
 
 constexpr uint16_t kHdmaenAddress = 0x420C;
 
@@ -314,9 +319,9 @@ void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 void ppu_wlog_append(uint16_t address, uint8_t value) {
   if (!g_ppu_taps.wlog_kept) return;
   uint32_t frame = snes_frame_counter;
-  RegisterWriteLogEntry& e = s_history.wlog[s_history.wlog_head++ & (kPpuWlogEntries - 1)];
+  RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
   e.frame = frame;
-  e.line = int16_t(s_history.wlog_line_frame == frame ? s_history.wlog_line : 0);
+  e.line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
   e.address = address;
   e.value = value;
   e.source = g_ppu_wlog_src;
@@ -326,30 +331,30 @@ void ppu_wlog_append(uint16_t address, uint8_t value) {
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }
 
 void ppu_wlog_set_position(uint32_t frame, int line) {
-  s_history.wlog_line_frame = frame;
-  s_history.wlog_line = line;
+  s_wlog_line_frame = frame;
+  s_wlog_line = line;
 }
 
 void ppu_wlog_position(uint32_t* frame, int* line) {
-  if (frame) *frame = s_history.wlog_line_frame;
-  if (line) *line = s_history.wlog_line;
+  if (frame) *frame = s_wlog_line_frame;
+  if (line) *line = s_wlog_line;
 }
 
 size_t ppu_wlog_collect(uint32_t frame, RegisterWriteLogEntry* items, size_t max, bool* evicted) {
-  uint64_t head = s_history.wlog_head;
+  uint64_t head = s_wlog_head;
   bool wrapped = head > kPpuWlogEntries;
   uint64_t start = wrapped ? head - kPpuWlogEntries : 0;
   uint32_t prev = frame - 1;
   if (evicted) {
     *evicted = false;
     if (wrapped) {
-      const RegisterWriteLogEntry& o = s_history.wlog[start & (kPpuWlogEntries - 1)];
+      const RegisterWriteLogEntry& o = s_wlog[start & (kPpuWlogEntries - 1)];
       *evicted = o.frame == frame || (o.frame == prev && o.line > 224) || o.frame > frame;
     }
   }
   size_t n = 0;
   for (uint64_t i = start; i < head && n < max; i++) {
-    const RegisterWriteLogEntry& e = s_history.wlog[i & (kPpuWlogEntries - 1)];
+    const RegisterWriteLogEntry& e = s_wlog[i & (kPpuWlogEntries - 1)];
     if (e.frame == prev && e.line > 224) {
       if (items) {
         items[n] = e;
