@@ -1,8 +1,6 @@
 // The assist tools page (view 5) and the controller-pak widgets: the pak
 // kind picker, the transfer-pak cards of the panel registry and the
 // transfer-pak body with its cartridge and battery-save picks.
-#include <SDL3/SDL_keyboard.h>
-#include <SDL3/SDL_scancode.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -51,22 +49,6 @@ void wrapped_dim(const LauncherTheme& theme, const char* text) {
   ImGui::PopStyleColor();
 }
 
-const char* key_name(int code) {
-  if (code < 1) return "(unbound)";
-  const char* name = SDL_GetScancodeName(SDL_Scancode(code));
-  return name && name[0] ? name : "(unbound)";
-}
-
-void hidden_hint(const LauncherModel* m, const LauncherTheme& theme, bool pad_column) {
-  if (pad_column) {
-    draw_assist_pad_chord_hint(m, theme);
-    return;
-  }
-  colored_text(theme.text_dim, m->settings.player_source[0] == 2
-                                   ? T("Controller shortcuts hidden: Player 1's gamepad is not connected.")
-                                   : T("Controller shortcuts hidden: set Player 1's input source to a gamepad."));
-}
-
 void assist_table(LauncherModel* m, const LauncherTheme& theme) {
   colored_text(theme.accent_alt, m->assist_global ? T("ASSIST CONTROLS") : T("HOST SHORTCUTS"));
   colored_text(theme.text_dim, m->assist_global ? T("Global controls; they only operate while Assist Tools is enabled.")
@@ -77,34 +59,10 @@ void assist_table(LauncherModel* m, const LauncherTheme& theme) {
     ImGui::TableSetupColumn(T("Keyboard"), ImGuiTableColumnFlags_WidthFixed, 180.0f);
     if (pad_column) ImGui::TableSetupColumn(T("Controller"), ImGuiTableColumnFlags_WidthFixed, 180.0f);
     ImGui::TableHeadersRow();
-    const int n = std::min(m->assist_count, 8);
-    for (int i = 0; i < n; ++i) {
-      ImGui::PushID(i);
-      ImGui::TableNextRow();
-      ImGui::TableNextColumn();
-      ImGui::AlignTextToFramePadding();
-      ImGui::TextUnformatted(m->assist_names[i] ? m->assist_names[i] : "");
-      ImGui::TableNextColumn();
-      const bool mine = m->capture_active && m->capture_assist && m->capture_index == i;
-      ImGui::PushID("key");
-      if (ImGui::Button(mine && !m->capture_pad ? T("[ press a key... ]") : key_name(assist_stored_code(m, i)),
-                        ImVec2(170.0f, 0)))
-        launcher_model_begin_assist_capture(m, i, 0);
-      ImGui::PopID();
-      if (pad_column) {
-        ImGui::TableNextColumn();
-        char label[112];
-        assist_pad_label(m, assist_stored_code(m, 8 + i), label, sizeof label);
-        ImGui::PushID("pad");
-        if (ImGui::Button(mine && m->capture_pad ? T("[ press a button... ]") : label, ImVec2(170.0f, 0)))
-          launcher_model_begin_assist_capture(m, i, 1);
-        ImGui::PopID();
-      }
-      ImGui::PopID();
-    }
+    assist_binding_rows(m, pad_column, {170.0f, T("[ press a key... ]"), T("[ press a button... ]")});
     ImGui::EndTable();
   }
-  hidden_hint(m, theme, pad_column);
+  assist_hidden_hint(m, theme, pad_column);
   if (ImGui::Button(m->assist_global ? T("Reset Assist Controls") : T("Reset Host Shortcuts")))
     launcher_model_reset_assist_bindings(m);
   if (m->capture_active && m->capture_assist)

@@ -353,6 +353,36 @@ void zapper_section(LauncherModel* m, const LauncherTheme& theme) {
   if (ImGui::Checkbox(T("Show crosshair (hides the OS cursor)"), &crosshair)) launcher_model_toggle_zapper_crosshair(m);
 }
 
+}  // namespace
+
+void assist_binding_rows(LauncherModel* m, bool pad_column, const AssistRowLook& look) {
+  const int n = std::min(m->assist_count, 8);
+  for (int i = 0; i < n; ++i) {
+    ImGui::PushID(i);
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(m->assist_names[i] ? m->assist_names[i] : "");
+    ImGui::TableNextColumn();
+    const bool mine = m->capture_active && m->capture_assist && m->capture_index == i;
+    ImGui::PushID("key");
+    if (ImGui::Button(mine && !m->capture_pad ? look.key_prompt : key_name(assist_stored_code(m, i)),
+                      ImVec2(look.button_width, 0)))
+      launcher_model_begin_assist_capture(m, i, 0);
+    ImGui::PopID();
+    if (pad_column) {
+      ImGui::TableNextColumn();
+      char label[112];
+      assist_pad_label(m, assist_stored_code(m, 8 + i), label, sizeof label);
+      ImGui::PushID("pad");
+      if (ImGui::Button(mine && m->capture_pad ? look.pad_prompt : label, ImVec2(look.button_width, 0)))
+        launcher_model_begin_assist_capture(m, i, 1);
+      ImGui::PopID();
+    }
+    ImGui::PopID();
+  }
+}
+
 void assist_hidden_hint(const LauncherModel* m, const LauncherTheme& theme, bool pad_column) {
   if (pad_column) {
     draw_assist_pad_chord_hint(m, theme);
@@ -362,6 +392,8 @@ void assist_hidden_hint(const LauncherModel* m, const LauncherTheme& theme, bool
                                    ? T("Controller shortcuts hidden: Player 1's gamepad is not connected.")
                                    : T("Controller shortcuts hidden: set Player 1's input source to a gamepad."));
 }
+
+namespace {
 
 void assist_binds_section(LauncherModel* m, const LauncherTheme& theme) {
   colored_text(theme.accent_alt, m->assist_global ? T("ASSIST SHORTCUTS") : T("HOST SHORTCUTS"));
@@ -377,30 +409,7 @@ void assist_binds_section(LauncherModel* m, const LauncherTheme& theme) {
   ImGui::TableSetupColumn(T("Keyboard"), ImGuiTableColumnFlags_WidthStretch, 1.0f);
   if (pad_column) ImGui::TableSetupColumn(T("Controller"), ImGuiTableColumnFlags_WidthStretch, 1.0f);
   ImGui::TableHeadersRow();
-  const int n = std::min(m->assist_count, 8);
-  for (int i = 0; i < n; ++i) {
-    ImGui::PushID(i);
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(m->assist_names[i] ? m->assist_names[i] : "");
-    ImGui::TableNextColumn();
-    const bool mine = m->capture_active && m->capture_assist && m->capture_index == i;
-    ImGui::PushID("key");
-    if (ImGui::Button(mine && !m->capture_pad ? T("[ key... ]") : key_name(assist_stored_code(m, i)), ImVec2(-FLT_MIN, 0)))
-      launcher_model_begin_assist_capture(m, i, 0);
-    ImGui::PopID();
-    if (pad_column) {
-      ImGui::TableNextColumn();
-      char label[112];
-      assist_pad_label(m, assist_stored_code(m, 8 + i), label, sizeof label);
-      ImGui::PushID("pad");
-      if (ImGui::Button(mine && m->capture_pad ? T("[ button... ]") : label, ImVec2(-FLT_MIN, 0)))
-        launcher_model_begin_assist_capture(m, i, 1);
-      ImGui::PopID();
-    }
-    ImGui::PopID();
-  }
+  assist_binding_rows(m, pad_column, {-FLT_MIN, T("[ key... ]"), T("[ button... ]")});
   ImGui::EndTable();
   assist_hidden_hint(m, theme, pad_column);
   if (m->capture_active && m->capture_assist) colored_text(theme.warn, T(kListening));

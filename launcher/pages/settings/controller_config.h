@@ -30,3 +30,16 @@ bool assist_pad_column_available(const LauncherModel* model);
 void assist_pad_label(const LauncherModel* model, int code, char* out, size_t size);
 // The hint about single-button shortcuts on the PlayStation profile.
 void draw_assist_pad_chord_hint(const LauncherModel* model, const LauncherTheme& theme);
+// The rows of a shortcut table, inside its BeginTable: each action's name,
+// its key and, with `pad_column`, its controller binding, a click on either
+// arming a capture; `look` gives the buttons' width and what an armed one
+// reads.
+struct AssistRowLook {
+  float button_width;
+  const char* key_prompt;
+  const char* pad_prompt;
+};
+void assist_binding_rows(LauncherModel* model, bool pad_column, const AssistRowLook& look);
+// Under a shortcut table: the PlayStation profile's chord hint with a
+// controller column, else why the controller column is hidden.
+void assist_hidden_hint(const LauncherModel* model, const LauncherTheme& theme, bool pad_column);
