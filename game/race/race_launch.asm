@@ -37,7 +37,7 @@ Race_StartKeepParam:
         rep #$20
         .a16
         bra Start_CheckDemo
-.entry Race_Start m1x0 fastrom call join Start_CheckDemo
+.entry Race_Start m1x0 fastrom call
 Race_Start:
         php
         rep #$20

@@ -138,8 +138,6 @@ std::set<uint32_t> RaceLaunchTest::sweep_blocks(const Call& call, const std::fun
   }
   const std::set<uint32_t> at = yields_end_alike(call, prepare, deadlines);
   for (const auto& [pc, master] : s_first_seen) {
-    // Race_Start's first block runs on through the test of the mode.
-    if (pc == 0x0099AE && call.entry24 == 0x0099A4) continue;
     EXPECT_TRUE(at.count(pc)) << "no yield at $" << std::hex << pc << " (deadline " << std::dec << master << ")";
   }
   return met;
