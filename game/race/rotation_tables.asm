@@ -37,9 +37,11 @@
 ; $9CD1, $9CFD, $9D00, $9D08, $9DA1, $9DA4, $9E08 and $9E0F (noted where
 ; they fall); those twelve copies divide their block (`divides`): when the
 ; loop comes round, the part before the entry is a block of its own and the
-; entry starts another, with its own poll. Here $9B83 (REP) and $9B85 (the
-; store) are blocks of their own; the bank-$01 copies take them as one
-; (join).
+; entry starts another, with its own poll. Every other label is a block
+; start in every copy, also where a copy comes only by running on from the
+; instruction before ($9B85 after the REP at $9B83, $9B30 in the piece
+; $9B2A, $9BF8 in the piece $9BF2): a deadline there stops the interpreter
+; at the label, so the copy polls there too.
 ;
 ; The bank-$01 copies are the ROM's entry copies: whole copies, which run
 ; the loop to the final return, and pieces, which run a stretch of the
@@ -67,7 +69,7 @@ RotLong_Return:
         .a8
         .i16
 .routine Rider_BuildRotationTables_FastRom m1x0 one call
-.entry Rider_BuildRotationTables m1x0 $019A5A over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables m1x0 $019A5A over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rider_BuildRotationTables:
         rep #$30
         ldy #$0000
@@ -79,7 +81,7 @@ Rider_BuildRotationTables:
 Rot_Step:
         ldy $02D4
         cpy #$0040
-.entry Rider_BuildRotationTables_9A6D m0x0 $019A6D divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9A6D m0x0 $019A6D divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_HalfB           ; $9A6D: half B from offset $40
 Rot_ToHalfA:
         jmp Rot_HalfA
@@ -205,7 +207,7 @@ Rot_B_T1Store:
         rep #$20
         sta $02CC               ; RotWordTScaled
         bra Rot_B_S
-.entry Rider_BuildRotationTables_9B2A m0x0 $019B2A join Rot_B_S over Rot_Products
+.entry Rider_BuildRotationTables_9B2A m0x0 $019B2A over Rot_Products
 Rot_B_TCopy:
         lda $02C2
         sta $02CC
@@ -226,18 +228,18 @@ Rot_B_S:                        ; RotWordS = -RotWordT, byte by byte
 ; ---- half A (steps 0-31): row k
 Rot_HalfA:
         tyx                     ; $9B46: the load
-.entry Rider_BuildRotationTables_9B46 m0x0 $019B46 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9B46 m0x0 $019B46 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         lda $819A1A,x           ; RotSourceC
         xba
         sta $02C0               ; RotWordC
         lda $A3
         cmp #$0001
-.entry Rider_BuildRotationTables_9B53 m0x0 $019B53 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9B53 m0x0 $019B53 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bmi Rot_A_CCopy         ; $9B53
-.entry Rider_BuildRotationTables_9B55 m0x0 $019B55 over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S
+.entry Rider_BuildRotationTables_9B55 m0x0 $019B55 over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S
 Rot_A_CPass:
         beq Rot_A_C1
-.entry Rider_BuildRotationTables_9B57 m0x0 $019B57 over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_S
+.entry Rider_BuildRotationTables_9B57 m0x0 $019B57 over Rot_A_C2Word m0x0 over Rot_A_S
 Rot_A_C2:                       ; pass 2: $0100 gives $0040
         lda $02C0
         cmp #$0100
@@ -263,7 +265,7 @@ Rot_A_C2Neg:
         lda $02C0
         sec
         sbc $02CA
-.entry Rider_BuildRotationTables_9B83 m0x0|m1x0 $019B83 join Rot_A_C2Store over Rot_A_S
+.entry Rider_BuildRotationTables_9B83 m0x0|m1x0 $019B83 over Rot_A_S
 Rot_A_C2Word:
         rep #$20
 Rot_A_C2Store:
@@ -293,7 +295,7 @@ Rot_A_C1Store:
 Rot_A_CCopy:
         lda $02C0
         sta $02CA
-.entry Rider_BuildRotationTables_9BB3 m0x0 $019BB3 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9BB3 m0x0 $019BB3 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_A_S:
         tyx
         lda $8199DA,x           ; RotSourceS
@@ -335,7 +337,7 @@ Rot_A_S1Pos:
         lsr a
         lsr a
         bra Rot_A_S1Store
-.entry Rider_BuildRotationTables_9BF2 m1x0 $019BF2 join Rot_A_S1Store over Rot_A_T
+.entry Rider_BuildRotationTables_9BF2 m1x0 $019BF2 over Rot_A_T
 Rot_A_S1Neg:
         sec
         ror a
@@ -354,7 +356,7 @@ Rot_A_S1Store:
 Rot_A_SCopy:
         lda $02C4
         sta $02CE
-.entry Rider_BuildRotationTables_9C0F m0x0 $019C0F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9C0F m0x0 $019C0F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_A_T:                        ; RotWordT = -(the scaled S in A)
         sep #$20
         xba
@@ -423,7 +425,7 @@ Rot_A_TCopy:
         sta $02CC
 
 ; ---- the products, in pairs, and the entry's words
-.entry Rider_BuildRotationTables_9C7F m0x0 $019C7F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9C7F m0x0 $019C7F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Products:                   ; w0: C x -CScaled
         lda $02CA
         sep #$20
@@ -437,7 +439,7 @@ Rot_Products:                   ; w0: C x -CScaled
         tax
         lda $02C0
         jsl $81B6C0             ; Math_MulFixed8p8Long
-.entry Rider_BuildRotationTables_9C96 m0x0 $019C96 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9C96 m0x0 $019C96 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park0:                      ; w0: -S x TScaled
         sta $02D1               ; RotPairFirst: the whole part
         stx $02D2               ; the fraction, $02D3 = 0
@@ -452,7 +454,7 @@ Rot_Park0:                      ; w0: -S x TScaled
         rep #$20
         ldx $02CC
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9CB2 m0x0 $019CB2 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CB2 m0x0 $019CB2 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum0:
         clv
         xba
@@ -460,7 +462,7 @@ Rot_Sum0:
         txa
         clc
         adc $02D2
-.entry Rider_BuildRotationTables_9CBB m1x1 $019CBB divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CBB m1x1 $019CBB divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0564               ; $9CBB
         bvc Rot_Whole0
 Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
@@ -469,18 +471,18 @@ Rot_Over0:                      ; a signed overflow: fraction 0, whole + 1
         lda $02D1
         inc a
         sta $02D1
-.entry Rider_BuildRotationTables_9CCC m1x1 $019CCC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CCC m1x1 $019CCC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole0:                     ; w1: C x TScaled
         xba
         clc
         adc $02D1
-.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CD1 m1x1 $019CD1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $0565               ; $9CD1
         rep #$30
         lda $02C0
         ldx $02CC
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9CE0 m0x0 $019CE0 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CE0 m0x0 $019CE0 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park1:                      ; w1: -S x CScaled
         sta $02D1
         stx $02D2
@@ -495,18 +497,18 @@ Rot_Park1:                      ; w1: -S x CScaled
         rep #$20
         ldx $02CA
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9CFC m0x0 $019CFC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CFC m0x0 $019CFC over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum1:
         clv
-.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9CFD m0x0 $019CFD divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         xba                     ; $9CFD
         sep #$30
-.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D00 m1x1 $019D00 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         txa                     ; $9D00
         clc
         adc $02D2
         sta $0566
-.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D08 m1x1 $019D08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bvc Rot_Whole1          ; $9D08
 Rot_Over1:
         lda #$00
@@ -514,7 +516,7 @@ Rot_Over1:
         lda $02D1
         inc a
         sta $02D1
-.entry Rider_BuildRotationTables_9D16 m1x1 $019D16 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D16 m1x1 $019D16 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole1:                     ; w2: S x -CScaled
         xba
         clc
@@ -533,14 +535,14 @@ Rot_Whole1:                     ; w2: S x -CScaled
         tax
         lda $02C4
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9D37 m0x0 $019D37 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D37 m0x0 $019D37 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park2:                      ; w2: C x TScaled
         sta $02D1
         stx $02D2
         lda $02C0
         ldx $02CC
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9D47 m0x0 $019D47 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D47 m0x0 $019D47 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum2:
         clv
         xba
@@ -556,7 +558,7 @@ Rot_Over2:
         lda $02D1
         inc a
         sta $02D1
-.entry Rider_BuildRotationTables_9D61 m1x1 $019D61 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D61 m1x1 $019D61 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole2:                     ; w3: S x TScaled
         xba
         clc
@@ -566,14 +568,14 @@ Rot_Whole2:                     ; w3: S x TScaled
         lda $02C4
         ldx $02CC
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9D75 m0x0 $019D75 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D75 m0x0 $019D75 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Park3:                      ; w3: C x CScaled
         sta $02D1
         stx $02D2
         lda $02C0
         ldx $02CA
         jsl $81B6C0
-.entry Rider_BuildRotationTables_9D85 m0x0 $019D85 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D85 m0x0 $019D85 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Sum3:
         clv
         xba
@@ -589,13 +591,13 @@ Rot_Over3:
         lda $02D1
         inc a
         sta $02D1
-.entry Rider_BuildRotationTables_9D9F m1x1 $019D9F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9D9F m1x1 $019D9F over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Whole3:
         xba
         clc
-.entry Rider_BuildRotationTables_9DA1 m1x1 $019DA1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9DA1 m1x1 $019DA1 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         adc $02D1               ; $9DA1
-.entry Rider_BuildRotationTables_9DA4 m1x1 $019DA4 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9DA4 m1x1 $019DA4 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         sta $056B               ; $9DA4
 
 ; ---- the entry into the pass's table at 8k
@@ -607,7 +609,7 @@ Rot_Whole3:
         lda $A3
         cmp #$0001
         bmi Rot_Store0
-.entry Rider_BuildRotationTables_9DB6 m0x0 $019DB6 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9DB6 m0x0 $019DB6 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_StorePass:
         beq Rot_Store1
 .entry Rider_BuildRotationTables_9DB8 m0x0 $019DB8 over Rot_Next
@@ -643,17 +645,17 @@ Rot_Store1:
         sta $076A,y
 
 ; ---- the next step, the next pass
-.entry Rider_BuildRotationTables_9E04 m0x0 $019E04 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E04 m0x0 $019E04 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_Next:
         ldy $02D4
         iny
-.entry Rider_BuildRotationTables_9E08 m0x0 $019E08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E08 m0x0 $019E08 divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         iny                     ; $9E08
         sty $02D4
         cpy #$007E
-.entry Rider_BuildRotationTables_9E0F m0x0 $019E0F divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E0F m0x0 $019E0F divides over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
         bpl Rot_PassEnd         ; $9E0F
-.entry Rider_BuildRotationTables_9E11 m0x0 $019E11 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 join Rot_A_C2Store over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
+.entry Rider_BuildRotationTables_9E11 m0x0 $019E11 over Rot_B_CCopy over Rot_B_T over Rot_A_C2Word m0x0 over Rot_A_C1Scale over Rot_A_S1Neg over Rot_Store0
 Rot_NextStep:
         jmp Rot_Step
 Rot_PassEnd:

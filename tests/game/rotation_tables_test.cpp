@@ -7,7 +7,8 @@
 // the bank-$01 copies: the product stage's rows from their states, the
 // divided copies' head and entry block, the charges by bank, MEMSEL, D and
 // branch (walked one block at a time by deadlines), where a copy's run goes,
-// and a sweep of yields from every block start.
+// the places each copy stops at against the interpreter's, and a sweep of
+// yields from every block start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,12 +23,14 @@
 #include <tuple>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/math/multiply_listing.h"
 #include "game/memory_map.h"
 #include "game/race/rotation_tables.h"
 #include "game/race/rotation_tables_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
+#include "runtime/interp_bridge.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/family_rows.h"
 #include "tests/support/game_fixture.h"
@@ -700,7 +703,6 @@ TEST_F(RotationTablesTest, BlockFiguresFollowTheirInstructions) {
     }
     return nullptr;
   };
-  std::map<uint16_t, KitBlockCost> cost;
   for (size_t i = 0; i < std::size(blocks); i++) {
     const Block& b = blocks[i];
     SCOPED_TRACE(testing::Message() << std::hex << "$" << b.addr);
@@ -711,21 +713,6 @@ TEST_F(RotationTablesTest, BlockFiguresFollowTheirInstructions) {
     EXPECT_EQ(c.slow, b.slow);
     EXPECT_EQ(c.fast, b.fast);
     EXPECT_EQ(c.dp_ops, b.dp ? 1u : 0u);
-    cost[b.addr] = c;
-  }
-  // Blocks that the bank-$01 copies take as one: the same figures together.
-  const struct {
-    uint16_t first, second;
-    uint32_t cycles, slow, fast;
-  } joined[] = {{0x9B83, 0x9B85, 11, 68, 54},
-                {0x9ACE, 0x9AD4, 35, 194, 150},
-                {0x9B2A, 0x9B30, 43, 264, 210},
-                {0x9B97, 0x9BA8, 34, 218, 174},
-                {0x9BF2, 0x9BF8, 37, 238, 192}};
-  for (const auto& j : joined) {
-    EXPECT_EQ(cost[j.first].cycles + cost[j.second].cycles, j.cycles) << std::hex << j.first;
-    EXPECT_EQ(cost[j.first].slow + cost[j.second].slow, j.slow) << std::hex << j.first;
-    EXPECT_EQ(cost[j.first].fast + cost[j.second].fast, j.fast) << std::hex << j.first;
   }
 }
 
@@ -936,45 +923,66 @@ TEST_F(RotationTablesTest, TheBankOneBuildHandsOverAndTheFastRomBuildRunsOn) {
   EXPECT_EQ(tables[0], tables[1]);
 }
 
-// The pieces that begin with a merged block never yield inside it; a
-// deadline one master clock after another over their first blocks yields
-// only at the piece's own address and at the block after. The rows $9ACE
-// and $9B97, which the loop reaches by a hand-over in the middle of a
-// frame, have no merged block: a deadline in their first block stops the
-// run at the next block start (Rot_B_T, Rot_A_C1Store), where the
-// interpreter stops too.
-TEST_F(RotationTablesTest, PiecesChargeTheirMergedFirstBlockWhole) {
+// Every bank-$01 copy stops where the interpreter stops: from each row's
+// state, a walk of deadlines (each one master clock past the stop before)
+// meets the same places at the same clocks natively and in the interpreter
+// with the game's deadline stops laid (the bodies' block starts only),
+// through the row's first blocks, its hand-overs and on into the next
+// copies, at $01 and through the mirror at $81. The copies that begin just
+// before a label only other code branches to poll there, where the
+// interpreter stops too: Rot_B_S in the piece $9B2A (reached by a hand-over
+// from $9ACE and $9AD4), Rot_A_C2Store after $9B83's REP (in that piece,
+// and in every copy that runs through Rot_A_C2Word with m = 1), Rot_A_S1Store
+// in the piece $9BF2; a copy that ran such a label into the block before
+// would run past the interpreter's stop. The divided entries are left out:
+// their copies poll at the entry, inside the routine's own block.
+TEST_F(RotationTablesTest, EveryCopyStopsWhereTheInterpreterStops) {
   real_multiply();
   sources(edge_sources());
-  const struct {
-    const RoutineVariants& row;
-    bool m8;
-    uint16_t pass, offset, y;
-    uint32_t inside, after;
-    bool merged;  // false: `inside` is the next block start, a yield there
-  } cases[] = {
-      {kRider_BuildRotationTables_9B2A, false, 0, 0x007C, 0x003E, 0x019B30, 0x019C7F, true},
-      {kRider_BuildRotationTables_9BF2, true, 1, 0x0030, 0x0030, 0x019BF8, 0x019C0F, true},
-      {kRider_BuildRotationTables_9ACE, false, 0, 0x007C, 0x003E, 0x019AD4, 0x019AD4, false},
-      {kRider_BuildRotationTables_9B97, false, 1, 0x0030, 0x0030, 0x019BA8, 0x019BA8, false},
+  boot();
+  struct Stops {
+    Stops() { GameLayDeadlineStops(); }
+    ~Stops() { interp_bridge_set_deadline_stop(nullptr); }
+  } stops;
+  ASSERT_FALSE(interp_bridge_deadline_may_stop(0x019B88)) << "the stops are not laid (BRA in $9B85's block)";
+  const std::set<uint16_t> divided = {0x9A6D, 0x9B46, 0x9B53, 0x9CBB, 0x9CD1, 0x9CFD,
+                                      0x9D00, 0x9D08, 0x9DA1, 0x9DA4, 0x9E08, 0x9E0F};
+  // A walk ends where the run returns (the interpreter's last stop may be
+  // the caller's return address).
+  auto places = [&](const std::vector<Stop>& walk) {
+    std::vector<std::string> out;
+    for (const Stop& s : walk) {
+      const bool returned = !s.at || s.at == sentinel24();
+      char at[16];
+      std::snprintf(at, sizeof at, "$%06X", unsigned(s.at));
+      out.push_back((returned ? std::string("returned") : std::string(at)) + " at " + std::to_string(s.master));
+      if (returned) break;
+    }
+    return out;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << "$" << c.row.addr24);
-    const auto prepare = [&] {
-      race(1);
-      poke(RotationTableSel.o, {uint8_t(c.pass), 0});
-      poke(RotEntryOffset.o, {uint8_t(c.offset), 0});
-      cpu().A = 0x0100;
-      cpu().Y = c.y;
-      widths(c.m8, false);
-    };
-    const std::set<uint32_t> at =
-        deadlines_between(Call{c.row.addr24, row_call(c.row).native, 2, 0, true}, prepare, 0, 300, 5);
-    EXPECT_TRUE(at.count(c.row.addr24));
-    EXPECT_TRUE(at.count(c.after));
-    EXPECT_EQ(at.count(c.inside) != 0, !c.merged) << (c.merged ? "a yield inside the merged block"
-                                                               : "no yield at the next block start");
+  std::set<uint32_t> met;
+  for (const FamilyRow& r : FAMILY_ROWS(GAME_FAMILY_RaceRotationTables)) {
+    if (r.addr24 >> 16 != 0x01 || divided.count(uint16_t(r.addr24))) continue;
+    for (uint32_t bank : {0x000000u, 0x800000u})
+      for (bool m8 : {false, true}) {
+        const int mx = (m8 ? 2 : 0) | (r.mx & kM1X1 ? 1 : 0);
+        if (!(r.mx >> mx & 1)) continue;
+        SCOPED_TRACE(testing::Message() << r.name << (bank ? " at $81" : " at $01") << ", m" << m8);
+        const Call native{r.addr24 | bank, r.native(), return_frame(r.addr24, m8, mx & 1), 0,
+                          r.addr24 != 0x0199D6 && r.addr24 != 0x019A5A};
+        Call interpreted = native;
+        interpreted.native = nullptr;
+        const auto prepare = [&] {
+          at_row(r.addr24, bank ? 1 : 0);
+          widths(m8, mx & 1);
+        };
+        const std::vector<Stop> walk = this->walk(native, prepare, 0, 12);
+        EXPECT_EQ(places(walk), places(this->walk(interpreted, prepare, 0, 12)));
+        for (const Stop& s : walk) met.insert(s.at & 0x7FFFFF);
+      }
   }
+  for (uint32_t a : {0x019B30u, 0x019B85u, 0x019BF8u})
+    EXPECT_TRUE(met.count(a)) << std::hex << "no walk came to $" << a;
 }
 
 // A chain that a resume started (no return kind) ends at $9E29 through
@@ -1396,8 +1404,8 @@ TEST_F(RotationTablesTest, ADividedCopyMeetsHeadAndEntryBlockWhenTheLoopComesRou
 // The other kinds of copy over the same places: the FastROM copy (the build
 // from $81:99D6) and a whole bank-$01 copy (the $9C96 row entered in pass 2,
 // and the bank-$01 build from $01:99D6) keep every divided block whole; at
-// $9B83 the FastROM copy has two blocks, $9B83 and $9B85, where the bank-$01
-// copies have one.
+// $9B83 every copy has two blocks, $9B83 and $9B85, as the interpreter stops
+// at both.
 TEST_F(RotationTablesTest, TheFastRomAndTheWholeCopiesKeepTheirBlocks) {
   real_multiply();
   sources(edge_sources());
@@ -1428,9 +1436,11 @@ TEST_F(RotationTablesTest, TheFastRomAndTheWholeCopiesKeepTheirBlocks) {
       {"FastROM: $9D9F whole", fastrom, build, {{0x9D9F, 36, 226, 180, 6}}, 0x9DB6, 0x9DD2},
       {"FastROM: $9E04 whole", fastrom, build, {{0x9E04, 19, 116, 90, 4}}, 0x9E11, 0x9E14},
       {"FastROM: $9B83 and $9B85", fastrom, build, {{0x9B83, 3, 22, 18, 0}, {0x9B85, 8, 46, 36, 2}}, 0x9BB3, 0},
-      {"bank $01 build: $9B83 one block", low_build, build, {{0x9B83, 11, 68, 54, 2}}, 0x9BB3, 0},
+      {"bank $01 build: $9B83 and $9B85", low_build, build, {{0x9B83, 3, 22, 18, 0}, {0x9B85, 8, 46, 36, 2}}, 0x9BB3,
+       0},
       {"bank $01 build: $9CFC whole", low_build, build, {{0x9CFC, 22, 148, 120, 2}}, 0x9D0A, 0x9D16},
-      {"the $9C96 copy: $9B83 one block", low_copy, in_pass_2, {{0x9B83, 11, 68, 54, 2}}, 0x9BB3, 0},
+      {"the $9C96 copy: $9B83 and $9B85", low_copy, in_pass_2, {{0x9B83, 3, 22, 18, 0}, {0x9B85, 8, 46, 36, 2}},
+       0x9BB3, 0},
       {"the $9C96 copy: $9A67 whole", low_copy, in_pass_2, {{0x9A67, 10, 64, 48, 2}}, 0x9A6F, 0x9A72},
       {"the $9C96 copy: $9CCC whole", low_copy, in_pass_2, {{0x9CCC, 34, 190, 150, 9}}, 0, 0},
       {"the $9C96 copy: $9E04 whole", low_copy, in_pass_2, {{0x9E04, 19, 116, 90, 4}}, 0x9E11, 0x9E14},
@@ -1594,12 +1604,11 @@ TEST_F(RotationTablesTest, AProductStageCopyHandsOverInPassZeroAndReturnsFromThe
 // each pass and half), then every few thousand master clocks, each yield
 // taken up by the interpreter, which hands the build to the bank-$01 copy
 // at the address (PB $81). The first yield lands on a block start of the
-// FastROM copy, every later one on a resume point of the bank-$01 copies
-// that run (never at $9B85, which they take into $9B83's block, nor at a
-// divided entry, whose copy none of them is), or in the multiply; every run
-// ends as the unbroken build (tables, registers, S, both clocks). The rows
-// taken up first are every row at a block start but the two whose FastROM
-// twins have rows of their own.
+// FastROM copy, every later one on a block start of the bank-$01 copies
+// that run (never at a divided entry, whose copy none of them is), or in
+// the multiply; every run ends as the unbroken build (tables, registers, S,
+// both clocks). The rows taken up first are every row at a block start but
+// the two whose FastROM twins have rows of their own.
 TEST_F(RotationTablesTest, ASweepOfYieldsFromEveryBlockStartEndsAsTheUnbrokenBuild) {
   real_multiply();
   sources(edge_sources());
@@ -1649,7 +1658,7 @@ TEST_F(RotationTablesTest, ASweepOfYieldsFromEveryBlockStartEndsAsTheUnbrokenBui
       if (!r.yielded) break;
       later++;
       const uint32_t pc = r.resume_pc;
-      const bool block_start = pc >> 16 == 0x81 && starts.count(uint16_t(pc)) && uint16_t(pc) != 0x9B85;
+      const bool block_start = pc >> 16 == 0x81 && starts.count(uint16_t(pc));
       EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
       EXPECT_FALSE(divided.count(uint16_t(pc))) << std::hex << "a yield at $" << pc;
     }
@@ -1703,8 +1712,7 @@ TEST_F(RotationTablesTest, ASweepOfYieldsFromEveryBlockStartEndsAsTheUnbrokenBui
       r = resume(g_cpu.master_cycles + kEvery);
       if (!r.yielded) break;
       const uint32_t pc = r.resume_pc;
-      const bool block_start = pc >> 16 == 0x81 && (starts.count(uint16_t(pc)) || pc == (0x810000u | c.entry)) &&
-                               uint16_t(pc) != 0x9B85;
+      const bool block_start = pc >> 16 == 0x81 && (starts.count(uint16_t(pc)) || pc == (0x810000u | c.entry));
       EXPECT_TRUE(block_start || in_multiply(pc)) << std::hex << "a yield at $" << pc;
       EXPECT_FALSE(divided.count(uint16_t(pc)) && uint16_t(pc) != c.entry) << std::hex << "a yield at $" << pc;
     }
