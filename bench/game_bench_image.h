@@ -11,8 +11,9 @@
 // from a fresh machine and fails the benchmark loudly unless both end with
 // the same registers, cycles, master clock and memories; it counts the
 // guest instructions of that interpreted run. Native calls see the dispatch
-// rows of the listings laid with `place` (a routine of another family is
-// reached as the interpreter runs its bytes, as on the interpreted side).
+// rows of the listings laid with `place` and of the bench's own stand-ins
+// (`place_stand_ins`); any other routine is reached as the interpreter runs
+// its bytes, as on the interpreted side.
 //
 //   void BM_Div16Native(benchmark::State& state) { div16(state, true); }
 //   ... game_bench::run_side(state, "Div16", native, setup, [&](bool n) {
@@ -21,7 +22,9 @@
 //       });
 //
 // Counters on both sides: `insns`, guest instructions per iteration, and
-// `time_per_insn`, the time per guest instruction (seconds; 12.3n = 12.3 ns).
+// `time_per_insn`, the time per guest instruction (seconds; 12.3n = 12.3 ns);
+// on the native side `interpreted`, the guest instructions its iteration
+// left to the interpreter (0 when it runs native all the way down).
 #pragma once
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -56,13 +59,6 @@ inline void place(std::vector<uint8_t>& image, const KitListing& l) {
     for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
     placed.push_back({l.segments[i].origin, l.segments[i].size});
   }
-}
-
-// Callees left out: an RTS at each JSR target, an RTL at each JSL target.
-template <size_t N, size_t M>
-inline void stub_callees(std::vector<uint8_t>& image, const uint32_t (&near)[N], const uint32_t (&far)[M]) {
-  for (uint32_t a : near) image[lorom(a)] = 0x60;
-  for (uint32_t a : far) image[lorom(a)] = 0x6B;
 }
 
 // Stand-ins for callees of other families, written as a listing of the

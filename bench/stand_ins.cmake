@@ -33,7 +33,7 @@ foreach(_asm IN LISTS _stand_in_listings)
 #include \"game/gen_stubs.h\"
 #include \"game/stand_ins/${_stem}.h\"
 ")
-  add_library(cyc_bench_stand_ins_${_stem} STATIC ${_dir}/${_stem}.cpp)
+  add_library(cyc_bench_stand_ins_${_stem} STATIC EXCLUDE_FROM_ALL ${_dir}/${_stem}.cpp)
   cyclovane_apply_common(cyc_bench_stand_ins_${_stem})
   target_include_directories(cyc_bench_stand_ins_${_stem} BEFORE PRIVATE ${_root}/families)
   target_include_directories(cyc_bench_stand_ins_${_stem} PUBLIC ${_root})
