@@ -182,4 +182,5 @@ Stand_Vram_ClearRegions:
 .routine Stand_Vs_RecordResult any one call
 Stand_Vs_RecordResult:
         rtl
+
 .include "mode_picks.inc"

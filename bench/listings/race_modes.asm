@@ -137,4 +137,5 @@ Stand_Input_EnableBothPads:
 .routine Stand_Input_DisablePad1 any one call
 Stand_Input_DisablePad1:
         rtl
+
 .include "mode_picks.inc"
