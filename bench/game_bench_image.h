@@ -11,8 +11,9 @@
 // from a fresh machine and fails the benchmark loudly unless both end with
 // the same registers, cycles, master clock and memories; it counts the
 // guest instructions of that interpreted run. Native calls see the dispatch
-// rows of the listings laid with `place` (a routine of another family is
-// reached as the interpreter runs its bytes, as on the interpreted side).
+// rows of the listings laid with `place` and of the bench's own stand-ins
+// (`place_stand_ins`); any other routine is reached as the interpreter runs
+// its bytes, as on the interpreted side.
 //
 //   void BM_Div16Native(benchmark::State& state) { div16(state, true); }
 //   ... game_bench::run_side(state, "Div16", native, setup, [&](bool n) {
@@ -21,11 +22,14 @@
 //       });
 //
 // Counters on both sides: `insns`, guest instructions per iteration, and
-// `time_per_insn`, the time per guest instruction (seconds; 12.3n = 12.3 ns).
+// `time_per_insn`, the time per guest instruction (seconds; 12.3n = 12.3 ns);
+// on the native side `interpreted`, the guest instructions its iteration
+// left to the interpreter (0 when it runs native all the way down).
 #pragma once
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -57,11 +61,25 @@ inline void place(std::vector<uint8_t>& image, const KitListing& l) {
   }
 }
 
-// Callees left out: an RTS at each JSR target, an RTL at each JSL target.
-template <size_t N, size_t M>
-inline void stub_callees(std::vector<uint8_t>& image, const uint32_t (&near)[N], const uint32_t (&far)[M]) {
-  for (uint32_t a : near) image[lorom(a)] = 0x60;
-  for (uint32_t a : far) image[lorom(a)] = 0x6B;
+// Stand-ins for callees of other families, written as a listing of the
+// bench's own (bench/listings/<bench>.asm, recompiled as a family is:
+// bench/stand_ins.cmake): their bytes laid into the image and their rows
+// (k<Id>Entries of game/stand_ins/<bench>.h) added to the table, so that
+// the native side calls them natively while the interpreted side runs the
+// same bytes. Each is a routine of its own: its address must not be a placed
+// listing's row.
+inline std::vector<DispatchEntry> stand_in_rows;
+
+template <size_t N>
+inline void place_stand_ins(std::vector<uint8_t>& image, const KitListing& l, const GameEntry (&rows)[N]) {
+  for (uint32_t i = 0; i < l.segment_count; i++)
+    for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
+  for (const GameEntry& e : rows) {
+    const DispatchEntry row{e.pc24, {e.variants->fn[0], e.variants->fn[1], e.variants->fn[2], e.variants->fn[3]}, 0};
+    bool known = false;
+    for (const DispatchEntry& r : stand_in_rows) known = known || r.pc24 == row.pc24;
+    if (!known) stand_in_rows.push_back(row);
+  }
 }
 
 // The machine the benches run on, its save RAM ($70-$7D:0000-$7FFF, 8 KB
@@ -114,6 +132,16 @@ inline void start_machine(const std::vector<uint8_t>& image) {
   WatchdogFrameStart();
   save_ram = g_sram;
   native_rows = guest_machine::rows_within(placed);
+  for (const DispatchEntry& r : stand_in_rows) {
+    for (const DispatchEntry& n : native_rows)
+      if ((n.pc24 & 0x7FFFFF) == (r.pc24 & 0x7FFFFF)) {
+        std::fprintf(stderr, "the stand-in at $%06X lies on a placed row\n", unsigned(r.pc24));
+        std::abort();
+      }
+  }
+  native_rows.insert(native_rows.end(), stand_in_rows.begin(), stand_in_rows.end());
+  std::sort(native_rows.begin(), native_rows.end(),
+            [](const DispatchEntry& a, const DispatchEntry& b) { return a.pc24 < b.pc24; });
   guest_machine::select_rows(&native_rows);
 }
 
@@ -205,11 +233,14 @@ inline void interrupt(uint32_t pc24, bool native) { guest_machine::interrupt_to(
 
 // One iteration on each side from a fresh machine: empty when both end
 // alike (the refresh charge settled up to the end on both), else what
-// differs. `insns` gets the interpreted run's guest instructions.
+// differs. `insns` gets the interpreted run's guest instructions,
+// `left` those the native run left to the interpreter.
 inline std::string sides_differ(const std::function<void()>& boot, const std::function<void(bool)>& body,
-                                uint64_t& insns) {
+                                uint64_t& insns, uint64_t& left) {
   boot();
+  const uint64_t start = interp816_insns_total();
   body(true);
+  left = interp816_insns_total() - start;
   snes_refresh_charge();
   const guest_machine::GuestState native = guest_machine::capture(g_cpu);
   boot();
@@ -228,22 +259,22 @@ inline void run_side(benchmark::State& state, const char* pair, bool native, con
                      const std::function<void(bool)>& body, const std::function<void()>& untimed = {}) {
   struct Checked {
     std::string pair, why;
-    uint64_t insns;
+    uint64_t insns, left;
   };
   static std::vector<Checked> checked;
   const Checked* c = nullptr;
   for (const Checked& k : checked)
     if (k.pair == pair) c = &k;
   if (!c) {
-    uint64_t insns = 0;
+    uint64_t insns = 0, left = 0;
     std::string why = sides_differ(
         boot,
         [&](bool n) {
           if (untimed) untimed();
           body(n);
         },
-        insns);
-    checked.push_back({pair, why, insns});
+        insns, left);
+    checked.push_back({pair, why, insns, left});
     c = &checked.back();
     if (!why.empty()) std::fprintf(stderr, "%s: the native and interpreted sides differ:\n%s", pair, why.c_str());
   }
@@ -261,6 +292,7 @@ inline void run_side(benchmark::State& state, const char* pair, bool native, con
     body(native);
   }
   state.counters["insns"] = double(c->insns);
+  if (native) state.counters["interpreted"] = double(c->left);
   state.counters["time_per_insn"] =
       benchmark::Counter(double(c->insns), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -1,8 +1,8 @@
 // One menu frame's fixed work, native and in the interpreter on the same
 // bytes: the menu NMI handler with a colour step (from its vector to the
 // return from interrupt), the cursor step of a gliding cursor and the pad
-// latch (its sprite upload an RTS in the image, which the native side
-// reaches through the interpreter too).
+// latch (its sprite upload a bare return, bench/listings/menu_frame.asm,
+// native on the native side).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -17,6 +17,8 @@
 #include "game/menu/menu_nmi_listing.h"
 #include "game/menu/pad_latch.h"
 #include "game/menu/pad_latch_listing.h"
+#include "game/stand_ins/menu_frame.h"
+#include "game/stand_ins/menu_frame_listing.h"
 #include "bench/game_bench_image.h"
 
 namespace {
@@ -34,7 +36,7 @@ void setup() {
   game_bench::place(g_image, listing::menu_frame_wait::kListing);
   game_bench::place(g_image, listing::menu_pad_latch::kListing);
   game_bench::place(g_image, listing::interrupts_nmi::kListing);
-  g_image[lorom(0x009318)] = 0x60;  // Oam_Upload: RTS
+  game_bench::place_stand_ins(g_image, listing::stand_ins_menu_frame::kListing, kBenchMenuFrameEntries);
   game_bench::start_machine(g_image);
 }
 

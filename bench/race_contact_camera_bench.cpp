@@ -20,6 +20,8 @@
 #include "game/race/contact_pass.h"
 #include "game/race/contact_pass_listing.h"
 #include "game/rom_tables.h"
+#include "game/stand_ins/race_contact_camera.h"
+#include "game/stand_ins/race_contact_camera_listing.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ void setup() {
   game_bench::place(g_image, listing::race_contact_pass::kListing);
   game_bench::place(g_image, listing::race_camera::kListing);
   game_bench::place(g_image, listing::math_multiply::kListing);
-  for (uint32_t a : {0x818B95u, 0x818FB8u, 0x81A59Eu, 0x81AB88u}) g_image[lorom(a)] = 0x60;  // RTS
+  game_bench::place_stand_ins(g_image, listing::stand_ins_race_contact_camera::kListing, kBenchRaceContactCameraEntries);
   for (uint32_t i = 0; i < 8; i++) g_image[lorom(0x218918 + i)] = uint8_t(0x35 + 7 * i);  // pose frame $0123
   for (uint32_t n = 0; n < 256; n++) {
     g_image[lorom(DistanceTermTable + 2 * n)] = uint8_t(n * n);

@@ -2,10 +2,9 @@
 // interpreter on the same bytes: one full pass of a one-player race (the
 // loop's top after the wait at $83:CC66, the pass counters, the pause gate,
 // the computer rival and the frame's updates, up to the wait of the next
-// pass), with every callee a return (an RTS or RTL in the image, which the
-// native side reaches through the interpreter too). The frame wait that
-// starts the next pass drops its own return address and returns from the
-// driver: both sides end there.
+// pass), with every callee a return (bench/listings/race_driver.asm, native
+// on the native side). The frame wait that starts the next pass drops its
+// own return address and returns from the driver: both sides end there.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -14,6 +13,8 @@
 #include "game/memory_map.h"
 #include "game/race/race_driver.h"
 #include "game/race/race_driver_listing.h"
+#include "game/stand_ins/race_driver.h"
+#include "game/stand_ins/race_driver_listing.h"
 
 namespace {
 
@@ -21,18 +22,9 @@ using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
 
-constexpr uint32_t kLongCallees[] = {0x82D4E5, 0x82AA6A, 0x828035, 0x8289B5, 0x81A52B, 0x82980D,
-                                     0x81C697, 0x81BEB3, 0x818D14, 0x82ACA1, 0x828337};
-constexpr uint32_t kNearCallees[] = {0x83F940, 0x83F602, 0x83E238, 0x83E066, 0x83E7A5,
-                                     0x83E580, 0x83EC46, 0x83F0BB, 0x83CEAD, 0x83CDA0};
-
 void setup() {
   game_bench::place(g_image, listing::race_race_driver::kListing);
-  game_bench::stub_callees(g_image, kNearCallees, kLongCallees);
-  // WaitForNMI_Long: rep #$20, pla, sep #$20, pla (the JSL's three bytes),
-  // rtl (to the driver's caller).
-  const uint8_t leave[] = {0xC2, 0x20, 0x68, 0xE2, 0x20, 0x68, 0x6B};
-  for (uint32_t i = 0; i < sizeof leave; i++) g_image[lorom(0x82D4E5 + i)] = leave[i];
+  game_bench::place_stand_ins(g_image, listing::stand_ins_race_driver::kListing, kBenchRaceDriverEntries);
   game_bench::start_machine(g_image);
   // FastROM on, as the race runs (the pass selects it again at its top).
   WriteReg(0x420D, 0x01);

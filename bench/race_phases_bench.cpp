@@ -20,6 +20,8 @@
 #include "game/race/race_phases.h"
 #include "game/race/race_phases_listing.h"
 #include "game/rom_tables.h"
+#include "game/stand_ins/race_phases.h"
+#include "game/stand_ins/race_phases_listing.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ void setup() {
   game_bench::place(g_image, listing::race_race_phases::kListing);
   game_bench::place(g_image, listing::race_event_queues::kListing);
   game_bench::place(g_image, listing::race_anim_script::kListing);
-  g_image[lorom(0x828000)] = 0x6B;  // RTL: Snd_QueueCommand answered at once
-  g_image[lorom(0x828035)] = 0x6B;  // and Snd_SendQueuedCommand
+  game_bench::place_stand_ins(g_image, listing::stand_ins_race_phases::kListing, kBenchRacePhasesEntries);
   for (uint32_t n = 0; n < 32; n++) {
     g_image[lorom(WindowShapeTable + 2 * n)] = uint8_t(n);
     g_image[lorom(WindowShapeTable + 2 * n + 1)] = 0x10;

@@ -14,6 +14,8 @@
 #include "game/memory_map.h"
 #include "game/results/race_table.h"
 #include "game/results/race_table_listing.h"
+#include "game/stand_ins/race_table.h"
+#include "game/stand_ins/race_table_listing.h"
 #include "runtime/recomp_hw.h"
 
 namespace {
@@ -31,7 +33,7 @@ void put_save16(uint32_t a, uint16_t v) {
 void setup() {
   game_bench::place(g_image, listing::results_race_table::kListing);
   game_bench::place(g_image, listing::league_league_progress::kListing);
-  g_image[lorom(0x82B180)] = 0x6B;  // rtl: the palette load left out
+  game_bench::place_stand_ins(g_image, listing::stand_ins_race_table::kListing, kBenchRaceTableEntries);
   game_bench::start_machine(g_image);
   put16(MenuP1Profile, 3);
   put16(MenuP2Profile, 5);

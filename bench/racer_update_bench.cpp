@@ -1,9 +1,9 @@
 // ns per race frame of the racer code, native and in the interpreter on the
 // same bytes: Input_MapJoypadsLong (pad 1 holding Y and Left, the mirror
 // on), Race_UpdateCyksLong for both riders (rider 1 with the full step set;
-// the steps are empty stand-ins, the end-of-frame bookkeeping the game's
-// own) and Cyk_UpdateLookFramesLong with rider 1 starting an idle sequence
-// (an entry read with DB $17).
+// the steps are empty stand-ins, bench/listings/racer_update.asm, the
+// end-of-frame bookkeeping the game's own) and Cyk_UpdateLookFramesLong with
+// rider 1 starting an idle sequence (an entry read with DB $17).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -18,17 +18,14 @@
 #include "game/race/rider_update.h"
 #include "game/race/rider_update_listing.h"
 #include "game/rom_tables.h"
+#include "game/stand_ins/racer_update.h"
+#include "game/stand_ins/racer_update_listing.h"
 
 namespace {
 
 using game_bench::lorom;
 
 std::vector<uint8_t> g_image(2 << 20);
-
-// The steps the update calls: an RTS or RTL each.
-constexpr uint32_t kSteps[] = {0x82A354, 0x829385, 0x829A42, 0x82A01B, 0x82A05D, 0x82A8C2, 0x82A5F3, 0x82A22B,
-                               0x82A498, 0x829704, 0x82A27C, 0x8298BE, 0x82A0AB, 0x82A968, 0x82A618};
-constexpr uint32_t kLongSteps[] = {0x8182E2, 0x83ED2F};
 
 using game_bench::put16;
 void rom16(uint32_t a, uint16_t v) {
@@ -41,7 +38,7 @@ void setup() {
   game_bench::place(g_image, listing::race_rider_update::kListing);
   game_bench::place(g_image, listing::race_rider_end_frame::kListing);
   game_bench::place(g_image, listing::race_look_frames::kListing);
-  game_bench::stub_callees(g_image, kSteps, kLongSteps);
+  game_bench::place_stand_ins(g_image, listing::stand_ins_racer_update::kListing, kBenchRacerUpdateEntries);
   for (unsigned k = 0; k < 8; k++) {
     rom16(LookAimSteps + 2 * k, 16);
     rom16(LookAimRates + 2 * k, uint16_t(k + 1));

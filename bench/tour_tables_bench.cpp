@@ -1,10 +1,9 @@
 // ns per page of the tour record tables, native and in the interpreter on
 // the same bytes: Menu_DrawTourTrackTable's first page (five tours, 75
 // holder marks, each mark two text draws) from a save with every kind of
-// holder. The text engine and the badge drawer are stubs on both paths (an
-// RTS and an RTL in the image, which the native side reaches through the
-// interpreter too); the
-// marker, the string copy, the track index and the tier reader run as the
+// holder. The text engine and the badge drawer are stubs on both paths (a
+// return each, bench/listings/tour_tables.asm, native on the native side);
+// the marker, the string copy, the track index and the tier reader run as the
 // game has them. Save RAM is bank $77 on both paths.
 #include <benchmark/benchmark.h>
 
@@ -16,6 +15,8 @@
 #include "game/records/tour_tables.h"
 #include "game/records/tour_tables_listing.h"
 #include "game/save/string_copy_listing.h"
+#include "game/stand_ins/tour_tables.h"
+#include "game/stand_ins/tour_tables_listing.h"
 #include "runtime/recomp_hw.h"
 
 namespace {
@@ -29,8 +30,7 @@ void setup() {
   game_bench::place(g_image, listing::records_tour_tables::kListing);
   game_bench::place(g_image, listing::league_league_progress::kListing);
   game_bench::place(g_image, listing::save_string_copy::kListing);
-  g_image[lorom(0x00C3AB)] = 0x60;  // rts: the text engine left out
-  g_image[lorom(0x838D8F)] = 0x6B;  // rtl: the badge drawer left out
+  game_bench::place_stand_ins(g_image, listing::stand_ins_tour_tables::kListing, kBenchTourTablesEntries);
   for (uint32_t k = 0; k < 3; k++) {
     g_image[lorom(0x00EEC9 + 5 * k)] = uint8_t('1' + k);
     g_image[lorom(0x00EEC9 + 5 * k + 1)] = 0xFF;

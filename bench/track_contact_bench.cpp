@@ -4,7 +4,8 @@
 // then the probe followed by Cyk_ResolveTrackContact on its results (a
 // ground frame: the scan, the speed transfer and the push-out), the rider's
 // words laid again before each pass. The multiply the fetch calls is a bare
-// RTL in both runs, so the bench times the listing's own code.
+// return in both runs (bench/listings/track_contact.asm, native on the
+// native side), so the bench times the listing's own code.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +14,8 @@
 #include "game/memory_map.h"
 #include "game/race/track_contact.h"
 #include "game/race/track_contact_listing.h"
+#include "game/stand_ins/track_contact.h"
+#include "game/stand_ins/track_contact_listing.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ using game_bench::put16;
 
 void setup() {
   game_bench::place(g_image, listing::race_track_contact::kListing);
-  g_image[lorom(0x81B664)] = 0x6B;  // rtl
+  game_bench::place_stand_ins(g_image, listing::stand_ins_track_contact::kListing, kBenchTrackContactEntries);
   game_bench::start_machine(g_image);
   put16(MapSizeLimits, 128);
   put16(MapSizeLimits + 2, 256);

@@ -1,0 +1,141 @@
+; The race modes bench's callees (bench/race_modes_bench.cpp): a bare
+; return each but the vehicle picker's, which answer (mode_picks.inc).
+
+.family BenchRaceModes "the race modes bench's callees"
+
+.org $00F505
+.routine Stand_Menu_RequestPanelOpen any one call
+Stand_Menu_RequestPanelOpen:
+        rts
+
+.org $00B115
+.routine Stand_Snd_PlayConfirm any one call
+Stand_Snd_PlayConfirm:
+        rts
+
+.org $0098A4
+.routine Stand_Menu_HideCursor any one call
+Stand_Menu_HideCursor:
+        rts
+
+.org $00F4D3
+.routine Stand_Menu_ResetScreenGfx any one call
+Stand_Menu_ResetScreenGfx:
+        rts
+
+.org $00A849
+.routine Stand_Pal_LoadMenuSpritePalettes any one call
+Stand_Pal_LoadMenuSpritePalettes:
+        rts
+
+.org $00A81C
+.routine Stand_Gfx_UploadOverlayTilesA any one call
+Stand_Gfx_UploadOverlayTilesA:
+        rts
+
+.org $00E53A
+.routine Stand_Menu_PickTour any one call
+Stand_Menu_PickTour:
+        rts
+
+.org $00B735
+.routine Stand_Input_IsCancelHeld any one call
+Stand_Input_IsCancelHeld:
+        rts
+
+.org $00E838
+.routine Stand_Menu_PickTrack any one call
+Stand_Menu_PickTrack:
+        rts
+
+.org $00B17E
+.routine Stand_PreRace_Show any one call
+Stand_PreRace_Show:
+        rts
+
+.org $009885
+.routine Stand_Video_FadeOut any one call
+Stand_Video_FadeOut:
+        rts
+
+.org $0099A4
+.routine Stand_Race_Start any one call
+Stand_Race_Start:
+        rts
+
+.org $0088DD
+.routine Stand_Race_CheckExited any one call
+Stand_Race_CheckExited:
+        rts
+
+.org $00951C
+.routine Stand_Results_Show any one call
+Stand_Results_Show:
+        rts
+
+.org $0098B3
+.routine Stand_Results_AnimateLapMarkers any one call
+Stand_Results_AnimateLapMarkers:
+        rts
+
+.org $009805
+.routine Stand_Results_ResetMarkerSpritesOnce any one call
+Stand_Results_ResetMarkerSpritesOnce:
+        rts
+
+.org $00F4A2
+.routine Stand_Menu_HideSpritesAndReloadGfx any one call
+Stand_Menu_HideSpritesAndReloadGfx:
+        rts
+
+.org $00C775
+.routine Stand_Race_RecordResults any one call
+Stand_Race_RecordResults:
+        rts
+
+.org $00C3AB
+.routine Stand_DrawText any one call
+Stand_DrawText:
+        rts
+
+.org $00ADD4
+.routine Stand_PostRace_Menu any one call
+Stand_PostRace_Menu:
+        rts
+
+.org $839543
+.routine Stand_Input_DisablePad2 any one call
+Stand_Input_DisablePad2:
+        rtl
+
+.org $839EB4
+.routine Stand_Index_TierMedal any one call
+Stand_Index_TierMedal:
+        rtl
+
+.org $838957
+.routine Stand_League_ClearTierResultsLong any one call
+Stand_League_ClearTierResultsLong:
+        rtl
+
+.org $839972
+.routine Stand_Race_FadeUnlessKind1 any one call
+Stand_Race_FadeUnlessKind1:
+        rtl
+
+.org $83879A
+.routine Stand_League_ApplyRaceResult any one call
+Stand_League_ApplyRaceResult:
+        rtl
+
+.org $839558
+.routine Stand_Input_EnableBothPads any one call
+Stand_Input_EnableBothPads:
+        rtl
+
+.org $83952E
+.routine Stand_Input_DisablePad1 any one call
+Stand_Input_DisablePad1:
+        rtl
+
+.include "mode_picks.inc"
