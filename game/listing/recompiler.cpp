@@ -592,7 +592,7 @@ struct Emitter {
   // caller's body: written for either ROM speed, and with what it takes
   // in itself small enough (kFusedMost instructions), so that a body takes
   // in a few small routines and not a call tree.
-  static constexpr size_t kFusedMost = 64;
+  static constexpr size_t kFusedMost = 140;
   // `path`: the bodies whose copies hold this one (a call back into one of
   // them is not taken in).
   size_t fused_size(const Body* b, std::set<const Body*>& path) const {

@@ -1447,7 +1447,7 @@ Leaf:
 .routine Fuse_Big m0x0 one call
 Big:
 )";
-  for (int i = 0; i < 70; i++) text += "        inx\n";
+  for (int i = 0; i < 150; i++) text += "        inx\n";
   text += "        rts\n";
   const Generated g = generate(text);
   ASSERT_EQ(g.status, 0) << g.messages;
