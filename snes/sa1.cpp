@@ -574,6 +574,7 @@ void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
       iram_access_wait(s);
       if ((s->regs.sa1_iram_we >> ((offset >> 8) & 7)) & 1) s->iram[offset & 0x7FF] = v;
     } else if (offset >= 0x2200 && offset < 0x2400) {
+      s->registers_written = 1;
       sa1_register_write(s, offset, v);
     } else if (offset >= 0x6000 && offset < 0x8000) {
       bwram_access_wait(s);
@@ -859,7 +860,7 @@ inline void timer_advance(Sa1* s, uint64_t n) {
 inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
 
 // Opcodes that send the program counter elsewhere (the branches when taken).
-bool changes_flow(uint8_t op) {
+constexpr bool changes_flow(uint8_t op) {
   switch (op) {
     case 0x10: case 0x30: case 0x50: case 0x70: case 0x80: case 0x82: case 0x90: case 0xB0: case 0xD0: case 0xF0:
     case 0x20: case 0x22: case 0x4C: case 0x5C: case 0x6C: case 0x7C: case 0xDC: case 0xFC:
@@ -869,6 +870,14 @@ bool changes_flow(uint8_t op) {
       return false;
   }
 }
+
+struct FlowOps {
+  bool op[256] = {};
+  constexpr FlowOps() {
+    for (int o = 0; o < 256; o++) op[o] = changes_flow(uint8_t(o));
+  }
+};
+constexpr FlowOps kFlowOps;
 
 inline bool rom_address(uint32_t pc24) {
   const uint8_t bank = uint8_t(pc24 >> 16);
@@ -904,6 +913,18 @@ inline uint32_t waits_word(const Sa1* s) {
   uint32_t w;
   memcpy(&w, s->kind_wait, sizeof w);
   return w;
+}
+
+// The pass just run at pc24 (of n master clocks) left the SA-1 as it found
+// it: the next pass repeats it under these waits.
+inline void note_repeat(Sa1* s, uint32_t pc24, bool instruction, uint64_t n) {
+  if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
+  s->repeat_pc24 = pc24;
+  s->repeat_instruction = instruction;
+  s->repeat_latch = s->bus_latch;
+  const uint32_t waits = waits_word(s);
+  if (s->repeat[0].waits != waits) s->repeat[1] = s->repeat[0];
+  s->repeat[0] = Sa1::Repeat{waits, uint32_t(n), s->wait_cycles};
 }
 
 // One pass (steps 2-7 of a sync); answers whether it left the SA-1 as it
@@ -982,14 +1003,69 @@ bool run_pass(Sa1* s) {
   // or branch to itself), and nobody watching the steps.
   if (!no_source || to != pc24 || s->observer || g_tier2_capture_active) return false;
   if (instruction ? !jump_in_place(op) : !(*f.waiting || *f.stopped) || *f.nmi_wanted) return false;
-  if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
-  s->repeat_pc24 = pc24;
-  s->repeat_instruction = instruction;
-  s->repeat_latch = s->bus_latch;
-  const uint32_t waits = waits_word(s);
-  if (s->repeat[0].waits != waits) s->repeat[1] = s->repeat[0];
-  s->repeat[0] = Sa1::Repeat{waits, uint32_t(n), s->wait_cycles};
+  note_repeat(s, pc24, instruction, n);
   return true;
+}
+
+// Whether the coming passes are plain instructions (`run_plain`): no
+// interrupt source, the CPU neither stopped, waiting nor taking an
+// interrupt, nobody watching the steps, the reads in line handed over.
+inline bool plain_passes(const Sa1* s) {
+  const uint32_t pending = *s->fields.nmi_wanted | *s->fields.waiting | *s->fields.stopped;
+  return !pending && s->inline_on && !s->observer && !g_tier2_capture_active && !interrupt_source(s);
+}
+
+// Passes of plain instructions one after another, each as `run_pass` runs
+// it with no interrupt to take, until the target, or until a pass leaves
+// something for the sync's loop to look at: a jump to itself (the pass
+// repeats), a store to the SA-1's registers, a WAI or STP, an interrupt
+// flag the timer or the DMA raised, or the sync's pass limit.
+void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
+  const Sa1CpuFields& f = s->fields;
+  Sa1Regs& r = s->regs;
+  *f.irq_wanted = 0;
+  s->vector_kind = 0;
+  s->registers_written = 0;
+  const uint8_t rom_wait = s->kind_wait[kSa1PageRom];
+  const uint8_t bwram_wait = s->kind_wait[kSa1PageBwram];
+  const uint32_t rom_restart = rom_wait;  // one more after a jump into ROM while the CPU is on ROM
+  while (s->clock < target) {
+    if (++*passes > kMaxPassesPerSync) {
+      --*passes;  // the sync's loop reports it
+      return;
+    }
+    s->wait_cycles = 0;
+    const uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
+    const uint8_t op = peek_opcode(s, pc24);
+    s->inline_reads = 0;
+    s->inline_bwram_clocks = 0;
+    int t = s->core->step(s->cpu);
+    if (t < 1) t = 1;
+    if (s->inline_reads) {
+      const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
+      s->wait_cycles += (s->inline_reads - bwram) * rom_wait + bwram * bwram_wait;
+    }
+    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
+    if (kFlowOps.op[op]) {
+      const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+      if (taken && rom_address(to)) {
+        const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+        s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
+      }
+    }
+    const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
+    s->clock += n;
+    timer_advance(s, n);
+    sa1_dma_advance(s, n / 2);
+    s->instructions++;
+    if (to == pc24 && jump_in_place(op)) {
+      note_repeat(s, pc24, true, n);
+      return;
+    }
+    forget_repeat(s);
+    const uint32_t pending = *f.nmi_wanted | *f.waiting | *f.stopped | s->registers_written;
+    if (pending | (r.timer_flag & r.timer_irq_en) | (r.dma_flag & r.dma_irq_en)) return;
+  }
 }
 
 // The pass that repeats under the waits of now, or null.
@@ -1116,6 +1192,11 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
       // until something can differ.
       passes--;
       repeat_passes(s, target, *rep, &passes);
+      continue;
+    }
+    if (!s_stepwise && plain_passes(s)) {
+      passes--;
+      run_plain(s, target, &passes);
       continue;
     }
     if (!run_pass(s)) forget_repeat(s);

@@ -636,8 +636,10 @@ struct RunTrace {
 // Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
 // to itself, WAI, STP) and are woken by every interrupt source: the CPU's
 // IRQ and NMI, the timer in both modes and the end of a DMA running beside
-// the core; and one that reads ROM and BW-RAM all along, which the short
-// way reads in line (the stepping way through the bus callbacks).
+// the core; one that reads ROM and BW-RAM all along, which the short
+// way reads in line (the stepping way through the bus callbacks); and one
+// that counts along without a pass that repeats, which the short way runs
+// as one stretch up to a store to the registers or a WAI.
 struct IdleProgram {
   const char* name;
   uint32_t origin;  // I-RAM $3000 or ROM $00:8000
@@ -758,6 +760,30 @@ const IdleProgram kIdlePrograms[] = {
         sep #$20
         bra l
     irq: inc $3300
+        lda #$80
+        sta $220B
+        rti
+    nmi: rti
+  )"},
+    {"a counting loop from ROM: I-RAM stores, the timer's latch, an IRQ to the CPU, WAI", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  inc $3300
+        lda $2302       ; the timer counts on unmatched: its latch
+        sta $3301
+        lda $2304
+        sta $3302
+        lda $3300
+        and #$3F
+        bne l
+        lda #$80
+        sta $2209       ; an IRQ to the CPU now and then
+        wai
+        jmp l
+    irq: inc $3303
         lda #$80
         sta $220B
         rti
