@@ -178,6 +178,8 @@ void sa1_set_cpu_refresh(Sa1* sa1, int refreshing);
 // The main CPU's general DMA holds its bus (1) or has let it go (0).
 void sa1_set_cpu_dma(Sa1* sa1, int dma);
 void sa1_sync(Sa1* sa1, uint64_t target);
+// sa1_set_cpu_bus_address, then sa1_sync.
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target);
 // A byte the SA-1 clears whenever its clock or state is replaced (reset,
 // snapshot load), for a caller that skips syncs to the clock it last
 // synced to; null: none.
