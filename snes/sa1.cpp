@@ -899,7 +899,7 @@ inline void timer_advance(Sa1* s, uint64_t n) {
   sa1_timer_advance(s, n);
 }
 
-inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
+inline bool halted(const Sa1* s) { return (s->regs.sa1_wait | s->regs.sa1_reset) || !s->cpu; }
 
 // Opcodes that send the program counter elsewhere (the branches when taken).
 constexpr bool changes_flow(uint8_t op) {
@@ -942,8 +942,9 @@ uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
 // An interrupt source the next pass raises to the CPU (its first step).
 inline bool interrupt_source(const Sa1* s) {
   const Sa1Regs& r = s->regs;
-  return (r.nmi_from_snes_en && r.nmi_from_snes_flag && !s->nmi_taken) || (r.timer_irq_en && r.timer_flag) ||
-         (r.dma_irq_en && r.dma_flag) || (r.irq_from_snes_en && r.irq_from_snes_flag);
+  // Every flag is 0 or 1.
+  return (r.nmi_from_snes_en & r.nmi_from_snes_flag & (s->nmi_taken ^ 1)) | (r.timer_irq_en & r.timer_flag) |
+         (r.dma_irq_en & r.dma_flag) | (r.irq_from_snes_en & r.irq_from_snes_flag);
 }
 
 // A jump or branch whose only effect, when it lands on itself, is its time.
@@ -1197,9 +1198,9 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
 // is not so.
 inline bool repeat_alone(Sa1* s, uint64_t target) {
   const Sa1Regs& r = s->regs;
-  if (s_stepwise || halted(s) || r.timer_h_en || r.timer_v_en || r.dma_cycles_left || interrupt_source(s)) return false;
   const Sa1::Repeat* rep = repeat_pass(s);
-  if (!rep) return false;
+  if (!rep || s_stepwise || halted(s) || (r.timer_h_en | r.timer_v_en) || r.dma_cycles_left || interrupt_source(s))
+    return false;
   const uint32_t clocks = rep->clocks;
   const uint64_t k = (target - s->clock + clocks - 1) / clocks;
   if (k >= kMaxPassesPerSync) return false;
