@@ -1075,13 +1075,14 @@ void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
   // The timer's counts while it matches nothing and stands inside its line
   // are owed and counted once the run stops (or a register access comes).
   const bool owe = !r.timer_h_en && !r.timer_v_en && s->timer_h < (r.timer_linear ? 2048u : 1364u);
+  // Where the coming pass runs: the last pass's end.
+  uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
   while (s->clock < target) {
     if (++*passes > kMaxPassesPerSync) {
       --*passes;  // the sync's loop reports it
       break;
     }
     s->wait_cycles = 0;
-    const uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
     const uint32_t page = pc24 >> kSa1PageShift;
     const uint8_t kind = s->page_kind[page];
     const uint8_t op = kind == kSa1PageRom || kind == kSa1PageIram ? s->page_base[page][pc24 & (kPageBytes - 1)]
@@ -1120,6 +1121,7 @@ void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
     forget_repeat(s);
     const uint32_t pending = *f.nmi_wanted | *f.waiting | *f.stopped | s->registers_written;
     if (pending | (r.timer_flag & r.timer_irq_en) | (r.dma_flag & r.dma_irq_en)) break;
+    pc24 = to;
   }
   settle_timer(s);
 }
