@@ -413,6 +413,18 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   const uint16_t offset = uint16_t(address24);
   charge(address24);
   const Cart* cart = machine_cart();
+  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
+      sa1_cpu_reads_rom(cart->sa1, bank, offset)) {
+    // The SA-1 board's ROM (never below $8000 of the system banks, nor in
+    // banks $7E/$7F): the cartridge's read (the SA-1 brought level, the
+    // address noted first: its sync takes it) without the walk through the
+    // bus to it.
+    level_for_read(cart, address24);
+    recomp_bus_detail::note(bank, offset);
+    Cart* c = const_cast<Cart*>(cart);
+    cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
+    return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);
+  }
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
       if (InterpRun* run = g_bridge_bus->bridge_quick_run) {
@@ -426,17 +438,6 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   }
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
-  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
-      sa1_cpu_reads_rom(cart->sa1, bank, offset)) {
-    // The SA-1 board's ROM: the cartridge's read (the SA-1 brought level,
-    // the address noted first: its sync takes it) without the walk through
-    // the bus to it.
-    level_for_read(cart, address24);
-    recomp_bus_detail::note(bank, offset);
-    Cart* c = const_cast<Cart*>(cart);
-    cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
-    return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);
-  }
   const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
   // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);

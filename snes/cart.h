@@ -104,9 +104,10 @@ const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 // one costs a test.
 void cart_sync_chips(Cart* cart, uint64_t master_clock);
 inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
-  if (!cart || !(cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
+  if (!cart) return;
   // An SA-1 (a board's only chip) already brought to this clock: nothing to run.
   if (cart->sa1_level && cart->sa1_level_clock == master_clock && cart->kind == kCartSa1) return;
+  if (!(cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
   cart_sync_chips(cart, master_clock);
 }
 void cart_set_master_clock_source(Cart* cart, const uint64_t* clock);
@@ -178,6 +179,8 @@ void sa1_set_cpu_refresh(Sa1* sa1, int refreshing);
 // The main CPU's general DMA holds its bus (1) or has let it go (0).
 void sa1_set_cpu_dma(Sa1* sa1, int dma);
 void sa1_sync(Sa1* sa1, uint64_t target);
+// sa1_set_cpu_bus_address, then sa1_sync.
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target);
 // A byte the SA-1 clears whenever its clock or state is replaced (reset,
 // snapshot load), for a caller that skips syncs to the clock it last
 // synced to; null: none.

@@ -53,6 +53,24 @@ namespace {
 // repeats itself.
 inline void forget_repeat(Sa1* s) { s->repeat[0].clocks = s->repeat[1].clocks = 0; }
 
+// The counts a plain run owes the timer, counted now: passes each shorter
+// than a line while the timer matches nothing and stands inside its line,
+// so every line end on the way moves the line on by one as counting pass by
+// pass does.
+inline void settle_timer(Sa1* s) {
+  const uint64_t n = s->timer_owed;
+  if (!n) return;
+  s->timer_owed = 0;
+  const uint32_t h_limit = s->regs.timer_linear ? 2048 : 1364;
+  const uint64_t h = s->timer_h + n;
+  const uint64_t lines = h / h_limit;
+  s->timer_h = uint32_t(h % h_limit);
+  if (!lines) return;
+  const uint16_t v = s->timer_v;
+  if (s->regs.timer_linear) s->timer_v = uint16_t((v + lines) & 0x1FF);
+  else s->timer_v = uint16_t(v > 261 ? (lines - 1) % 262 : (v + lines) % 262);
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------------
@@ -236,6 +254,7 @@ uint8_t snes_status(const Sa1* s) {
 
 uint8_t sa1_register_read(Sa1* s, uint16_t address) {
   Sa1Regs& r = s->regs;
+  settle_timer(s);
   switch (address) {
     case 0x2301:
       return uint8_t(r.irq_from_snes_flag << 7 | r.timer_flag << 6 | r.dma_flag << 5 | r.nmi_from_snes_flag << 4 |
@@ -375,6 +394,7 @@ void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
 
 void sa1_register_write(Sa1* s, uint16_t address, uint8_t v) {
   Sa1Regs& r = s->regs;
+  settle_timer(s);
   switch (address) {
     case 0x2209:
       r.irq_to_snes_req = v >> 7;
@@ -471,10 +491,6 @@ void sa1_register_write(Sa1* s, uint16_t address, uint8_t v) {
 
 namespace {
 
-inline bool cpu_bus_in_rom(const Sa1* s) {
-  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
-  return (!(bank & 0x40) && (s->cpu_bus_address & 0xFFFF) >= 0x8000) || bank >= 0xC0;
-}
 inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 0x3000 && offset < 0x3800); }
 
 // The wait cycles of an SA-1 access by page kind, for the CPU's latest bus
@@ -490,15 +506,28 @@ inline bool iram_offset(uint16_t offset) { return offset < 0x0800 || (offset >= 
 // third of the SA-1's speed with those pauses free). A general DMA to or
 // from I-RAM takes it one byte in 8 master clocks: the SA-1 gets every
 // other cycle (the board's 5.51 MHz for an SA-1 on I-RAM then).
+// What the CPU's bus address is on, by 2 KiB page.
+enum CpuOn : uint8_t { kCpuOnOther = 0, kCpuOnRom, kCpuOnIram, kCpuOnBwram };
+struct CpuOnPages {
+  uint8_t on[kSa1Pages] = {};
+  constexpr CpuOnPages() {
+    for (uint32_t page = 0; page < kSa1Pages; page++) {
+      const uint32_t bank = page >> (16 - kSa1PageShift);
+      const uint32_t offset = (page << kSa1PageShift) & 0xFFFF;
+      if ((!(bank & 0x40) && offset >= 0x8000) || bank >= 0xC0) on[page] = kCpuOnRom;
+      else if (!(bank & 0x40) && offset >= 0x3000 && offset < 0x3800) on[page] = kCpuOnIram;
+      else if ((!(bank & 0x40) && offset >= 0x6000) || (bank >= 0x40 && bank < 0x50)) on[page] = kCpuOnBwram;
+    }
+  }
+};
+constexpr CpuOnPages kCpuOnPages;
+
 void work_out_waits(Sa1* s) {
-  const uint8_t bank = uint8_t(s->cpu_bus_address >> 16);
-  const uint16_t offset = uint16_t(s->cpu_bus_address);
-  const bool cpu_on_iram = !(bank & 0x40) && offset >= 0x3000 && offset < 0x3800 && !s->cpu_refresh;
+  const uint8_t on = kCpuOnPages.on[(s->cpu_bus_address & 0xFFFFFF) >> kSa1PageShift];
   s->kind_wait[kSa1PageDecode] = 0;
-  s->kind_wait[kSa1PageRom] = cpu_bus_in_rom(s) ? 1 : 0;
-  s->kind_wait[kSa1PageIram] = cpu_on_iram ? (s->cpu_dma ? 1 : 2) : 0;
-  const bool cpu_on_bwram = (!(bank & 0x40) && offset >= 0x6000 && offset < 0x8000) || (bank >= 0x40 && bank < 0x50);
-  s->kind_wait[kSa1PageBwram] = cpu_on_bwram ? 3 : 1;
+  s->kind_wait[kSa1PageRom] = on == kCpuOnRom;
+  s->kind_wait[kSa1PageIram] = on == kCpuOnIram && !s->cpu_refresh ? (s->cpu_dma ? 1 : 2) : 0;
+  s->kind_wait[kSa1PageBwram] = on == kCpuOnBwram ? 3 : 1;
 }
 inline void rom_access_wait(Sa1* s) { s->wait_cycles += s->kind_wait[kSa1PageRom]; }
 inline void iram_access_wait(Sa1* s) { s->wait_cycles += s->kind_wait[kSa1PageIram]; }
@@ -574,6 +603,7 @@ void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
       iram_access_wait(s);
       if ((s->regs.sa1_iram_we >> ((offset >> 8) & 7)) & 1) s->iram[offset & 0x7FF] = v;
     } else if (offset >= 0x2200 && offset < 0x2400) {
+      s->registers_written = 1;
       sa1_register_write(s, offset, v);
     } else if (offset >= 0x6000 && offset < 0x8000) {
       bwram_access_wait(s);
@@ -700,7 +730,7 @@ void sa1_set_level_note(Sa1* sa1, uint8_t* note) {
 int sa1_cpu_irq_pending(Sa1* sa1) {
   if (!sa1) return 0;
   const Sa1Regs& r = sa1->regs;
-  return (r.sa1_to_snes_irq_en && r.irq_to_snes_flag) || (r.conv_irq_en && r.conv_irq_flag);
+  return (r.sa1_to_snes_irq_en & r.irq_to_snes_flag) | (r.conv_irq_en & r.conv_irq_flag);
 }
 
 bool sa1_cpu_irq_enabled(const Sa1* sa1) { return sa1 && (sa1->regs.sa1_to_snes_irq_en || sa1->regs.conv_irq_en); }
@@ -709,6 +739,19 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   if (!sa1 || sa1->cpu_bus_address == (address & 0xFFFFFF)) return;
   sa1->cpu_bus_address = address & 0xFFFFFF;
   work_out_waits(sa1);
+}
+
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
+  if (!sa1) return;
+  cpu_bus_address &= 0xFFFFFF;
+  if (sa1->cpu_bus_address != cpu_bus_address) {
+    // Only a change of the memory the address is on changes the waits.
+    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
+                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
+    sa1->cpu_bus_address = cpu_bus_address;
+    if (!same_memory) work_out_waits(sa1);
+  }
+  sa1_sync(sa1, target);
 }
 
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
@@ -856,10 +899,10 @@ inline void timer_advance(Sa1* s, uint64_t n) {
   sa1_timer_advance(s, n);
 }
 
-inline bool halted(const Sa1* s) { return s->regs.sa1_wait || s->regs.sa1_reset || !s->cpu; }
+inline bool halted(const Sa1* s) { return (s->regs.sa1_wait | s->regs.sa1_reset) || !s->cpu; }
 
 // Opcodes that send the program counter elsewhere (the branches when taken).
-bool changes_flow(uint8_t op) {
+constexpr bool changes_flow(uint8_t op) {
   switch (op) {
     case 0x10: case 0x30: case 0x50: case 0x70: case 0x80: case 0x82: case 0x90: case 0xB0: case 0xD0: case 0xF0:
     case 0x20: case 0x22: case 0x4C: case 0x5C: case 0x6C: case 0x7C: case 0xDC: case 0xFC:
@@ -869,6 +912,14 @@ bool changes_flow(uint8_t op) {
       return false;
   }
 }
+
+struct FlowOps {
+  bool op[256] = {};
+  constexpr FlowOps() {
+    for (int o = 0; o < 256; o++) op[o] = changes_flow(uint8_t(o));
+  }
+};
+constexpr FlowOps kFlowOps;
 
 inline bool rom_address(uint32_t pc24) {
   const uint8_t bank = uint8_t(pc24 >> 16);
@@ -891,8 +942,9 @@ uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
 // An interrupt source the next pass raises to the CPU (its first step).
 inline bool interrupt_source(const Sa1* s) {
   const Sa1Regs& r = s->regs;
-  return (r.nmi_from_snes_en && r.nmi_from_snes_flag && !s->nmi_taken) || (r.timer_irq_en && r.timer_flag) ||
-         (r.dma_irq_en && r.dma_flag) || (r.irq_from_snes_en && r.irq_from_snes_flag);
+  // Every flag is 0 or 1.
+  return (r.nmi_from_snes_en & r.nmi_from_snes_flag & (s->nmi_taken ^ 1)) | (r.timer_irq_en & r.timer_flag) |
+         (r.dma_irq_en & r.dma_flag) | (r.irq_from_snes_en & r.irq_from_snes_flag);
 }
 
 // A jump or branch whose only effect, when it lands on itself, is its time.
@@ -904,6 +956,18 @@ inline uint32_t waits_word(const Sa1* s) {
   uint32_t w;
   memcpy(&w, s->kind_wait, sizeof w);
   return w;
+}
+
+// The pass just run at pc24 (of n master clocks) left the SA-1 as it found
+// it: the next pass repeats it under these waits.
+inline void note_repeat(Sa1* s, uint32_t pc24, bool instruction, uint64_t n) {
+  if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
+  s->repeat_pc24 = pc24;
+  s->repeat_instruction = instruction;
+  s->repeat_latch = s->bus_latch;
+  const uint32_t waits = waits_word(s);
+  if (s->repeat[0].waits != waits) s->repeat[1] = s->repeat[0];
+  s->repeat[0] = Sa1::Repeat{waits, uint32_t(n), s->wait_cycles};
 }
 
 // One pass (steps 2-7 of a sync); answers whether it left the SA-1 as it
@@ -967,7 +1031,7 @@ bool run_pass(Sa1* s) {
     if (taken && rom_address(to)) {
       const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
       const uint32_t restart = (to & 1 ? 2 : 1) - (branch ? 1 : 0);
-      s->wait_cycles += restart + (cpu_bus_in_rom(s) ? 1 : 0);
+      s->wait_cycles += restart + s->kind_wait[kSa1PageRom];
     }
   }
   if (g_tier2_capture_active) tier2_capture_cpu_instruction(1, pc24, before.mf * 2 + before.xf, before.e, t);
@@ -982,14 +1046,84 @@ bool run_pass(Sa1* s) {
   // or branch to itself), and nobody watching the steps.
   if (!no_source || to != pc24 || s->observer || g_tier2_capture_active) return false;
   if (instruction ? !jump_in_place(op) : !(*f.waiting || *f.stopped) || *f.nmi_wanted) return false;
-  if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
-  s->repeat_pc24 = pc24;
-  s->repeat_instruction = instruction;
-  s->repeat_latch = s->bus_latch;
-  const uint32_t waits = waits_word(s);
-  if (s->repeat[0].waits != waits) s->repeat[1] = s->repeat[0];
-  s->repeat[0] = Sa1::Repeat{waits, uint32_t(n), s->wait_cycles};
+  note_repeat(s, pc24, instruction, n);
   return true;
+}
+
+// Whether the coming passes are plain instructions (`run_plain`): no
+// interrupt source, the CPU neither stopped, waiting nor taking an
+// interrupt, nobody watching the steps, the reads in line handed over.
+inline bool plain_passes(const Sa1* s) {
+  const uint32_t pending = *s->fields.nmi_wanted | *s->fields.waiting | *s->fields.stopped;
+  return !pending && s->inline_on && !s->observer && !g_tier2_capture_active && !interrupt_source(s);
+}
+
+// Passes of plain instructions one after another, each as `run_pass` runs
+// it with no interrupt to take, until the target, or until a pass leaves
+// something for the sync's loop to look at: a jump to itself (the pass
+// repeats), a store to the SA-1's registers, a WAI or STP, an interrupt
+// flag the timer or the DMA raised, or the sync's pass limit.
+void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
+  const Sa1CpuFields& f = s->fields;
+  Sa1Regs& r = s->regs;
+  *f.irq_wanted = 0;
+  s->vector_kind = 0;
+  s->registers_written = 0;
+  const uint8_t rom_wait = s->kind_wait[kSa1PageRom];
+  const uint8_t bwram_wait = s->kind_wait[kSa1PageBwram];
+  const uint32_t rom_restart = rom_wait;  // one more after a jump into ROM while the CPU is on ROM
+  // The timer's counts while it matches nothing and stands inside its line
+  // are owed and counted once the run stops (or a register access comes).
+  const bool owe = !r.timer_h_en && !r.timer_v_en && s->timer_h < (r.timer_linear ? 2048u : 1364u);
+  // Where the coming pass runs: the last pass's end.
+  uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
+  while (s->clock < target) {
+    if (++*passes > kMaxPassesPerSync) {
+      --*passes;  // the sync's loop reports it
+      break;
+    }
+    s->wait_cycles = 0;
+    const uint32_t page = pc24 >> kSa1PageShift;
+    const uint8_t kind = s->page_kind[page];
+    const uint8_t op = kind == kSa1PageRom || kind == kSa1PageIram ? s->page_base[page][pc24 & (kPageBytes - 1)]
+                                                                   : peek_opcode(s, pc24);
+    s->inline_reads = 0;
+    s->inline_bwram_clocks = 0;
+    int t = s->core->step(s->cpu);
+    if (t < 1) t = 1;
+    if (s->inline_reads) {
+      const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
+      s->wait_cycles += (s->inline_reads - bwram) * rom_wait + bwram * bwram_wait;
+    }
+    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
+    if (kFlowOps.op[op]) {
+      const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+      if (taken && rom_address(to)) {
+        const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+        s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
+      }
+    }
+    const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
+    s->clock += n;
+    if (owe && !s->registers_written && n < 1364) {
+      s->timer_owed += uint32_t(n);
+    } else {
+      settle_timer(s);
+      timer_advance(s, n);
+    }
+    sa1_dma_advance(s, n / 2);
+    s->instructions++;
+    if (to == pc24 && jump_in_place(op)) {
+      settle_timer(s);
+      note_repeat(s, pc24, true, n);
+      return;
+    }
+    forget_repeat(s);
+    const uint32_t pending = *f.nmi_wanted | *f.waiting | *f.stopped | s->registers_written;
+    if (pending | (r.timer_flag & r.timer_irq_en) | (r.dma_flag & r.dma_irq_en)) break;
+    pc24 = to;
+  }
+  settle_timer(s);
 }
 
 // The pass that repeats under the waits of now, or null.
@@ -1066,9 +1200,9 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
 // is not so.
 inline bool repeat_alone(Sa1* s, uint64_t target) {
   const Sa1Regs& r = s->regs;
-  if (s_stepwise || halted(s) || r.timer_h_en || r.timer_v_en || r.dma_cycles_left || interrupt_source(s)) return false;
   const Sa1::Repeat* rep = repeat_pass(s);
-  if (!rep) return false;
+  if (!rep || s_stepwise || halted(s) || (r.timer_h_en | r.timer_v_en) || r.dma_cycles_left || interrupt_source(s))
+    return false;
   const uint32_t clocks = rep->clocks;
   const uint64_t k = (target - s->clock + clocks - 1) / clocks;
   if (k >= kMaxPassesPerSync) return false;
@@ -1116,6 +1250,11 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
       // until something can differ.
       passes--;
       repeat_passes(s, target, *rep, &passes);
+      continue;
+    }
+    if (!s_stepwise && plain_passes(s)) {
+      passes--;
+      run_plain(s, target, &passes);
       continue;
     }
     if (!run_pass(s)) forget_repeat(s);

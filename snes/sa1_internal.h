@@ -148,6 +148,8 @@ struct Sa1 {
   uint32_t inline_reads;
   uint64_t inline_bwram_clocks;
   uint8_t inline_on;         // the CPU holds the read pages
+  uint8_t registers_written; // the CPU stored to its registers since a plain run looked
+  uint64_t timer_owed;       // counts a plain run owes the timer (0 outside a sync)
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };

@@ -597,6 +597,50 @@ TEST_F(Sa1Test, TimerStretchesMatchCountingOneAtATime) {
   }
 }
 
+// A program that reads the timer's latch all along (no pass repeats): its
+// latched H/V positions and the timer itself come out the same stepping
+// and the short way, also after linear mode has counted V past the last
+// line of H/V mode and the program goes on in H/V mode from there.
+TEST_F(Sa1Test, TimerLatchReadsAgreeWithSteppingPastTheLastLine) {
+  auto run = [&](bool stepwise, uint64_t linear_clocks) {
+    sa1_set_stepwise(stepwise);
+    clock_ = 0;
+    Load();
+    StartInIram(R"(
+        lda #$FF
+        sta $222A
+    l:  lda $2302
+        sta $3301
+        lda $2304
+        sta $3302
+        lda $2305
+        sta $3303
+        inc $3300
+        bra l
+    )");
+    std::vector<uint32_t> seen;
+    SW(0x002210, 0x80);  // linear
+    Run(linear_clocks);
+    seen.push_back(uint32_t(sa1_->timer_v) << 16 | sa1_->timer_h);
+    SW(0x002210, 0x00);  // H/V, V where linear mode left it
+    for (int i = 0; i < 40; i++) {
+      Run(700 + 37 * i);
+      seen.push_back(uint32_t(sa1_->timer_v) << 16 | sa1_->timer_h);
+      for (uint32_t a = 0x3300; a <= 0x3303; a++) seen.push_back(R(a));
+    }
+    sa1_set_stepwise(false);
+    return seen;
+  };
+  // Linear mode's V past 261, its H on either side of H/V mode's line end.
+  for (uint64_t linear_clocks : {2048ull * 300 + 200, 2048ull * 300 + 1500, 2048ull * 270 + 900}) {
+    SCOPED_TRACE(linear_clocks);
+    const std::vector<uint32_t> stepped = run(true, linear_clocks);
+    const std::vector<uint32_t> fast = run(false, linear_clocks);
+    EXPECT_GT(stepped[0] >> 16, 261u);
+    EXPECT_EQ(stepped, fast);
+  }
+}
+
 TEST_F(Sa1Test, TimerIrqReachesTheSa1Cpu) {
   Load();
   const Asm816Program p = StartInIram(R"(
@@ -636,8 +680,10 @@ struct RunTrace {
 // Programs that idle where a pass repeats itself (a branch, BRL, JMP or JML
 // to itself, WAI, STP) and are woken by every interrupt source: the CPU's
 // IRQ and NMI, the timer in both modes and the end of a DMA running beside
-// the core; and one that reads ROM and BW-RAM all along, which the short
-// way reads in line (the stepping way through the bus callbacks).
+// the core; one that reads ROM and BW-RAM all along, which the short
+// way reads in line (the stepping way through the bus callbacks); and one
+// that counts along without a pass that repeats, which the short way runs
+// as one stretch up to a store to the registers or a WAI.
 struct IdleProgram {
   const char* name;
   uint32_t origin;  // I-RAM $3000 or ROM $00:8000
@@ -758,6 +804,30 @@ const IdleProgram kIdlePrograms[] = {
         sep #$20
         bra l
     irq: inc $3300
+        lda #$80
+        sta $220B
+        rti
+    nmi: rti
+  )"},
+    {"a counting loop from ROM: I-RAM stores, the timer's latch, an IRQ to the CPU, WAI", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        cli
+    l:  inc $3300
+        lda $2302       ; the timer counts on unmatched: its latch
+        sta $3301
+        lda $2304
+        sta $3302
+        lda $3300
+        and #$3F
+        bne l
+        lda #$80
+        sta $2209       ; an IRQ to the CPU now and then
+        wai
+        jmp l
+    irq: inc $3303
         lda #$80
         sta $220B
         rti
