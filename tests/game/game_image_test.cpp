@@ -63,4 +63,81 @@ TEST(GameImageTest, TheCourseLeadsFromTheStartAcrossItsLines) {
   EXPECT_EQ(classes, (std::vector<uint16_t>{0, 1, 2, 3, 0}));
 }
 
+// The third tour's courses as the collision probe reads them: a rider whose
+// contact is one point goes down through every sub-block that holds no
+// surface at the point's column and rides on the first that does. Holding
+// right from the start it meets the lap line, checkpoints 1-3 and the lap
+// line again whatever rows the shapes took it down to, and every word it
+// meets names a tile of the contact set, whose collision data and
+// attributes the image lays where the track loader finds them.
+TEST(GameImageTest, TheShapedCoursesLeadAcrossTheirLinesOnTilesOfTheirSet) {
+  using game_image::kContactFirstTile;
+  game_image::Image image = game_image::lay_game_image();
+  const uint32_t ptr = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * game_image::kContactTileSet;
+  const uint32_t data = 0x170000 | uint32_t(image.at(ptr) | image.at(ptr + 1) << 8);
+  EXPECT_EQ(image.at(ptr + 2), 0x17);
+  EXPECT_EQ(data, 0x170000u + TrackBlockCollisionOrigin + 32 * kContactFirstTile);
+  const game_image::ResourceContents tiles = game_image::resource_contents(239 + game_image::kContactTileSet);
+  ASSERT_FALSE(tiles.packed);
+  const uint32_t tile_count = uint32_t(tiles.bytes.size() / 128);
+  for (uint32_t track = game_image::kContactFirstTrack;
+       track < game_image::kContactFirstTrack + game_image::kContactTrackCount; track++) {
+    SCOPED_TRACE(track);
+    const std::vector<uint8_t> map = game_image::track_map(track);
+    const auto word = [&](uint32_t at) { return uint16_t(map[at] | map[at + 1] << 8); };
+    const uint16_t list = word(0x0B);
+    ASSERT_LT(list + 1u, map.size());
+    EXPECT_EQ(map[list], game_image::kContactTileSet);
+    EXPECT_EQ(map[list + 1], 0xFF);
+    // The word of sub-block (sx, sy).
+    const auto sub = [&](uint32_t sx, uint32_t sy) {
+      const uint16_t metatile = word(0x0F + 2 * ((sy / 4) * 1024 + sx / 4));
+      return word(0x800F + 32 * metatile + 2 * (4 * (sy % 4) + sx % 4));
+    };
+    const auto shape = [](uint16_t w) { return 4 * ((w >> 4) & 63) + ((w >> 1) & 7); };
+    uint32_t sy = (map[0x05] * 16) / 16;  // the start's sub-block row
+    std::vector<uint16_t> classes;
+    for (uint32_t sx = (map[0x03] * 16) / 16; sx < 4 * 48 && classes.size() < 5; sx++) {
+      for (;; sy++) {
+        ASSERT_LT(sy, 64u) << "no ground under sub-block column " << sx;
+        const uint16_t w = sub(sx, sy);
+        if ((w & 0x03FE) == 0) continue;  // no shape: a marker, class 7 or air
+        ASSERT_LT(shape(w), tile_count) << "sub-block " << sx << ", " << sy;
+        if (image.at(data + 32 * shape(w)) == 0xA0) continue;  // no surface at the left edge
+        break;
+      }
+      const uint16_t w = sub(sx, sy);
+      if (image.at(TrackBlockAttrTable + kContactFirstTile + shape(w)) == 20 && sx % 4 == 0)
+        classes.push_back(uint16_t(w >> 10 & 7));
+    }
+    EXPECT_EQ(classes, (std::vector<uint16_t>{0, 1, 2, 3, 0}));
+  }
+}
+
+// The effect track: a rider holding right meets markers of checkpoints 1, 2
+// and 3 (words without shape, their class in the palette field), and the
+// checkpoints' neighbour lists make each the next one ahead of the one
+// before, so that a rider over all three leads one behind the first by two.
+TEST(GameImageTest, TheEffectTrackLeadsOverThreeCheckpointsInARing) {
+  game_image::Image image = game_image::lay_game_image();
+  const std::vector<uint8_t> map = game_image::track_map(game_image::kEffectTrack);
+  const auto word = [&](uint32_t at) { return uint16_t(map[at] | map[at + 1] << 8); };
+  std::vector<uint16_t> markers;
+  for (uint32_t sx = 0; sx < 4 * 64; sx += 4)
+    for (uint32_t sy = 12; sy < 24; sy++) {
+      const uint16_t metatile = word(0x0F + 2 * ((sy / 4) * 1024 + sx / 4));
+      const uint16_t w = word(0x800F + 32 * metatile + 2 * (4 * (sy % 4) + sx % 4));
+      if ((w & 0x03FF) == 0 && (w >> 10 & 7) != 0) markers.push_back(uint16_t(w >> 10 & 7));
+    }
+  EXPECT_EQ(markers, (std::vector<uint16_t>{1, 2, 3}));
+  const auto ahead = [&](uint32_t list, uint32_t c) {
+    return uint16_t(image.at(list + 2 * c) | image.at(list + 2 * c + 1) << 8) / 2;
+  };
+  for (uint32_t c = 1; c <= 3; c++) {
+    EXPECT_EQ(ahead(CheckpointAhead1, c), c % 3 + 1);
+    EXPECT_EQ(ahead(CheckpointAhead2, c), (c + 1) % 3 + 1);
+    EXPECT_EQ(ahead(CheckpointBack1, c), (c + 1) % 3 + 1);
+  }
+}
+
 }  // namespace

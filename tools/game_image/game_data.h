@@ -82,4 +82,19 @@ std::vector<uint8_t> track_tile_set();
 // The tile set's collision data and attribute bytes in bank $17 and the
 // tracks' parameter bytes.
 void lay_tracks(DataContext& d);
+
+// The third tour's courses (tools/game_image/tracks_contact.cpp): shaped
+// ground between the lines, in the race window's tile set kContactTileSet,
+// whose tiles' collision data and attributes start kContactFirstTile tiles
+// past the table's origin.
+inline constexpr uint32_t kContactFirstTrack = 10, kContactTrackCount = 5;
+inline constexpr uint8_t kContactTileSet = 33;
+inline constexpr uint32_t kContactFirstTile = 96;
+std::vector<uint8_t> contact_track_map(uint32_t track);
+// The first effect track's course (track kEffectTrack): markers of three
+// checkpoints and flat ground, a clock of nine minutes.
+inline constexpr uint32_t kEffectTrack = 40;
+std::vector<uint8_t> effect_track_map(uint32_t track);
+std::vector<uint8_t> contact_tile_set();
+void lay_contact_tracks(DataContext& d);
 }  // namespace game_image
