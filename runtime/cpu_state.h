@@ -105,7 +105,7 @@ inline void cpu_p_to_mirrors(CpuState* s) {
 
 // P packed from the flag bytes and m, x; any nonzero byte counts as set.
 // Every routine's exit packs it, so it is done without a test per flag:
-// m, x, e, n, v, z, c and i lie in eight bytes in a row (one load); each
+// m, x, e, n, v, z, c and i lie in eight bytes in a row (one word); each
 // byte becomes its high bit (set when the byte is nonzero), one multiply
 // gathers the eight into a byte in record order, and a table puts that in
 // P's order without e. D's flag is the ninth byte.
@@ -131,10 +131,29 @@ static_assert(offsetof(CpuState, x) == offsetof(CpuState, m) + 1 && offsetof(Cpu
                   offsetof(CpuState, flag_c) == offsetof(CpuState, m) + 6 &&
                   offsetof(CpuState, flag_i) == offsetof(CpuState, m) + 7,
               "cpu_p reads m, x, e, n, v, z, c, i as eight bytes in a row");
+// The bytes are read one by one and joined in a register: P is mostly
+// packed right after single flag bytes are stored (a routine's exit, PHP),
+// and one load across several recent stores waits until they all reach
+// the cache. (The compiler would join plain byte loads into the one load.)
+namespace cpu_p_detail {
+inline uint64_t cpu_p_bytes(const CpuState* s) {
+  const uint8_t* b = &s->m;
+  uint64_t w = 0;
+#define CPU_P_BYTE_(i) w |= uint64_t(__atomic_load_n(b + (i), __ATOMIC_RELAXED)) << (8 * (i))
+  CPU_P_BYTE_(0);
+  CPU_P_BYTE_(1);
+  CPU_P_BYTE_(2);
+  CPU_P_BYTE_(3);
+  CPU_P_BYTE_(4);
+  CPU_P_BYTE_(5);
+  CPU_P_BYTE_(6);
+  CPU_P_BYTE_(7);
+#undef CPU_P_BYTE_
+  return w;
+}
+}  // namespace cpu_p_detail
 inline uint8_t cpu_p(const CpuState* s) {
-  uint64_t w;
-  std::memcpy(&w, &s->m, 8);
-  if constexpr (std::endian::native != std::endian::little) w = __builtin_bswap64(w);
+  const uint64_t w = cpu_p_detail::cpu_p_bytes(s);  // byte k of the record at bits 8k
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   const uint64_t set = (((w & kLow7) + kLow7) | w) >> 7 & 0x0101010101010101ull;  // 1 in each nonzero byte
   const uint8_t gathered = uint8_t(set * 0x0102040810204080ull >> 56);               // bit k: byte k

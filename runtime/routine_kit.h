@@ -123,6 +123,12 @@ constexpr RoutineVariants kit_variants(uint32_t addr24, uint8_t mx, RecompFunc f
 
 constexpr uint32_t kNoReturnAddress = 0xFFFFFFFFu;
 
+// A byte of memory read on its own: the compiler joins neighbouring byte
+// loads into one wide load, which, right after separate stores to those
+// bytes, waits for all of them to reach the cache instead of taking each
+// from its store.
+RT_ALWAYS_INLINE inline uint8_t kit_byte_apart(const uint8_t* p) { return __atomic_load_n(p, __ATOMIC_RELAXED); }
+
 // ---------------------------------------------------------------- [SECTION] the routine
 
 // What the kit takes from the bridge: its entry points for the interpreter
@@ -406,10 +412,13 @@ class Routine : public kit::GuestOps {
     if (tail_entered) state->host_return_valid = kind;
     expect = kNoReturnAddress;
     if (kind == 2 || kind == 3) {
-      if (__builtin_expect(uint16_t(entry_s + kind) < 0x2000 && entry_s + kind <= 0xFFFF, 1)) {
+      if (__builtin_expect(uint32_t(entry_s) + kind < 0x2000, 1)) {
+        // Byte by byte: the call has just pushed them, a long call in two
+        // stores, and one load across two stores waits for both to reach
+        // the cache.
         const uint8_t* slot = state->ram + entry_s;
-        const uint32_t bank = kind == 3 ? slot[3] : state->PB;
-        expect = bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1);
+        const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : state->PB;
+        expect = bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
       } else {
         const uint8_t lo = cpu_read8(state, 0, uint16_t(entry_s + 1));
         const uint8_t hi = cpu_read8(state, 0, uint16_t(entry_s + 2));
@@ -1402,10 +1411,17 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // with a pattern that no read of them would take for a value of the record
 // (they live on the record; the compiler drops the stores when nothing reads
 // them, as nothing should).
+template <class T> RT_ALWAYS_INLINE inline void kit_value_apart(T& v) { asm("" : "+r"(v)); }
+template <class... T> RT_ALWAYS_INLINE inline void kit_values_apart(T&... v) { (kit_value_apart(v), ...); }
 RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
   CpuState own;
   own.ram = from->ram;
   kit::kit_hot_copy(&own, from);
+  // Each value is its own load's: where the body stores them back as they
+  // came (a way out before any changes them), the compiler would read the
+  // registers and the flags in one wide load each, which right after the
+  // caller's separate stores of them waits for those to reach the cache.
+  kit_values_apart(own.A, own.X, own.Y, own.S, own.flag_n, own.flag_v, own.flag_z, own.flag_c);
   own.D = 0x5A5A;
   own.DB = own.PB = own.host_return_valid = own.P = 0x5A;
   own.m = own.x = own.e = own.flag_i = own.flag_d = 0x5A;
