@@ -232,22 +232,23 @@ inline void resume_at(uint32_t pc24, uint32_t stop24, bool native) {
 inline void interrupt(uint32_t pc24, bool native) { guest_machine::interrupt_to(&g_cpu, pc24, native); }
 
 // One iteration on each side from a fresh machine: empty when both end
-// alike (the refresh charge settled up to the end on both), else what
-// differs. `insns` gets the interpreted run's guest instructions,
-// `left` those the native run left to the interpreter.
+// alike (each end settled, guest_machine::settle_clock: a native run may
+// end with a line's HDMA not yet paid), else what differs. `insns` gets the
+// interpreted run's guest instructions, `left` those the native run left to
+// the interpreter.
 inline std::string sides_differ(const std::function<void()>& boot, const std::function<void(bool)>& body,
                                 uint64_t& insns, uint64_t& left) {
   boot();
   const uint64_t start = interp816_insns_total();
   body(true);
   left = interp816_insns_total() - start;
-  snes_refresh_charge();
+  guest_machine::settle_clock(&g_cpu);
   const guest_machine::GuestState native = guest_machine::capture(g_cpu);
   boot();
   const uint64_t before = interp816_insns_total();
   body(false);
   insns = interp816_insns_total() - before;
-  snes_refresh_charge();
+  guest_machine::settle_clock(&g_cpu);
   const guest_machine::GuestState interpreted = guest_machine::capture(g_cpu);
   return guest_machine::differs(native, interpreted);
 }

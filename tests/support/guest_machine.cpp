@@ -8,6 +8,7 @@
 #include "runtime/common_cpu_infra.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/routine_kit.h"
 #include "runtime/snes_setup.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
@@ -141,6 +142,15 @@ void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff) {
   if (!handoff) cpu_select_interpreted_program();
   interp_bridge_run_interrupt(cpu, entry24);
   if (!handoff) select_rows(s_rows);
+}
+
+void settle_clock(CpuState* cpu) {
+  for (int i = 0; i < 8; i++) {
+    const uint64_t before = cpu->master_cycles;
+    snes_refresh_charge();
+    kit_catch_up_machine(cpu);
+    if (cpu->master_cycles == before) break;
+  }
 }
 
 GuestState capture(const CpuState& c) {

@@ -78,6 +78,14 @@ bool resume_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
 // alone (the selected dispatch table is selected again afterwards).
 void interrupt_to(CpuState* cpu, uint32_t entry24, bool handoff);
 
+// A run's end settled, so that a native run and an interpreted one of the
+// same bytes end on the same clock: the machine brought to the guest's
+// clock (the HDMA of the visible lines it passes paid on the clock) and the
+// refresh charge taken, until neither moves the clock. The interpreter pays
+// both after every step, native code at its next block header or register
+// access: a native run may end with a line's HDMA not yet paid.
+void settle_clock(CpuState* cpu);
+
 // Everything a routine can change.
 struct GuestState {
   uint16_t a, x, y, s, d;
