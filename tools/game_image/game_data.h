@@ -82,4 +82,7 @@ std::vector<uint8_t> track_tile_set();
 // The tile set's collision data and attribute bytes in bank $17 and the
 // tracks' parameter bytes.
 void lay_tracks(DataContext& d);
+// The tour picker's unlock tiers (tools/game_image/tour_unlocks.cpp): slot
+// 7 and the index 11 locked, the others open from tier 0.
+void lay_tour_unlocks(DataContext& d);
 }  // namespace game_image
