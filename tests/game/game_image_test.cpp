@@ -141,3 +141,16 @@ TEST(GameImageTest, TheEffectTrackLeadsOverThreeCheckpointsInARing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tour picker's unlock tiers: slot 7 and the index 11 a Down from slot 9
+// tests locked, every other slot open from tier 0 (the tours the season
+// rides among them).
+TEST(GameImageTest, TheTourPickerLocksSlotSevenAndTheIndexBehindTheLastSlot) {
+  const game_image::Image image = game_image::lay_game_image();
+  for (uint32_t slot = 0; slot < 12; slot++)
+    EXPECT_EQ(image.at(TourUnlockTierTable + slot), slot == 7 || slot == 11 ? 0xFF : 0x00) << "slot " << slot;
+}
+
+}  // namespace

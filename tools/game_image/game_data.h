@@ -97,4 +97,7 @@ inline constexpr uint32_t kEffectTrack = 40;
 std::vector<uint8_t> effect_track_map(uint32_t track);
 std::vector<uint8_t> contact_tile_set();
 void lay_contact_tracks(DataContext& d);
+// The tour picker's unlock tiers (tools/game_image/tour_unlocks.cpp): slot
+// 7 and the index 11 locked, the others open from tier 0.
+void lay_tour_unlocks(DataContext& d);
 }  // namespace game_image

@@ -199,6 +199,7 @@ void lay_tracks(DataContext& d) {
   for (uint32_t i = 0; i < 30; i++) im.put16(StuntTargetTable + 2 * i, 16, "the stunt races' targets");
   // Two laps for the lap races, one byte a track.
   for (uint32_t track = 0; track < kTrackCount; track++) im.put8(TrackParamTable + track, 2, "the track parameters");
+  lay_tour_unlocks(d);
 }
 
 }  // namespace game_image
