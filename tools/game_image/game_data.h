@@ -82,4 +82,14 @@ std::vector<uint8_t> track_tile_set();
 // The tile set's collision data and attribute bytes in bank $17 and the
 // tracks' parameter bytes.
 void lay_tracks(DataContext& d);
+
+// The second tour's courses (tools/game_image/tracks_tour2.cpp): tracks 5-9
+// have maps of their own, which name kTour2TileSet behind the shared set.
+inline constexpr uint8_t kTour2TileSet = 36;
+bool tour2_track(uint32_t track);
+std::vector<uint8_t> tour2_track_map(uint32_t track);
+std::vector<uint8_t> tour2_tile_set();
+// Its tile set's collision data and attributes, the passage's rise and the
+// loop move's tables.
+void lay_tour2_tracks(DataContext& d);
 }  // namespace game_image
