@@ -146,3 +146,22 @@ TEST(Tour2TracksTest, TheStuntTrackFallsInSteps) {
 }
 
 }  // namespace
+
+// The script frames of the second tour's passage, carry-back and loop move
+// name rider frames of their own, read the way the tile queue reads them:
+// the table's entry (address, bank less $23), a header whose 30 cell bits
+// from the top are the frame's cells, a tile word per cell. The pedalling
+// and fast poses' frames (below $0600 and $09A0) are left as they were.
+TEST(Tour2TracksTest, TheScriptFramesHaveTheirCellCounts) {
+  const game_image::Image image = game_image::lay_game_image();
+  for (uint32_t n : {0x0600u, 0x0601u, 0x061Eu, 0x061Fu, 0x09A0u, 0x09A8u, 0x09C8u}) {
+    SCOPED_TRACE(n);
+    const uint32_t entry = RiderFrameTable + 3 * n;
+    const uint32_t at = image.at(entry) | image.at(entry + 1) << 8 | uint32_t(image.at(entry + 2) + 0x23) << 16;
+    const uint32_t header = uint32_t(image.at(at)) << 24 | image.at(at + 1) << 16 | image.at(at + 2) << 8 | image.at(at + 3);
+    const uint32_t cells = n % 31;
+    EXPECT_EQ(header, cells ? 0xFFFFFFFFu << (32 - cells) : 0u);
+    for (uint32_t c = 0; c < 2 * cells; c++) EXPECT_TRUE(image.laid(at + 4 + c));
+  }
+  for (uint32_t n : {0x05FFu, 0x099Fu, 0x09C9u}) EXPECT_FALSE(image.laid(RiderFrameTable + 3 * n)) << n;
+}

@@ -156,6 +156,26 @@ void put_word(std::vector<uint8_t>& v, uint32_t at, uint16_t w) {
   v[at + 1] = uint8_t(w >> 8);
 }
 
+// The rider frames first-last: RiderFrameTable's entries (the address
+// word, the bank less $23) and their data from kScriptFramesAt on in the
+// table's bank.
+// `end` is where the next frame's data goes.
+constexpr uint16_t kScriptFramesAt = 0xA000;
+void lay_script_frames(Image& im, uint16_t first, uint16_t last, uint16_t& end) {
+  const char* owner = "the second tour's rider frames";
+  const uint32_t bank = RiderFrameTable & 0xFF0000;
+  for (uint32_t n = first; n <= last; n++) {
+    const uint32_t cells = n % 31;
+    const uint32_t header = cells ? uint32_t(0xFFFFFFFFu << (32 - cells)) : 0;
+    const uint32_t at = bank | end;
+    for (uint32_t k = 0; k < 4; k++) im.put8(at + k, uint8_t(header >> (24 - 8 * k)), owner);
+    for (uint32_t c = 0; c < cells; c++) im.put16(at + 4 + 2 * c, 0x0000, owner);
+    im.put16(RiderFrameTable + 3 * n, uint16_t(at), owner);
+    im.put8(RiderFrameTable + 3 * n + 2, uint8_t((at >> 16) - 0x23), owner);
+    end = uint16_t(end + 4 + 2 * cells);
+  }
+}
+
 }  // namespace
 
 bool tour2_track(uint32_t track) { return track >= 5 && track <= 9; }
@@ -221,6 +241,15 @@ void lay_tour2_tracks(DataContext& d) {
   }
   // The carry-back's step distances (words 1-15): four units a step.
   for (uint32_t n = 1; n <= 15; n++) im.put16(CarryStepTable + 2 * n, 4, "the carry-back's steps");
+  // The rider frames the script frames of these tracks name (the passage's
+  // and the carry-back's overlays $0600-$061F, the loop move's $09A0-$09C8;
+  // the pedalling and fast poses stay below $0600 and $09A0): frame N has
+  // the first N mod 31 of its 30 cells (five rows of six, the header's bits
+  // from the top), each a blank tile, so that the tile transfer list runs
+  // to different lengths from frame to frame.
+  uint16_t frames_end = kScriptFramesAt;
+  lay_script_frames(im, 0x0600, 0x061F, frames_end);
+  lay_script_frames(im, 0x09A0, 0x09C8, frames_end);
   // The loop move's frame words by spin angle (every odd angle flips the
   // facing and starts its frames $10 on, as every other four angles do, so
   // that the move ends elsewhere than on the charge's frame) and its direction bytes
