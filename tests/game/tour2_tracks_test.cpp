@@ -89,38 +89,7 @@ TEST(Tour2TracksTest, StripsOfEveryEffectLieAcrossTheWayPlainOrMirrored) {
     std::vector<Strip> want;
     for (uint8_t code : first) want.push_back({code, width(code), k.mirrored});
     for (uint8_t code : k.last) want.push_back({code, width(code), k.mirrored});
-    // Behind them the steep strips, the slope effect from the own set.
-    want.push_back({6, 2, false});
-    want.push_back({6, 2, false});
     EXPECT_EQ(strips_met(loaded_attributes(image, c), c), want);
-  }
-}
-
-// The own tile set comes behind the shared one in the list, and its
-// collision data lies where the loader's attribute copy finds the slope
-// effect for it, apart from the shared set's slots.
-TEST(Tour2TracksTest, TheOwnTileSetsSteepTilesCarryTheSlopeEffect) {
-  const game_image::Image image = game_image::lay_game_image();
-  const Course c{game_image::track_map(5)};
-  const uint16_t list = c.word(0x0B);
-  ASSERT_EQ(c.map[list], game_image::kTrackTileSet);
-  ASSERT_EQ(c.map[list + 1], game_image::kTour2TileSet);
-  ASSERT_EQ(c.map[list + 2], 0xFF);
-  const std::vector<uint8_t> attrs = loaded_attributes(image, c);
-  const uint32_t shared = uint32_t(game_image::track_tile_set().size() / 128);
-  ASSERT_EQ(attrs.size(), shared + game_image::tour2_tile_set().size() / 128);
-  const uint32_t own = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * game_image::kTour2TileSet;
-  const uint32_t own_data = image.at(own) | image.at(own + 1) << 8 | image.at(own + 2) << 16;
-  EXPECT_GE(own_data, ((TrackBlockCollisionPtrs & 0xFF0000) | TrackBlockCollisionOrigin) + 32 * shared);
-  for (uint32_t t = shared; t < attrs.size(); t++) {
-    EXPECT_EQ(attrs[t], 6) << "tile " << t;
-    // A surface at the top of every column, steep one way or the other.
-    const uint32_t at = own_data + 32 * (t - shared);
-    for (uint32_t column = 0; column < 16; column++) {
-      EXPECT_EQ(image.at(at + 2 * column), 0x01);
-      const int8_t slope = int8_t(image.at(at + 2 * column + 1));
-      EXPECT_GE(slope < 0 ? -slope : slope, 31);
-    }
   }
 }
 

@@ -84,12 +84,10 @@ std::vector<uint8_t> track_tile_set();
 void lay_tracks(DataContext& d);
 
 // The second tour's courses (tools/game_image/tracks_tour2.cpp): tracks 5-9
-// have maps of their own, which name kTour2TileSet behind the shared set.
-inline constexpr uint8_t kTour2TileSet = 36;
+// have maps of their own, on the shared tile set.
 bool tour2_track(uint32_t track);
 std::vector<uint8_t> tour2_track_map(uint32_t track);
-std::vector<uint8_t> tour2_tile_set();
-// Its tile set's collision data and attributes, the passage's rise and the
-// loop move's tables.
+// The passage's rise, the carry-back's steps, the loop move's tables and
+// the rider frames those tracks' script frames name.
 void lay_tour2_tracks(DataContext& d);
 }  // namespace game_image

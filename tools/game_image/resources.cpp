@@ -28,7 +28,7 @@ namespace game_image {
 
 namespace {
 
-enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap, kTileSet, kTour2TileSet };
+enum class Kind { kBlank, kPalette, kFullPalette, kGraphics, kRawWords, kTrackMap, kTileSet };
 
 // The race's graphics ($70-$92: the track's sets, the riders, the HUD)
 // unpack to 2 KB: the VRAM decompressor's ring starts at $00:03A0 in low
@@ -43,7 +43,6 @@ Kind kind_of(uint32_t entry) {
   if ((k >= 0x01 && k <= 0x25) || (k >= 0x93 && k <= 0xB6)) return Kind::kPalette;
   if (k == 0x52 || k == 0x53 || k == 0x66) return Kind::kRawWords;
   if (k == 239 + kTrackTileSet) return Kind::kTileSet;
-  if (k == 239 + kTour2TileSet) return Kind::kTour2TileSet;
   if (k >= 0xC2) return Kind::kTrackMap;
   if (k >= 0x44 && k <= 0x92) return Kind::kGraphics;
   return Kind::kBlank;
@@ -109,8 +108,6 @@ ResourceContents resource_contents(uint32_t e) {
       return {track_map(e - 0xC2), true};
     case Kind::kTileSet:
       return {track_tile_set(), false};
-    case Kind::kTour2TileSet:
-      return {tour2_tile_set(), false};
     default:
       return {};
   }

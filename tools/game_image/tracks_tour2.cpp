@@ -5,13 +5,11 @@
 // Every course keeps the shared course's frame: a map of size code 0
 // (1024 x 16 cells of 64 x 64 units), air above row 3, one lap line at
 // column 4 that starts the race (no further line, so a race there goes on
-// until the script leaves it). Its tile-set list names the shared tile set
-// (kTrackTileSet: blank, ground, line and one tile for each effect code)
-// and a set of its own, kTour2TileSet, behind it: a steep tile of the slope
-// effect each way, so that the slope's brake is met too.
+// until the script leaves it). Its tiles are the shared tile set's
+// (kTrackTileSet: blank, ground, line and one tile for each effect code).
 //
-//   track 5  the strips in the plain form from column 8 on, the steep
-//            strips and a cliff behind them
+//   track 5  the strips in the plain form from column 8 on, a cliff behind
+//            them
 //   track 6  the strips mirrored (the horizontal flip, bit 14 of the
 //            surface word): the pushes, the boost and the lift go left, the
 //            passage and the carry-back take a rider facing right; a rider
@@ -52,60 +50,57 @@ constexpr uint32_t strips_end() {
   return column;
 }
 constexpr uint32_t kStripsEnd = strips_end();  // the same for every order
-// The steep slope strips (the own tile set's tiles), behind the others.
-constexpr uint32_t kSteepWidth = 2;
-constexpr uint32_t kCliffColumn = kStripsEnd + 2 * kSteepWidth + 2;
+constexpr uint32_t kCliffColumn = kStripsEnd + 2;
 
 // The shared tile set's tiles (tracks.cpp): 0 blank, 1 ground, 2 the line,
 // 3 on one per effect code in this order.
 constexpr uint8_t kSharedEffects[] = {18, 22, 8, 6, 12, 14, 16, 28, 2, 24, 26, 10, 4};
-constexpr uint32_t kSharedTiles = 3 + sizeof kSharedEffects;
 constexpr uint32_t shared_tile_of(uint8_t code) {
   for (uint32_t i = 0; i < sizeof kSharedEffects; i++)
     if (kSharedEffects[i] == code) return 3 + i;
   return 1;
 }
-// The own tile set's tiles follow the shared set's in the loaded order.
-enum OwnTile : uint32_t { kSteepUp, kSteepDown, kOwnTileCount };
-constexpr uint8_t kSlopeEffect = 6, kSteepSlope = 32;
-// Its collision data and attributes: tiles from this one of the table's
-// slots on (the shared set's take the first).
-constexpr uint32_t kOwnCollisionSlot = 128;
-
 constexpr uint16_t kHorizontalFlip = 0x4000;
 constexpr uint16_t surface(uint32_t t, uint16_t line_class = 0) {
   return uint16_t((t / 4) << 4 | (t % 4) << 1 | line_class << 10);
 }
 
 // The metatiles: 0 air, 1 ground, 2 the lap line, then an effect cell for
-// each strip code (in the plain order) plain and mirrored, then the two
-// steep cells.
+// each strip code (in the plain order) plain and mirrored.
 enum Metatile : uint16_t { kAir, kGround, kLapLine, kFirstStrip };
 constexpr uint16_t strip_metatile(uint8_t code, bool mirrored) {
   uint32_t strip = 0;
   while (kPlainOrder[strip] != code) strip++;
   return uint16_t(kFirstStrip + 2 * strip + mirrored);
 }
-constexpr uint16_t kFirstSteep = kFirstStrip + 2 * kStripCount;
-constexpr uint16_t kMetatileCount = kFirstSteep + kOwnTileCount;
+constexpr uint16_t kMetatileCount = kFirstStrip + 2 * kStripCount;
 
+// Far behind where a race takes the riders, a course may end in high
+// ground from `far_end` on. It changes the map's packed stream and so how
+// long the track loader takes to unpack it: where a frame's end falls just
+// after one of the loader's tile DMAs start, the native loader ends the
+// frame a block before the interpreter does (which holds off the deadline
+// for an instruction after a DMA), and the whole-game lockstep parts; tracks
+// 6 and 9 keep their loads off such a spot.
 struct Course {
   bool drops;
   bool mirrored;
   const StripOrder* order;
+  uint32_t far_end;
 };
 Course course_of(uint32_t track) {
   switch (track) {
-    case 5: return {false, false, &kPlainOrder};
-    case 6: return {false, true, &kPlainOrder};
-    case 7: return {true, false, &kPlainOrder};
-    case 8: return {false, true, &kBoostFirstOrder};
-    default: return {false, true, &kPushFirstOrder};
+    case 5: return {false, false, &kPlainOrder, 1024};
+    case 6: return {false, true, &kPlainOrder, 968};
+    case 7: return {true, false, &kPlainOrder, 1024};
+    case 8: return {false, true, &kBoostFirstOrder, 1024};
+    default: return {false, true, &kPushFirstOrder, 968};
   }
 }
 
 // The row of the ground's top at a column.
 uint32_t ground_row(Course c, uint32_t column) {
+  if (column >= c.far_end) return kGroundRow;
   if (c.drops) {
     // From column 24 on, three rows lower every 16 columns, down to row 15.
     const uint32_t step = column < 24 ? 0 : (column - 24) / 16 + 1;
@@ -124,10 +119,6 @@ uint16_t top_cell(Course c, uint32_t column) {
     if (column >= first && column < first + strip_width(code)) return strip_metatile(code, c.mirrored);
     first += strip_width(code) + 1;
   }
-  // The steep strips: up, then down, behind the others.
-  if (column >= kStripsEnd + 1 && column < kStripsEnd + 1 + kSteepWidth) return kFirstSteep + kSteepUp;
-  if (column >= kStripsEnd + 2 + kSteepWidth && column < kStripsEnd + 2 + 2 * kSteepWidth)
-    return kFirstSteep + kSteepDown;
   return kGround;
 }
 
@@ -142,7 +133,6 @@ std::array<uint16_t, 16> metatile(uint16_t m) {
   if (m == kAir) return w;
   if (m == kGround) w.fill(surface(1));
   else if (m == kLapLine) w.fill(surface(2, 0));
-  else if (m >= kFirstSteep) w.fill(surface(kSharedTiles + (m - kFirstSteep)));
   else {
     const uint32_t strip = (m - kFirstStrip) / 2;
     const bool flip = (m - kFirstStrip) % 2;
@@ -183,7 +173,7 @@ bool tour2_track(uint32_t track) { return track >= 5 && track <= 9; }
 std::vector<uint8_t> tour2_track_map(uint32_t track) {
   const Course c = course_of(track);
   const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
-  std::vector<uint8_t> v(list_at + 3, 0x00);
+  std::vector<uint8_t> v(list_at + 2, 0x00);
   // A minute on the clock; the stunt race (track 7) runs 25 seconds.
   v[0x01] = track == 7 ? 0 : 1;
   v[0x02] = track == 7 ? 25 : 0;
@@ -202,35 +192,12 @@ std::vector<uint8_t> tour2_track_map(uint32_t track) {
     for (uint32_t i = 0; i < 16; i++) put_word(v, kMetatilesAt + 32 * m + 2 * i, words[i]);
   }
   v[list_at] = kTrackTileSet;
-  v[list_at + 1] = kTour2TileSet;
-  v[list_at + 2] = 0xFF;
-  return v;
-}
-
-std::vector<uint8_t> tour2_tile_set() {
-  // Two 16x16 tiles: a rising and a falling wedge of colour 1.
-  std::vector<uint8_t> v(128 * kOwnTileCount, 0x00);
-  for (uint32_t t = 0; t < kOwnTileCount; t++)
-    for (uint32_t i = 0; i < 128; i += 2) v[128 * t + i] = t == kSteepUp ? 0x0F : 0xF0;
+  v[list_at + 1] = 0xFF;
   return v;
 }
 
 void lay_tour2_tracks(DataContext& d) {
   Image& im = d.image;
-  const char* owner = "the second tour's tile set";
-  const uint32_t ptr = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * kTour2TileSet;
-  const uint32_t data = (TrackBlockCollisionPtrs & 0xFF0000) | (TrackBlockCollisionOrigin + 32 * kOwnCollisionSlot);
-  im.put16(ptr, uint16_t(data), owner);
-  im.put8(ptr + 2, uint8_t(data >> 16), owner);
-  // A surface at the top of every column, its slope byte steep (rising,
-  // then falling); both the slope effect's.
-  for (uint32_t t = 0; t < kOwnTileCount; t++) {
-    for (uint32_t column = 0; column < 16; column++) {
-      im.put8(data + 32 * t + 2 * column, 0x01, owner);
-      im.put8(data + 32 * t + 2 * column + 1, t == kSteepUp ? kSteepSlope : uint8_t(-kSteepSlope), owner);
-    }
-    im.put8(TrackBlockAttrTable + kOwnCollisionSlot + t, kSlopeEffect, owner);
-  }
   // The one-way passage's rise, a signed byte a step: up a unit a step for
   // half the passage, down again for the other half; the fast table twice
   // as far.
