@@ -100,4 +100,11 @@ void lay_contact_tracks(DataContext& d);
 // The tour picker's unlock tiers (tools/game_image/tour_unlocks.cpp): slot
 // 7 and the index 11 locked, the others open from tier 0.
 void lay_tour_unlocks(DataContext& d);
+// The second tour's courses (tools/game_image/tracks_tour2.cpp): tracks 5-9
+// have maps of their own, on the shared tile set.
+bool tour2_track(uint32_t track);
+std::vector<uint8_t> tour2_track_map(uint32_t track);
+// The passage's rise, the carry-back's steps, the loop move's tables and
+// the rider frames those tracks' script frames name.
+void lay_tour2_tracks(DataContext& d);
 }  // namespace game_image
