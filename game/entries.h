@@ -31,6 +31,12 @@ struct GameInnerSite {
 struct GameInnerSites {
   const GameInnerSite* sites;
   uint32_t count;
+  // The rows whose copies divide their block (`divides`): a row address and
+  // the listing's address of each. Their copies poll at their own address
+  // when the loop comes round, where the interpreter runs on, so the
+  // interpreter never hands off to them where it may not stop.
+  const uint32_t* divided;
+  uint32_t divided_count;
 };
 
 // ---------------------------------------------------------------- [SECTION] calls through the dispatch table

@@ -107,11 +107,20 @@ constexpr const GameInnerSites* kInnerFamilies[] = {GAME_LISTING_FAMILIES(GAME_I
 // one, sorted.
 struct DeadlineStops {
   std::vector<uint32_t> inner;
+  std::vector<uint32_t> divided;  // the divided rows among them
 };
 DeadlineStops s_stops;
 
 bool deadline_may_stop(uint32_t pc24) {
   return !std::binary_search(s_stops.inner.begin(), s_stops.inner.end(), pc24 & kHookAddress);
+}
+
+// A divided row's copy polls at its own address each time its loop comes
+// round, where the interpreter, which may not stop there, runs on: a
+// hand-off there would part the two at the next deadline that falls in
+// the head of the block. The interpreter runs on to the next row instead.
+bool handoff_refused(uint32_t pc24) {
+  return std::binary_search(s_stops.divided.begin(), s_stops.divided.end(), pc24 & kHookAddress);
 }
 
 }  // namespace
@@ -126,7 +135,16 @@ int GameLayDeadlineStops() {
     }
   std::sort(s_stops.inner.begin(), s_stops.inner.end());
   s_stops.inner.erase(std::unique(s_stops.inner.begin(), s_stops.inner.end()), s_stops.inner.end());
+  s_stops.divided.clear();
+  for (const GameInnerSites* family : kInnerFamilies)
+    for (uint32_t i = 0; i < family->divided_count; i++) {
+      const uint32_t pc = family->divided[i] & kHookAddress;
+      if (std::binary_search(s_stops.inner.begin(), s_stops.inner.end(), pc)) s_stops.divided.push_back(pc);
+    }
+  std::sort(s_stops.divided.begin(), s_stops.divided.end());
+  s_stops.divided.erase(std::unique(s_stops.divided.begin(), s_stops.divided.end()), s_stops.divided.end());
   kit_set_deadline_stops(s_stops.inner.empty() ? nullptr : deadline_may_stop);
+  cpu_dispatch_set_handoff_refusal(s_stops.divided.empty() ? nullptr : handoff_refused);
   return int(s_stops.inner.size());
 }
 

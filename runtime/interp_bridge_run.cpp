@@ -370,6 +370,10 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
     if (run.step == 0 && run.quiescent_run) tier2_discover(pc, pc, flags_of(cpu), 0, -1);
     return SpinVerdict::kGoOn;
   }
+  // A row the program keeps from the hand-off where the deadline may not
+  // stop the interpreter (a copy that would poll where the interpreter runs
+  // on): the interpreter goes on to the next row.
+  if (!interp_bridge_deadline_may_stop(pc) && cpu_dispatch_handoff_refused(pc)) return SpinVerdict::kGoOn;
   if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
   g_bridge->lle_next_unwind_is_deadline = 0;
   g_bridge->dispatch_handoff_missed = 0;

@@ -218,6 +218,7 @@ struct ModuleState {
   const ProgramModule* active_module;
   std::vector<DispatchEntry> guarded_rows;
   std::vector<std::string> guard_lines;
+  bool (*handoff_refused)(uint32_t pc24);  // cpu_dispatch_set_handoff_refusal
 };
 
 struct WriteLogScope {

@@ -223,6 +223,11 @@ bool guard_allows(CpuState* s, uint32_t pc24) {
 
 int cpu_dispatch_has_entry(CpuState* state, uint32_t pc24) { return usable_entry(state, pc24 & 0xFFFFFF) ? 1 : 0; }
 
+void cpu_dispatch_set_handoff_refusal(bool (*refused)(uint32_t pc24)) { s_mod.handoff_refused = refused; }
+bool cpu_dispatch_handoff_refused(uint32_t pc24) {
+  return s_mod.handoff_refused && s_mod.handoff_refused(pc24 & 0xFFFFFF);
+}
+
 RoutineResult cpu_dispatch_pc_from(CpuState* state, uint32_t pc24, uint16_t s_restore, uint32_t site24) {
   pc24 &= 0xFFFFFF;
   const uint8_t bank = uint8_t(pc24 >> 16);

@@ -117,6 +117,12 @@ const void* cpu_dispatch_log_at(int index);
 void CpuDispatchLogDumpJson(FILE* stream);
 int cpu_aot_rom_mapping_matches(uint32_t pc24, uint32_t rom_offset, uint32_t n);
 
+// Rows the interpreter's hand-off to native code must not enter (true at
+// their addresses): the program's test, null (the default) for none. The
+// interpreter runs on there as if no row stood at the address.
+void cpu_dispatch_set_handoff_refusal(bool (*refused)(uint32_t pc24));
+bool cpu_dispatch_handoff_refused(uint32_t pc24);
+
 // The row for an address in the active table (no mirror, no variant test);
 // null when there is none.
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24);

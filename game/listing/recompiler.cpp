@@ -725,7 +725,23 @@ struct Emitter {
     }
     if (n % 6) s << "\n";
     if (!n) s << "    {0, 0},\n";
-    s << "};\nconst GameInnerSites k" << id << "InnerSites = {k" << id << "InnerSiteList, " << n << "};\n";
+    // The rows whose copies divide their block: the interpreter hands off
+    // to none of them where it may not stop (their copies poll where the
+    // interpreter runs on). Each at its row's address and its listing's.
+    std::set<uint32_t> divided;
+    for (const Body& b : f.bodies)
+      for (const Row& r : b.rows)
+        if (r.divides) {
+          divided.insert(r.addr24);
+          divided.insert(r.statement24);
+        }
+    s << "};\n\n// The rows that divide their block (their addresses, the listing's too).\n"
+      << "constexpr uint32_t k" << id << "DividedRowList[] = {";
+    size_t d = 0;
+    for (uint32_t a : divided) s << (d++ % 8 ? " " : "\n    ") << hex24(a) << ",";
+    if (!d) s << "0";
+    s << "\n};\nconst GameInnerSites k" << id << "InnerSites = {k" << id << "InnerSiteList, " << n << ", k" << id
+      << "DividedRowList, " << d << "};\n";
     return s.str();
   }
 

@@ -31,6 +31,7 @@
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/program_module.h"
 #include "runtime/routine_kit.h"
 #include "tests/support/family_rows.h"
 #include "tests/support/game_fixture.h"
@@ -983,6 +984,62 @@ TEST_F(RotationTablesTest, EveryCopyStopsWhereTheInterpreterStops) {
   }
   for (uint32_t a : {0x019B30u, 0x019B85u, 0x019BF8u})
     EXPECT_TRUE(met.count(a)) << std::hex << "no walk came to $" << a;
+}
+
+// A build that yielded at Rot_Step ($81:9A67, a block start without a row)
+// is taken up by the interpreter, which comes to the divided entry $9A6D two
+// instructions on. With the game's deadline stops laid it runs on to the
+// next row instead of handing off there: the divided copy would poll at
+// $9A6D when the loop comes round, where the interpreter runs on, so a later
+// deadline in the block's head would stop the two at different places. The
+// next deadline falls one clock into the head of a later step, in each half
+// and pass; the resumed build stops where the interpreter stops and ends as
+// the unbroken one.
+TEST_F(RotationTablesTest, ABuildTakenUpAtTheStepLoopStopsWhereTheInterpreterStops) {
+  real_multiply();
+  sources(edge_sources());
+  boot();
+  struct Stops {
+    Stops() { GameLayDeadlineStops(); }
+    ~Stops() {
+      interp_bridge_set_deadline_stop(nullptr);
+      cpu_dispatch_set_handoff_refusal(nullptr);
+    }
+  } stops;
+  ASSERT_FALSE(interp_bridge_deadline_may_stop(0x819A6D)) << "the stops are not laid";
+  const auto prepare = [&] { race(1); };
+  const std::vector<uint64_t> at_step = arrivals(long_call(), prepare, 0x819A67);
+  ASSERT_EQ(at_step.size(), 3u * 63u) << "a visit per step";
+  boot();
+  prepare();
+  ASSERT_EQ(run(long_call()).result, 0u);
+  const GuestState unbroken = capture();
+  Call interpreted = long_call();
+  interpreted.native = nullptr;
+  // The visit the build yields at, the visit the next deadline falls in.
+  const struct {
+    size_t yield, next;
+  } cases[] = {{0, 1}, {1, 3}, {30, 31}, {31, 32}, {32, 33}, {61, 62}, {63, 64}, {100, 102}, {160, 161}, {187, 188}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "a yield at visit " << c.yield << ", the next deadline in visit " << c.next);
+    const Stop want = stop_after(interpreted, prepare, at_step[c.next] + 1);
+    ASSERT_NE(want.at, 0u);
+    boot();
+    prepare();
+    const uint64_t m0 = g_cpu.master_cycles;
+    Call call = long_call();
+    call.deadline = m0 + at_step[c.yield];
+    GuestResult r = run(call);
+    ASSERT_TRUE(r.yielded);
+    ASSERT_EQ(r.resume_pc, 0x819A67u);
+    r = resume(m0 + at_step[c.next] + 1);
+    ASSERT_TRUE(r.yielded);
+    EXPECT_EQ(r.resume_pc, want.at) << std::hex << "native $" << r.resume_pc << ", interpreted $" << want.at;
+    EXPECT_EQ(g_cpu.master_cycles - m0, want.master);
+    while (r.yielded) r = resume(g_cpu.master_cycles + 3000);
+    EXPECT_EQ(r.result, 0u);
+    EXPECT_EQ(differs(capture(), unbroken), "");
+  }
 }
 
 // A chain that a resume started (no return kind) ends at $9E29 through
