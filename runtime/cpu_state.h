@@ -344,6 +344,12 @@ struct KitNextEvent {
   uint64_t end;
   uint64_t line_end;
 };
+// A general DMA's hold on the frame's deadline, as a native MDMAEN write
+// lays it (routine_kit.h, kit_event_step_after_dma).
+struct KitDmaHold {
+  uint64_t clock;  // the clock the store left, DMA included; 0: none
+  bool followed;   // another byte was written after the MDMAEN byte
+};
 // What the kit calls but other libraries define, handed over by them: the
 // register layer and ROM pointers (recomp_regs.h) and the refresh charge
 // with the watchdog (WatchdogCheck) by the machine wiring at machine set-up
@@ -390,6 +396,7 @@ struct KitState {
   RecompShadowStack recomp_shadow;
   KitNextEvent next_event;
   uint32_t refresh_line_credit;
+  KitDmaHold dma_hold;
   alignas(64) BridgeState bridge_state;
   // Before any connection there is no cartridge: accesses are noted in the
   // bus side's sink and the cartridge's parts answer nothing.
@@ -413,6 +420,7 @@ struct KitState {
 inline constexpr HotPath& g_hot_path = g_kit.hot_path;
 inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
+inline constexpr KitDmaHold& g_kit_dma_hold = g_kit.dma_hold;
 inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
 inline constexpr WrittenPages& g_wram_written = g_kit.wram_written;
 // A store to work RAM at index i (a word's or a three-byte push's first

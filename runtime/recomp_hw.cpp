@@ -619,24 +619,49 @@ __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, ui
 }
 }  // namespace
 
+namespace {
+// After a register write that began at `before`: a nonzero MDMAEN byte lays
+// a general DMA's hold at the clock the write left (`followed`: a byte of
+// the same write came after it); a zero one lifts it; another write right
+// after the hold's (nothing between but its own access) marks it followed.
+inline void note_dma_hold(const CpuState* s, uint64_t before, int mdmaen, bool followed) {
+  KitDmaHold& h = g_kit_dma_hold;
+  if (mdmaen > 0) h = {s->master_cycles, followed};
+  else if (mdmaen == 0) h = {0, false};
+  else if (h.clock == before && h.clock != 0) h = {s->master_cycles, true};
+}
+}  // namespace
+
 void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write8_paced_other(s, bank, offset, value);
+  const uint64_t before = s->master_cycles;
   s->master_cycles += region_speed(bank, offset);
   recomp_bus_detail::note(bank, offset);
   s->open_bus = value;
   count_register_access(offset);
-  if (timed_register(bank, offset)) return at_instruction_start(s, [&] { g_kit_machine.write_reg(offset, value); });
+  if (timed_register(bank, offset)) {
+    at_instruction_start(s, [&] { g_kit_machine.write_reg(offset, value); });
+    note_dma_hold(s, before, offset == 0x420B ? value != 0 : -1, false);
+    return;
+  }
   g_kit_machine.write_reg(offset, value);
 }
 
 void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write16_paced_other(s, bank, offset, value);
+  const uint64_t before = s->master_cycles;
   s->master_cycles += word_speed(bank, offset);
   recomp_bus_detail::note(bank, offset);
   s->open_bus = uint8_t(value);
   count_register_access(offset);
-  if (timed_register(bank, offset)) at_instruction_start(s, [&] { g_kit_machine.write_reg_word(offset, value); });
-  else g_kit_machine.write_reg_word(offset, value);
+  if (timed_register(bank, offset)) {
+    at_instruction_start(s, [&] { g_kit_machine.write_reg_word(offset, value); });
+    // The low byte first: MDMAEN as the high byte is the last write.
+    const int mdmaen = offset == 0x420B ? (value & 0xFF) != 0 : offset == 0x420A ? (value >> 8) != 0 : -1;
+    note_dma_hold(s, before, mdmaen, offset == 0x420B);
+  } else {
+    g_kit_machine.write_reg_word(offset, value);
+  }
   s->open_bus = uint8_t(value >> 8);
 }
 

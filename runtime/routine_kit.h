@@ -307,6 +307,30 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
   kit_next_event_arm();
   return deadline;
 }
+// A general DMA's start holds the frame's deadline off the instruction after
+// the store that starts it (MDMAEN written nonzero), and off the one after
+// that too when the first takes fewer than 3 cycles and the MDMAEN byte was
+// the store's last write: the interpreter stops at neither. Native code
+// polls at block headers, so the header right after such a store, and the
+// header of the instruction after a 2-cycle one that follows it, does not
+// stop for the deadline where the hold covers it. A native MDMAEN write lays
+// the hold at the clock it leaves (g_kit_dma_hold, recomp_hw.cpp); a header
+// sees it when the clock has not moved since but by the fetches of the
+// instructions in between, so a hold from an older DMA never matches.
+// The event step of a header that may lie under the hold: `second` for the
+// header after a 2-cycle instruction `gap` clocks long that follows the
+// store, else the header right after the store.
+[[gnu::noinline]] inline bool kit_event_step_after_dma(CpuState* s, bool second, uint64_t gap) {
+  const KitDmaHold& h = g_kit_dma_hold;
+  const uint64_t now = s->master_cycles;
+  const bool held =
+      h.clock != 0 && (second ? !h.followed && (now == h.clock || now == h.clock + gap) : now == h.clock);
+  if (__builtin_expect(!held, 1)) return kit_event_step(s);
+  kit_block_watch();
+  if (s == &g_cpu && kit_hdma_on()) kit_catch_up_machine(s);
+  kit_next_event_arm();
+  return false;
+}
 // The same on a body's clock alone, at a header that has reached the next
 // event (`now` >= its end), where the event was armed for the quick step
 // (KitNextEvent::line_end): the line's pause, the phase carried over, a
@@ -346,6 +370,13 @@ struct KitFigures {
   uint32_t slow;
   uint32_t fast;
   uint32_t dp_ops;
+  // Where the block starts after a store that may start a general DMA (1)
+  // or after a 2-cycle instruction that follows one (2, that instruction's
+  // fetches in dma_gap_slow/fast): its header may lie under the DMA's hold
+  // (kit_event_step_after_dma).
+  uint32_t dma_hold = 0;
+  uint32_t dma_gap_slow = 0;
+  uint32_t dma_gap_fast = 0;
 };
 // The charges of a block whose flow falls into the next one and of that
 // one (Routine::block_fell).
@@ -526,7 +557,26 @@ class Routine : public kit::GuestOps {
     }
   }
   template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block(uint16_t addr) {
-    return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
+    if constexpr (F.dma_hold != 0) return block_after_dma<F>(addr);
+    else return block(addr, F.cycles, F.slow, F.fast, F.dp_ops);
+  }
+  // The header of a block that may lie under a general DMA's hold: the same
+  // as block(), the event step the one that knows the hold.
+  template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block_after_dma(uint16_t addr) {
+    if (__builtin_expect(kit_next_event_due(s), 0)) {
+      const uint64_t after = rec == &g_cpu ? kit_event_quick(s->master_cycles) : 0;
+      if (after) {
+        s->master_cycles = after;
+      } else {
+        const uint64_t gap = fast_fetch() ? F.dma_gap_fast : F.dma_gap_slow;
+        if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA {
+              return copy().block_event_after_dma(addr, F.dma_hold == 2, gap);
+            }))
+          return r;
+      }
+    }
+    charge(s->master_cycles, F.cycles, F.slow, F.fast, F.dp_ops);
+    return 0;
   }
   // A taken conditional branch.
   RT_ALWAYS_INLINE void taken() {
@@ -581,6 +631,10 @@ class Routine : public kit::GuestOps {
   // the header's copy of the routine is only made where it yields.
   RT_ALWAYS_INLINE RoutineResult block_event(uint16_t addr) {
     if (__builtin_expect(!kit_event_step(s), 1)) return 0;
+    return yield(addr);
+  }
+  RT_ALWAYS_INLINE RoutineResult block_event_after_dma(uint16_t addr, bool second, uint64_t gap) {
+    if (__builtin_expect(!kit_event_step_after_dma(s, second, gap), 1)) return 0;
     return yield(addr);
   }
   [[gnu::noinline, gnu::cold]] RoutineResult yield(uint16_t addr) {
@@ -1163,6 +1217,45 @@ struct KitBlockOverride {
   const char* why;
 };
 
+// Whether the listing's instruction `i` may start a general DMA: a store or
+// read-modify-write at an absolute or long address whose byte $420B (MDMAEN)
+// it may write. Whether it did is known as it runs (KitDmaHold).
+consteval bool kit_listing_dma_store(const KitListing& l, uint32_t i) {
+  const KitListingOp& op = l.ops[i];
+  const KitListingSegment& seg = l.segments[op.segment];
+  const uint32_t at = op.addr - (seg.origin & 0xFFFF);
+  if (op.bytes < 3 || at + op.bytes > seg.size) return false;
+  const uint8_t code = seg.bytes[at];
+  const uint16_t addr = uint16_t(seg.bytes[at + 1] | seg.bytes[at + 2] << 8);
+  if (addr != 0x420B && addr != 0x420A) return false;
+  if (code == 0x8F) {  // sta long: a system bank
+    const uint8_t bank = seg.bytes[at + 3];
+    return (bank & 0x40) == 0;
+  }
+  for (uint8_t c : {0x8D, 0x8E, 0x8C, 0x9C, 0x0C, 0x1C, 0xEE, 0xCE, 0x0E, 0x4E, 0x2E, 0x6E})
+    if (code == c) return true;
+  return false;
+}
+// The block at ops[first]'s place after a store that may start a general
+// DMA (KitFigures::dma_hold): the instruction before it in the listing is
+// such a store, or a 2-cycle one after such a store.
+consteval void kit_listing_dma_hold(const KitListing& l, uint32_t first, KitFigures& f) {
+  auto before = [&](uint32_t i) {
+    return i > 0 && l.ops[i - 1].segment == l.ops[i].segment && l.ops[i - 1].addr + l.ops[i - 1].bytes == l.ops[i].addr;
+  };
+  if (!before(first)) return;
+  if (kit_listing_dma_store(l, first - 1)) {
+    f.dma_hold = 1;
+    return;
+  }
+  const KitListingOp& p = l.ops[first - 1];
+  if (p.cycles != 2 || !before(first - 1) || !kit_listing_dma_store(l, first - 2)) return;
+  const int internal = p.internal < 0 ? 0 : p.internal;
+  f.dma_hold = 2;
+  f.dma_gap_slow = uint32_t(8 * p.bytes + 6 * internal);
+  f.dma_gap_fast = uint32_t(6 * p.bytes + 6 * internal);
+}
+
 // The charge of the block at `start` (a label of the listing) up to the
 // next label, or up to `end` when given; a compile error when the listing
 // has no such block.
@@ -1203,6 +1296,7 @@ consteval KitFigures kit_listing_block(const KitListing& l, const KitBlockOverri
   if (internal < 0) internal = 0;
   f.slow = uint32_t(8 * bytes + 6 * internal);
   f.fast = uint32_t(6 * bytes + 6 * internal);
+  kit_listing_dma_hold(l, first, f);
   return f;
 }
 

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/memory_map.h"
 #include "game/race/track_loading.h"
 #include "game/race/track_loading_listing.h"
@@ -21,6 +22,7 @@
 #include "game/resources/loaders_listing.h"
 #include "game/rom_tables.h"
 #include "runtime/cpu_state.h"
+#include "runtime/interp_bridge.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -693,7 +695,73 @@ TEST_F(TrackDataTest, ADeadlineAtEachBlockResumesToTheUnbrokenEnd) {
     deadlines.push_back(g_first_visit[b] - 1);  // after the block before it has begun
   }
   const std::set<uint32_t> at = yields_end_alike(call, prep, deadlines);
-  for (uint32_t b : blocks) EXPECT_TRUE(at.count(b)) << std::hex << b;
+  // The headers right after a DMA's start never stop for the deadline there
+  // (the DMA's hold): a deadline before them falls inside the DMA.
+  for (uint32_t b : blocks) {
+    if (b == 0x02E238 || b == 0x02E2A0) continue;
+    EXPECT_TRUE(at.count(b)) << std::hex << b;
+  }
+  EXPECT_FALSE(at.count(0x02E238) || at.count(0x02E2A0));
+}
+
+// Every arrival of the interpreter at a noted address, with its clock.
+std::vector<std::pair<uint32_t, uint64_t>> g_arrivals;
+void note_arrival(CpuState* cpu, uint32_t pc24) { g_arrivals.emplace_back(pc24 & 0xFFFFFF, cpu->master_cycles); }
+
+TEST_F(TrackDataTest, ADeadlineInsideATilesDmaStopsWhereTheInterpreterStops) {
+  // Each tile is two general DMAs, each started by an 8-bit STA $420B that
+  // ends a block: the header after it ($E238, whose LDA #$40 takes 2 cycles,
+  // so the hold goes on over the next instruction too; $E2A0, a 3-cycle
+  // REP) lies under the DMA's hold, so a deadline that falls inside the DMA
+  // stops the run at the next block start the game's stops allow ($E248,
+  // $E2A5), natively as in the interpreter, at the same clock.
+  struct Stops {
+    Stops() { GameLayDeadlineStops(); }
+    ~Stops() { interp_bridge_set_deadline_stop(nullptr); }
+  } stops;
+  const Call call = row_call(kRace_LoadTrackData_E190);
+  const auto prep = [&] {
+    race_state(13);
+    for (uint32_t o = 0x20A8; o < 0x10000; o++) wram(o) = 0;
+    poke(0x1000B, {uint8_t(kListOffset), 0});
+    poke(0x10000 + kListOffset, {5, 1, 0xFF});
+  };
+  for (uint32_t pc : {0x02E238u, 0x02E2A0u}) on_instruction(pc, note_arrival);
+  boot();
+  prep();
+  const uint64_t m0 = g_cpu.master_cycles;
+  g_arrivals.clear();
+  ASSERT_EQ(run({call.entry24, nullptr}).result, 0u);
+  const std::vector<std::pair<uint32_t, uint64_t>> arrivals = g_arrivals;
+  ASSERT_GE(arrivals.size(), 6u);
+  std::map<uint32_t, int> met;
+  for (size_t k = 0; k < 6; k++) {
+    const auto [pc, clock] = arrivals[k];
+    // Just inside the DMA's end, and well inside it (64 bytes).
+    for (uint64_t before : {1u, 200u}) {
+      SCOPED_TRACE(testing::Message() << std::hex << "after $" << pc << ", " << std::dec << before
+                                      << " clocks before its end");
+      const uint64_t after = clock - m0 - before;
+      boot();
+      prep();
+      Call native = call;
+      native.deadline = g_cpu.master_cycles + after;
+      const GuestResult n = run(native);
+      boot();
+      prep();
+      Call interpreted = call;
+      interpreted.native = nullptr;
+      interpreted.deadline = g_cpu.master_cycles + after;
+      const GuestResult i = run(interpreted);
+      ASSERT_TRUE(n.yielded);
+      ASSERT_TRUE(i.yielded);
+      EXPECT_EQ(n.resume_pc & 0x7FFFFF, i.resume_pc & 0x7FFFFF);
+      EXPECT_EQ(n.master, i.master);
+      EXPECT_NE(n.resume_pc & 0x7FFFFF, pc) << "stopped under the hold";
+      met[n.resume_pc & 0x7FFFFF]++;
+    }
+  }
+  EXPECT_TRUE(met.count(0x02E248) && met.count(0x02E2A5));
 }
 
 TEST_F(TrackDataTest, TheShadowDepthAtEachLookupStaysTheSameWhateverTheTileCount) {
