@@ -921,6 +921,20 @@ struct FlowOps {
 };
 constexpr FlowOps kFlowOps;
 
+// One instruction of the SA-1's CPU, at least one cycle; its reads taken in
+// line (ROM, and BW-RAM at 8 clocks each) wait as the callback's would have.
+inline int step_with_inline_waits(Sa1* s, uint32_t rom_wait, uint32_t bwram_wait) {
+  s->inline_reads = 0;
+  s->inline_bwram_clocks = 0;
+  int t = s->core->step(s->cpu);
+  if (t < 1) t = 1;
+  if (s->inline_reads) {
+    const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
+    s->wait_cycles += (s->inline_reads - bwram) * rom_wait + bwram * bwram_wait;
+  }
+  return t;
+}
+
 inline bool rom_address(uint32_t pc24) {
   const uint8_t bank = uint8_t(pc24 >> 16);
   return (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) || bank >= 0xC0;
@@ -1011,17 +1025,9 @@ bool run_pass(Sa1* s) {
   Sa1CpuRegs before;
   if (g_tier2_capture_active) s->core->get(s->cpu, &before);
   if (__builtin_expect(s->inline_on == s_stepwise, 0)) hand_over_read_pages(s);
-  s->inline_reads = 0;
-  s->inline_bwram_clocks = 0;
-  int t = s->core->step(s->cpu);
-  if (t < 1) t = 1;
-  if (s->inline_reads) {
-    // The reads in line wait as the callback's would have.
-    const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
-    s->wait_cycles += (s->inline_reads - bwram) * s->kind_wait[kSa1PageRom] + bwram * s->kind_wait[kSa1PageBwram];
-  }
+  const int t = step_with_inline_waits(s, s->kind_wait[kSa1PageRom], s->kind_wait[kSa1PageBwram]);
   const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
-  if (op && changes_flow(op)) {
+  if (op && kFlowOps.op[op]) {
     // A jump into ROM restarts the SA-1's ROM fetch, which reads ROM a word
     // at a time: one cycle more to an even address, two to an odd one (the
     // word, then its second byte). A branch's own cycle after its operand
@@ -1087,14 +1093,7 @@ void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
     const uint8_t kind = s->page_kind[page];
     const uint8_t op = kind == kSa1PageRom || kind == kSa1PageIram ? s->page_base[page][pc24 & (kPageBytes - 1)]
                                                                    : peek_opcode(s, pc24);
-    s->inline_reads = 0;
-    s->inline_bwram_clocks = 0;
-    int t = s->core->step(s->cpu);
-    if (t < 1) t = 1;
-    if (s->inline_reads) {
-      const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
-      s->wait_cycles += (s->inline_reads - bwram) * rom_wait + bwram * bwram_wait;
-    }
+    const int t = step_with_inline_waits(s, rom_wait, bwram_wait);
     const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
     if (kFlowOps.op[op]) {
       const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
