@@ -107,4 +107,12 @@ std::vector<uint8_t> tour2_track_map(uint32_t track);
 // The passage's rise, the carry-back's steps, the loop move's tables and
 // the rider frames those tracks' script frames name.
 void lay_tour2_tracks(DataContext& d);
+// The sections courses (tools/game_image/tracks_sections.cpp): tracks 20,
+// 23 and 24 ride a stair of markers, on the shared tile set, with the
+// checkpoints' neighbour lists the effect track lays.
+// Track 24, their lap race, runs kSectionsLapCount laps.
+inline constexpr uint32_t kSectionsLapTrack = 24;
+inline constexpr uint8_t kSectionsLapCount = 11;
+bool sections_track(uint32_t track);
+std::vector<uint8_t> sections_track_map(uint32_t track);
 }  // namespace game_image

@@ -106,6 +106,7 @@ std::vector<uint8_t> track_map(uint32_t track) {
   if (track >= kContactFirstTrack && track < kContactFirstTrack + kContactTrackCount) return contact_track_map(track);
   if (track == kEffectTrack) return effect_track_map(track);
   if (tour2_track(track)) return tour2_track_map(track);
+  if (sections_track(track)) return sections_track_map(track);
   const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
   std::vector<uint8_t> v(list_at + 2, 0x00);
   // The clock counts down from one minute; a tour's stunt race (its third
@@ -199,8 +200,10 @@ void lay_tracks(DataContext& d) {
     }
   }
   for (uint32_t i = 0; i < 30; i++) im.put16(StuntTargetTable + 2 * i, 16, "the stunt races' targets");
-  // Two laps for the lap races, one byte a track.
-  for (uint32_t track = 0; track < kTrackCount; track++) im.put8(TrackParamTable + track, 2, "the track parameters");
+  // Two laps for the lap races, one byte a track (more on the sections
+  // courses' lap race).
+  for (uint32_t track = 0; track < kTrackCount; track++)
+    im.put8(TrackParamTable + track, track == kSectionsLapTrack ? kSectionsLapCount : 2, "the track parameters");
   lay_tour_unlocks(d);
 }
 
