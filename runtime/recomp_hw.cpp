@@ -632,7 +632,59 @@ inline void note_dma_hold(const CpuState* s, uint64_t before, int mdmaen, bool f
 }
 }  // namespace
 
+namespace {
+// A store of N bytes to the B bus ($2100-$21FF, the APU ports among them) or
+// the DMA channels ($4300-$437F) of a system bank, with no log or diagnostic
+// to feed: the plain way below for such a register, with what it works out
+// known (6 master clocks a byte, a timed register, not MDMAEN) and the pauses
+// that fall due before the instruction's start (a refresh line, the HDMA the
+// machine runs) taken the plain way only when one may.
+inline bool bus_register(uint8_t bank, uint16_t offset) {
+  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
+         (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4300) < 0x80);
+}
+template <int N>
+RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  const uint64_t before = s->master_cycles;
+  const uint64_t now = before + 6 * N;
+  s->master_cycles = now;
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = uint8_t(value);
+  count_register_access(offset);
+  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0)) {
+    if constexpr (N == 1) at_instruction_start(s, [&] { g_kit_machine.write_reg(offset, uint8_t(value)); });
+    else at_instruction_start(s, [&] { g_kit_machine.write_reg_word(offset, value); });
+  } else {
+    s->master_cycles = start;
+    if constexpr (N == 1) g_kit_machine.write_reg(offset, uint8_t(value));
+    else g_kit_machine.write_reg_word(offset, value);
+    s->master_cycles = now + (s->master_cycles - start);
+  }
+  note_dma_hold(s, before, -1, false);
+  if constexpr (N == 2) s->open_bus = uint8_t(value >> 8);
+}
+}  // namespace
+
+namespace {
+__attribute__((noinline)) void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value);
+__attribute__((noinline)) void write16_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
+}  // namespace
+
 void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<1>(s, bank, offset, value);
+  write8_paced_register(s, bank, offset, value);
+}
+
+void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<2>(s, bank, offset, value);
+  write16_paced_register(s, bank, offset, value);
+}
+
+namespace {
+void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write8_paced_other(s, bank, offset, value);
   const uint64_t before = s->master_cycles;
   s->master_cycles += region_speed(bank, offset);
@@ -647,7 +699,7 @@ void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t v
   g_kit_machine.write_reg(offset, value);
 }
 
-void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+void write16_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write16_paced_other(s, bank, offset, value);
   const uint64_t before = s->master_cycles;
   s->master_cycles += word_speed(bank, offset);
@@ -664,6 +716,7 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   }
   s->open_bus = uint8_t(value >> 8);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] the checking build
 
