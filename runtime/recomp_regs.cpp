@@ -60,10 +60,6 @@ inline bool apu_port(uint16_t address) { return address >= 0x2140 && address <= 
 
 uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   Snes* snes = g_snes;
-  // The PPU's registers but the H/V counter latch: no coprocessor window
-  // lies among them.
-  if (__builtin_expect(snes != nullptr, 1) && (address & 0xFFC0) == 0x2100 && address != 0x2137)
-    return ppu_read(snes->ppu, uint8_t(address));
   Cart* cart = snes ? snes->cart : nullptr;
   if (sa1_window(cart, address)) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
