@@ -559,8 +559,93 @@ __attribute__((noinline)) uint16_t read16_paced_other(CpuState* s, uint8_t bank,
 }
 }  // namespace
 
+namespace {
+// After a register write that began at `before`: a nonzero MDMAEN byte lays
+// a general DMA's hold at the clock the write left (`followed`: a byte of
+// the same write came after it); a zero one lifts it; another write right
+// after the hold's (nothing between but its own access) marks it followed.
+inline void note_dma_hold(const CpuState* s, uint64_t before, int mdmaen, bool followed) {
+  KitDmaHold& h = g_kit_dma_hold;
+  if (mdmaen > 0) h = {s->master_cycles, followed};
+  else if (mdmaen == 0) h = {0, false};
+  else if (h.clock == before && h.clock != 0) h = {s->master_cycles, true};
+}
+}  // namespace
+
+namespace {
+// An access of native code to the B bus ($2100-$21FF, the APU ports among
+// them) or the DMA channels ($4300-$437F) of a system bank, with no log or
+// diagnostic to feed: the plain ways below for such a register, with what
+// they work out known (6 master clocks a byte, a timed register, not
+// MDMAEN, no save RAM or ROM there), and the pauses that fall due before
+// the instruction's start (a refresh line, the HDMA the machine runs) taken
+// the plain way only when one may.
+inline bool bus_register(uint8_t bank, uint16_t offset) {
+  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
+         (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4300) < 0x80);
+}
+// at_instruction_start for a clock `now` (the master clock, the access's
+// time charged) where nothing may fall due: no refresh line by the
+// instruction's start and no HDMA the machine runs.
+template <typename Access>
+RT_ALWAYS_INLINE inline auto at_start_when_quiet(CpuState* s, uint64_t now, Access&& access) {
+  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0))
+    return at_instruction_start(s, access);
+  s->master_cycles = start;
+  if constexpr (std::is_void_v<decltype(access())>) {
+    access();
+    s->master_cycles = now + (s->master_cycles - start);
+  } else {
+    const auto value = access();
+    s->master_cycles = now + (s->master_cycles - start);
+    return value;
+  }
+}
+template <int N>
+RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  const uint64_t before = s->master_cycles;
+  const uint64_t now = before + 6 * N;
+  s->master_cycles = now;
+  recomp_bus_detail::note(bank, offset);
+  s->open_bus = uint8_t(value);
+  count_register_access(offset);
+  if constexpr (N == 1) at_start_when_quiet(s, now, [&] { g_kit_machine.write_reg(offset, uint8_t(value)); });
+  else at_start_when_quiet(s, now, [&] { g_kit_machine.write_reg_word(offset, value); });
+  note_dma_hold(s, before, -1, false);
+  if constexpr (N == 2) s->open_bus = uint8_t(value >> 8);
+}
+template <int N>
+RT_ALWAYS_INLINE inline uint16_t bus_register_load(CpuState* s, uint8_t bank, uint16_t offset) {
+  const uint64_t now = s->master_cycles + 6 * N;
+  s->master_cycles = now;
+  return at_start_when_quiet(s, now, [&]() -> uint16_t {
+    recomp_bus_detail::note(bank, offset);
+    count_register_access(offset);
+    if constexpr (N == 2) {
+      if (uint16_t(offset - 0x2140) < 0x40) {
+        // The APU ports' word (which read_reg_word answers on its own).
+        const uint16_t v = g_kit_machine.read_reg_word(offset);
+        s->open_bus = uint8_t(v >> 8);
+        return v;
+      }
+    }
+    const uint8_t lo = s->open_bus = g_kit_machine.read_reg_open_bus(offset, s->open_bus);
+    if constexpr (N == 1) {
+      return lo;
+    } else {
+      const uint8_t hi = s->open_bus = g_kit_machine.read_reg_open_bus(uint16_t(offset + 1), lo);
+      return uint16_t(lo | hi << 8);
+    }
+  });
+}
+}  // namespace
+
 // Save RAM in a few instructions; everything else the way above.
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return uint8_t(bus_register_load<1>(s, bank, offset));
   if (const uint8_t* p = sram_plain(bank, offset, 1, kSramReadSlow)) {
     s->master_cycles += region_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);
@@ -570,6 +655,7 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
 }
 
 uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_load<2>(s, bank, offset);
   if (const uint8_t* p = sram_plain(bank, offset, 2, kSramReadSlow)) {
     s->master_cycles += word_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);
@@ -619,20 +705,24 @@ __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, ui
 }
 }  // namespace
 
+
 namespace {
-// After a register write that began at `before`: a nonzero MDMAEN byte lays
-// a general DMA's hold at the clock the write left (`followed`: a byte of
-// the same write came after it); a zero one lifts it; another write right
-// after the hold's (nothing between but its own access) marks it followed.
-inline void note_dma_hold(const CpuState* s, uint64_t before, int mdmaen, bool followed) {
-  KitDmaHold& h = g_kit_dma_hold;
-  if (mdmaen > 0) h = {s->master_cycles, followed};
-  else if (mdmaen == 0) h = {0, false};
-  else if (h.clock == before && h.clock != 0) h = {s->master_cycles, true};
-}
+__attribute__((noinline)) void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value);
+__attribute__((noinline)) void write16_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value);
 }  // namespace
 
 void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<1>(s, bank, offset, value);
+  write8_paced_register(s, bank, offset, value);
+}
+
+void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<2>(s, bank, offset, value);
+  write16_paced_register(s, bank, offset, value);
+}
+
+namespace {
+void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write8_paced_other(s, bank, offset, value);
   const uint64_t before = s->master_cycles;
   s->master_cycles += region_speed(bank, offset);
@@ -647,7 +737,7 @@ void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t v
   g_kit_machine.write_reg(offset, value);
 }
 
-void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+void write16_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   if (__builtin_expect(!plain_register_store(bank, offset), 0)) return write16_paced_other(s, bank, offset, value);
   const uint64_t before = s->master_cycles;
   s->master_cycles += word_speed(bank, offset);
@@ -664,6 +754,7 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   }
   s->open_bus = uint8_t(value >> 8);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] the checking build
 

@@ -24,6 +24,7 @@
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
+#include "snes/ppu_taps.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"  // the widescreen shadow listens to VRAM stores
 
@@ -133,7 +134,9 @@ void WriteReg(uint16_t address, uint8_t value) {
   if (__builtin_expect(snes != nullptr, 1)) {
     if ((address & 0xFFC0) == 0x2100) {
       snes_sync_master_clock(snes, g_cpu.master_cycles);
-      snes_writeBBus(snes, uint8_t(address), value);
+      const uint8_t reg = uint8_t(address);
+      if ((reg & 0xFE) == 0x18) ppu_vram_data_write(snes->ppu, reg & 1, value);
+      else ppu_write(snes->ppu, reg, value);
       return;
     }
     if ((address & 0xFF80) == 0x4300) {
@@ -174,23 +177,62 @@ uint16_t ReadRegWord(uint16_t address) {
   return uint16_t(hi << 8 | lo);
 }
 
-void WriteRegWord(uint16_t address, uint16_t value) {
-  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
-  if (address == 0x2118 && g_snes) {
-    Ppu* ppu = g_snes->ppu;
-    // One VRAM word at once where that is what the two byte writes would do:
-    // the address steps after the high byte and is not remapped.
-    if (ppu->vram_inc_on_high && !ppu->vram_remap) {
-      snes_sync_master_clock(g_snes, g_cpu.master_cycles);
-      const uint16_t word = ppu->vram_addr & 0x7FFF;
-      ppu->vram[word] = value;
-      written_mark(&ppu->vram_written, word, 7);
-      ppu->vram_generation++;
-      WsShadowOnVramWrite(word, value);
-      ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
-      return;
-    }
+namespace {
+// The second byte of a word store to two registers of one unit, after the
+// first: the store is one operation when the first byte's sync reached the
+// guest's clock (no timer IRQ stopped the beam short of it, no hold); else
+// the second byte syncs on its own, as a store of its own would.
+inline bool synced_for_second_byte(const Snes* snes) { return snes->master_clock == g_cpu.master_cycles; }
+}  // namespace
+
+namespace {
+// A word store to two PPU registers ($2100-$213F).
+__attribute__((noinline)) void write_ppu_word(Snes* snes, uint16_t address, uint16_t value) {
+  snes_sync_master_clock(snes, g_cpu.master_cycles);
+  Ppu* ppu = snes->ppu;
+  if (address == 0x2118 && ppu->vram_inc_on_high && !ppu->vram_remap) {
+    // One VRAM word at once where that is what the two byte writes would
+    // do: the address steps after the high byte and is not remapped.
+    const uint16_t word = ppu->vram_addr & 0x7FFF;
+    ppu->vram[word] = value;
+    written_mark(&ppu->vram_written, word, 7);
+    ppu->vram_generation++;
+    if (g_ppu_taps.ws_shadow_feed) WsShadowOnVramWrite(word, value);
+    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+    return;
   }
+  if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_write_word(ppu, uint8_t(address), value);
+  snes_writeBBus(snes, uint8_t(address), uint8_t(value));
+  WriteReg(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+// A word store to two DMA channel registers ($4300-$437F).
+__attribute__((noinline)) void write_dma_word(Snes* snes, uint16_t address, uint16_t value) {
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
+  snes_sync_master_clock(snes, g_cpu.master_cycles);
+  dma_write(snes->dma, address, lo);
+  const bool sdd1 = snes->cart && snes->cart->kind == kCartSdd1;
+  if (__builtin_expect(sdd1, 0)) sdd1_dma_channel_write(snes->cart->sdd1, address, lo);
+  if (__builtin_expect(!synced_for_second_byte(snes), 0)) return WriteReg(uint16_t(address + 1), hi);
+  dma_write(snes->dma, uint16_t(address + 1), hi);
+  if (__builtin_expect(sdd1, 0)) sdd1_dma_channel_write(snes->cart->sdd1, uint16_t(address + 1), hi);
+}
+
+__attribute__((noinline)) void write_other_word(uint16_t address, uint16_t value);
+}  // namespace
+
+void WriteRegWord(uint16_t address, uint16_t value) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes != nullptr, 1)) {
+    if (uint16_t(address - 0x2100) < 0x3F) return write_ppu_word(snes, address, value);
+    if (uint16_t(address - 0x4300) < 0x7F) return write_dma_word(snes, address, value);
+  }
+  write_other_word(address, value);
+}
+
+namespace {
+void write_other_word(uint16_t address, uint16_t value) {
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
   if (apu_port(address)) {
     // Port n + 1 reaches the APU before port n.
     WriteReg(uint16_t(address + 1), hi);
@@ -200,6 +242,7 @@ void WriteRegWord(uint16_t address, uint16_t value) {
   WriteReg(address, lo);
   WriteReg(uint16_t(address + 1), hi);
 }
+}  // namespace
 
 // ---------------------------------------------------------------- [SECTION] ROM pointers
 

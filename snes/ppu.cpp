@@ -278,15 +278,15 @@ static inline void write_vofs(Ppu* ppu, int n, uint8_t value) {
   ppu->scroll_latch = value;
 }
 
-void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
-  // Both recorders see the write before it takes effect. Neither keeps the
-  // data ports ($2104, $2118, $2119, $2122) nor anything past $2133, and the
-  // raster recorder also skips the CGRAM address, so those skip the calls.
-  if (reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22) {
-    if (g_ppu_taps.wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
-    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
-  }
+// Both recorders see a write before it takes effect. Neither keeps the data
+// ports ($2104, $2118, $2119, $2122) nor anything past $2133, and the raster
+// recorder also skips the CGRAM address, so those skip the calls.
+static inline bool recorded_reg(uint8_t reg) {
+  return reg <= 0x33 && reg != 0x04 && reg != 0x18 && reg != 0x19 && reg != 0x22;
+}
 
+// A write's effect on the registers and memories (no recorder).
+static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   switch (reg) {
     case 0x00: ppu->inidisp = value; break;
     case 0x01: ppu->obsel = value; break;
@@ -381,6 +381,40 @@ void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
     case 0x33: ppu->setini = value; break;
     default: break;  // $2134-$21FF: nothing to write
   }
+}
+
+void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
+  if (recorded_reg(reg)) {
+    if (g_ppu_taps.wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
+    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
+  }
+  apply_write(ppu, reg, value);
+}
+
+void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value) {
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8), next = uint8_t(reg + 1);
+  // The recorders read nothing a write changes and no write reads them, so
+  // both bytes are recorded first, in their order, then take effect.
+  const bool rec_lo = recorded_reg(reg), rec_hi = recorded_reg(next);
+  if (rec_lo || rec_hi) {
+    if (g_ppu_taps.wlog_kept) {
+      if (rec_lo && rec_hi) ppu_wlog_append_pair(uint16_t(0x2100 | reg), lo, hi);
+      else ppu_wlog_append(uint16_t(0x2100 | (rec_lo ? reg : next)), rec_lo ? lo : hi);
+    }
+    if (is_machine_ppu(ppu)) {
+      const int line = ppu_machine()->v_pos;
+      if (rec_lo && reg != 0x21) ppu_rasterRecord(uint16_t(0x2100 | reg), line, lo);
+      if (rec_hi && next != 0x21) ppu_rasterRecord(uint16_t(0x2100 | next), line, hi);
+    }
+  }
+  if (reg == 0x16) {
+    // Both address bytes; the first byte's prefetch is the second's to redo.
+    ppu->vram_addr = value;
+    vram_prefetch(ppu);
+    return;
+  }
+  apply_write(ppu, reg, lo);
+  apply_write(ppu, next, hi);
 }
 
 //-----------------------------------------------------------------------------

@@ -327,6 +327,9 @@ void ppu_reset(Ppu* ppu);
 // ---------------------------------------------------------------- registers
 // reg = low byte of the B-bus address ($00-$FF for $2100-$21FF).
 void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value);
+// ppu_write(reg, low byte) then ppu_write(reg + 1, high byte), for a reg
+// below $3F (a CPU's word store to two PPU registers).
+void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value);
 // A VRAM data port write ($2118 low, $2119 high), as ppu_write does it
 // (DMA's direct way in).
 void ppu_vram_data_write(Ppu* ppu, bool high, uint8_t value);
@@ -434,6 +437,8 @@ const char* ppu_wlog_source_name(uint8_t source);
 void ppu_wlog_note_reg(uint16_t address, uint8_t value);
 // Appends a write (stamped with the current position); ppu_write uses it.
 void ppu_wlog_append(uint16_t address, uint8_t value);
+// ppu_wlog_append(address, low) then ppu_wlog_append(address + 1, high).
+void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high);
 // The stamp for following writes: the renderer sets (frame, L + 1) per line.
 void ppu_wlog_set_position(uint32_t frame, int line);
 void ppu_wlog_position(uint32_t* frame, int* line);

@@ -328,6 +328,17 @@ void ppu_wlog_append(uint16_t address, uint8_t value) {
   e.spare[0] = e.spare[1] = 0;
 }
 
+void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint32_t frame = snes_frame_counter;
+  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
+  const uint8_t source = g_ppu_wlog_src;
+  const uint64_t head = s_wlog_head;
+  s_wlog_head = head + 2;
+  s_wlog[head & (kPpuWlogEntries - 1)] = RegisterWriteLogEntry{frame, line, address, low, source, {0, 0}};
+  s_wlog[(head + 1) & (kPpuWlogEntries - 1)] = RegisterWriteLogEntry{frame, line, uint16_t(address + 1), high, source, {0, 0}};
+}
+
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }
 
 void ppu_wlog_set_position(uint32_t frame, int line) {

@@ -237,6 +237,47 @@ TEST_F(RegsTest, VramWordWritesTakeTheFastPathOnlyWhereItMatchesTwoByteWrites) {
   EXPECT_EQ(g_ppu->vram_addr, 0x0002);
 }
 
+// A word store to two PPU registers or two DMA channel registers is one
+// sync and one store, but only where the first byte's sync reaches the
+// guest's clock: a timer IRQ that stops the beam on the way leaves the
+// second byte to sync on its own, as two byte stores would, so the machine
+// still ends at the guest's clock.
+TEST_F(RegsTest, WordStoresToOneUnitSyncTheSecondByteWhereAnIrqStoppedTheFirst) {
+  // Each store leaves its value where it is read back: the VRAM address,
+  // BG1's vertical scroll (its high byte over the horizontal one's low
+  // byte in the shared latch) and channel 0's A-bus address.
+  struct Case {
+    uint16_t address;
+    uint16_t (*read_back)();
+  };
+  const Case cases[] = {
+      {0x2116, [] { return g_ppu->vram_addr; }},
+      {0x210D, [] { return g_ppu->bg_vofs[0]; }},
+      {0x4302, [] { return dma_transfer_setup(g_snes->dma, 0).a_addr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    for (bool irq : {false, true}) {
+      g_cpu.master_cycles = g_snes->master_clock;
+      WriteReg(0x4207, 0x40);  // HTIME: dot $40 of every line
+      WriteReg(0x4208, 0x00);
+      WriteReg(0x4200, irq ? 0x10 : 0x00);
+      g_snes->irq_flag = 0;
+      // From the start of a line to past the IRQ's dot on it.
+      g_cpu.master_cycles = g_snes->master_clock + (kSnesClocksPerLine - g_snes->h_pos);
+      WriteReg(0x2100, 0x80);
+      const uint64_t target = g_cpu.master_cycles + 0x80 * 4;
+      g_cpu.master_cycles = target;
+      const uint16_t value = irq ? 0x0321 : 0x0123;
+      WriteRegWord(c.address, value);
+      EXPECT_EQ(g_snes->master_clock, target);
+      EXPECT_EQ(g_snes->irq_flag, irq ? 1 : 0);
+      EXPECT_EQ(c.read_back(), value);
+      WriteReg(0x4200, 0x00);
+    }
+  }
+}
+
 TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
   // BG1's map at $1000 across two screens; the view in world block 1.
   WriteReg(0x2107, 0x11);

@@ -179,6 +179,56 @@ TEST_F(PpuTest, PortBlockStoresAsSingleWritesDo) {
   ppu_free(single);
 }
 
+// A CPU's word store to two PPU registers, at every register pair and over
+// several states (VRAM steps and remappings, latches half full, OAM and
+// CGRAM pairs part-way): the record, its memories and the write log's
+// entries as the two byte stores leave them.
+TEST_F(PpuTest, WordStoresAsTheirTwoByteStoresDo) {
+  Ppu* single = ppu_init();
+  ASSERT_NE(single, nullptr);
+  const uint8_t vmains[] = {0x00, 0x80, 0x81, 0x84, 0x0B, 0x8E};
+  uint32_t frame = 5000;
+  for (uint8_t vmain : vmains) {
+    for (int reg = 0; reg < 0x3F; reg++) {
+      SCOPED_TRACE(testing::Message() << "VMAIN " << int(vmain) << " reg $21" << std::hex << reg);
+      for (Ppu* p : {ppu, single}) {
+        ppu_reset(p);
+        for (int i = 0; i < 0x8000; i++) p->vram[i] = uint16_t(i * 0x9E37 + 1);
+        // Latches and pairs part-way: a scroll and mode-7 latch, a CGRAM
+        // low byte, an OAM low byte in the low table.
+        ppu_write(p, 0x15, vmain);
+        ppu_write(p, 0x16, 0x7E);
+        ppu_write(p, 0x17, uint8_t(0x7F + reg));
+        ppu_write(p, 0x0D, 0xA5);
+        ppu_write(p, 0x1B, 0x3C);
+        ppu_write(p, 0x21, 0x10);
+        ppu_write(p, 0x22, 0x42);
+        ppu_write(p, 0x02, 0x20);
+        ppu_write(p, 0x04, 0x99);
+      }
+      const uint16_t value = uint16_t(0xC3A5 ^ reg * 0x0101);
+      snes_frame_counter = ++frame;
+      ppu_write_word(ppu, uint8_t(reg), value);
+      std::vector<RegisterWriteLogEntry> word(8), bytes(8);
+      word.resize(ppu_wlog_collect(frame, word.data(), word.size(), nullptr));
+      snes_frame_counter = ++frame;
+      ppu_write(single, uint8_t(reg), uint8_t(value));
+      ppu_write(single, uint8_t(reg + 1), uint8_t(value >> 8));
+      bytes.resize(ppu_wlog_collect(frame, bytes.data(), bytes.size(), nullptr));
+      EXPECT_EQ(memcmp(ppu, single, sizeof(Ppu)), 0);
+      ASSERT_EQ(word.size(), bytes.size());
+      for (size_t i = 0; i < word.size(); i++) {
+        EXPECT_EQ(word[i].address, bytes[i].address);
+        EXPECT_EQ(word[i].value, bytes[i].value);
+        EXPECT_EQ(word[i].line, bytes[i].line);
+        EXPECT_EQ(word[i].source, bytes[i].source);
+      }
+    }
+  }
+  snes_frame_counter = 0;
+  ppu_free(single);
+}
+
 TEST_F(PpuTest, VramReadReturnsPrefetchThenRefillsAndSteps) {
   ppu->vram[0x0100] = 0x1111;
   ppu->vram[0x0101] = 0x2222;
