@@ -115,4 +115,15 @@ inline constexpr uint32_t kSectionsLapTrack = 24;
 inline constexpr uint8_t kSectionsLapCount = 11;
 bool sections_track(uint32_t track);
 std::vector<uint8_t> sections_track_map(uint32_t track);
+// The fourth tour's courses of their own (tools/game_image/tracks_tour4.cpp):
+// tracks 15, 18 and 19, with markers that steer the computer rider, on the
+// shared tile set and the race window's set kTour4TileSet (two steep slope
+// tiles, their collision data and attributes kTour4FirstTile tiles past
+// the table's origin).
+inline constexpr uint8_t kTour4TileSet = 38;
+inline constexpr uint32_t kTour4FirstTile = 224, kTour4TileCount = 2;
+bool tour4_track(uint32_t track);
+std::vector<uint8_t> tour4_track_map(uint32_t track);
+std::vector<uint8_t> tour4_tile_set();
+void lay_tour4_tracks(DataContext& d);
 }  // namespace game_image
