@@ -3,6 +3,7 @@
 // of 1475 rows (the size of the game's).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -157,6 +158,63 @@ void BM_CallAndReturnByCallee(benchmark::State& state) {
   if (g_cpu.S != 0x01FF || g_recomp_stack_top != 1) state.SkipWithError("unbalanced");
 }
 BENCHMARK(BM_CallAndReturnByCallee);
+
+// The same call to a family's call row, which has an entry for calls that
+// pushed the return address in line (RoutineVariants::called): the
+// prologue takes the return address and the kind from the call.
+RoutineResult Bench_ListedLeaf_Called(CpuState* s, KitCalled called) {
+  return kit_enter_body(s, "Bench_ListedLeaf", 0x9880, Bench_ListedLeaf, false, called);
+}
+constexpr RoutineVariants kBench_ListedLeafRow =
+    kit_variants(0x009880, kM1X1, Bench_ListedLeaf_Native, nullptr, "Bench_ListedLeaf", Bench_ListedLeaf_Called);
+
+void BM_CallAndReturnByRow(benchmark::State& state) {
+  fresh_cpu();
+  g_cpu.S = 0x01FF;
+  RecompStackPush("bench");
+  Routine k(&g_cpu);
+  for (auto _ : state) benchmark::DoNotOptimize(k.jsr(0x8000, kBench_ListedLeafRow));
+  if (g_cpu.S != 0x01FF || g_recomp_stack_top != 1) state.SkipWithError("unbalanced");
+}
+BENCHMARK(BM_CallAndReturnByRow);
+
+// The same call through a dispatch table of the game's size (the leaf one
+// of its rows): with the entry the call keeps (kept:1), and with the
+// table's lookup at every call (kept:0).
+RoutineResult bench_table_entry(CpuState*) { return 0; }
+RoutineResult bench_lookup_each_time(CpuState* s) {
+  return kit_call_through_table(s, uint32_t(s->PB) << 16 | 0x9880);
+}
+constexpr RoutineVariants kBench_Kept{{kit_call_through_table_at<0x009880>, kit_call_through_table_at<0x009880>,
+                                       kit_call_through_table_at<0x009880>, kit_call_through_table_at<0x009880>},
+                                      nullptr,
+                                      0x009880};
+constexpr RoutineVariants kBench_LookedUp{
+    {bench_lookup_each_time, bench_lookup_each_time, bench_lookup_each_time, bench_lookup_each_time},
+    nullptr,
+    0x009880};
+
+void BM_CallThroughTable(benchmark::State& state) {
+  fresh_cpu();
+  std::vector<DispatchEntry> table(1475);
+  std::mt19937 rng(1475);
+  uint32_t pc = 0x008000;
+  for (DispatchEntry& row : table) {
+    pc += 4 + rng() % 96;
+    row = DispatchEntry{pc, {bench_table_entry, bench_table_entry, bench_table_entry, bench_table_entry}, 0};
+  }
+  table[table.size() / 3] = DispatchEntry{0x009880, {nullptr, nullptr, nullptr, Bench_ListedLeaf_Native}, 0};
+  std::sort(table.begin(), table.end(), [](const DispatchEntry& a, const DispatchEntry& b) { return a.pc24 < b.pc24; });
+  cpu_select_program(table.data(), uint32_t(table.size()), nullptr, 0);
+  const RoutineVariants& callee = state.range(0) ? kBench_Kept : kBench_LookedUp;
+  g_cpu.S = 0x01FF;
+  RecompStackPush("bench");
+  Routine k(&g_cpu);
+  for (auto _ : state) benchmark::DoNotOptimize(k.jsr(0x8000, callee));
+  if (g_cpu.S != 0x01FF || g_recomp_stack_top != 1) state.SkipWithError("unbalanced");
+  cpu_select_program(nullptr, 0, nullptr, 0);
+}
+BENCHMARK(BM_CallThroughTable)->Arg(1)->Arg(0)->ArgName("kept");
 
 // ---------------------------------------------------------------- dispatch
 

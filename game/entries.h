@@ -50,7 +50,7 @@ struct GameInnerSites {
 RoutineResult game_call_through_table(CpuState* state, uint16_t offset);
 
 template <uint32_t kAddr24> RoutineResult game_call_through_table_at(CpuState* state) {
-  return game_call_through_table(state, uint16_t(kAddr24));
+  return kit_call_through_table_at<kAddr24>(state);
 }
 
 // Variants for a callee that is not native yet, at its own address (the

@@ -345,8 +345,15 @@ struct GuestOps {
       const uint64_t w = kit_p_bytes.w[p];
       std::memcpy(&rec->m, &w, 8);
       rec->flag_d = (p >> 3) & 1;
+      // A body's own N, V, Z and C straight from P, not read back from the
+      // record's bytes just stored.
       if constexpr (kKitOwnRecords)
-        if (s != rec) kit_flags_copy(s, rec);
+        if (s != rec) {
+          s->flag_n = p >> 7;
+          s->flag_v = (p >> 6) & 1;
+          s->flag_z = (p >> 1) & 1;
+          s->flag_c = p & 1;
+        }
       width_rule();
       return;
     }
@@ -357,11 +364,14 @@ struct GuestOps {
       if (s != rec) kit_flags_copy(s, rec);
     width_rule();
   }
-  // P packed from the flags as they stand.
+  // P packed from the flags as they stand: N, V, Z and C from the body's
+  // own values (in host registers where the body keeps its own record), the
+  // others from the record; any nonzero byte counts as set, as cpu_p counts
+  // it (e takes no bit).
   KIT_OP uint8_t packed_p() const {
-    if constexpr (kKitOwnRecords)
-      if (s != rec) kit_flags_copy(rec, s);
-    return cpu_p(rec);
+    return uint8_t(unsigned(s->flag_n != 0) << 7 | unsigned(s->flag_v != 0) << 6 | unsigned(rec->m != 0) << 5 |
+                   unsigned(rec->x != 0) << 4 | unsigned(rec->flag_d != 0) << 3 | unsigned(rec->flag_i != 0) << 2 |
+                   unsigned(s->flag_z != 0) << 1 | unsigned(s->flag_c != 0));
   }
   KIT_OP void width_rule() {
     if (emulation_mode()) s->S = uint16_t(0x0100 | (s->S & 0xFF));

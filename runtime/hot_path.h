@@ -18,6 +18,11 @@ struct HotPath {
   // The dispatch's entry map for the active table, or null until built
   // (program_module.h).
   const uint64_t* dispatch_entry_map = nullptr;
+  // Changes with every selection of a dispatch table; never 0: an entry a
+  // call through the table keeps stands while it does (program_module.h).
+  uint32_t dispatch_generation = 1;
+  // Native entries those calls found kept (counted with the table's hits).
+  uint64_t dispatch_kept_hits = 0;
   // Native frames entered while all of the shadow stack's slots were taken:
   // they are counted, not recorded, and their pops consume the count instead
   // of a recorded frame (common_cpu_infra.cpp).

@@ -90,9 +90,10 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
 }
 
 // Every selection goes through here: the entry map was built for the
-// previous table and is dropped with it.
+// previous table and is dropped with it, and the entries call sites kept.
 void set_selection(const Selection& selection) {
   g_hot_path.dispatch_entry_map = nullptr;
+  if (++g_hot_path.dispatch_generation == 0) g_hot_path.dispatch_generation = 1;
   s_mod.sel = selection;
   if (!selection.selected) {
     if (const ProgramModule* m = snes_program_module_find("main"))
@@ -119,6 +120,13 @@ void cpu_select_interpreted_program() {
 }
 
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24 & 0xFFFFFF); }
+
+RecompFunc cpu_dispatch_plain_entry(const CpuState* state, uint32_t pc24) {
+  pc24 &= 0xFFFFFF;
+  if (in_wram_banks(pc24)) return nullptr;
+  const DispatchEntry* row = find_row(pc24);
+  return row ? row->variant[variant_index(state)] : nullptr;
+}
 
 // ---------------------------------------------------------------- [SECTION] the entry map
 
@@ -345,12 +353,13 @@ const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index) {
 }
 
 void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses) {
-  if (out_hits) *out_hits = s_mod.hits;
+  if (out_hits) *out_hits = s_mod.hits + g_hot_path.dispatch_kept_hits;
   if (out_misses) *out_misses = s_mod.misses;
 }
 
 void cpu_dispatch_reset_stats() {
   s_mod.hits = s_mod.misses = 0;
+  g_hot_path.dispatch_kept_hits = 0;
   s_mod.refusal_count = 0;
 }
 

@@ -109,6 +109,16 @@ RoutineResult cpu_dispatch_call_pc_pushed(CpuState* state, uint32_t pc24, uint32
                                           uint32_t* out);
 RoutineResult cpu_dispatch_pc_paired(CpuState* state, uint32_t pc24, uint8_t kind);
 uint8_t cpu_dispatch_inline_arg_bytes(uint32_t pc24);
+// The entry a call at pc24 takes when the active table's own row there has
+// one for the live m/x, outside the work-RAM banks (where the guard has a
+// say): that entry, else null (the mirror, the guard or the interpreter
+// decide, cpu_dispatch_call_pc_pushed). What it answers changes only with
+// the selection (g_hot_path.dispatch_generation, which every selection
+// changes: the tables themselves are constant), so a call site may keep it
+// while that stands. Calls that find an entry kept count it in
+// g_hot_path.dispatch_kept_hits (cpu_dispatch_found_totals adds them to the
+// table's own hits).
+RecompFunc cpu_dispatch_plain_entry(const CpuState* state, uint32_t pc24);
 // Why an address has or lacks a usable entry (coverage reports).
 const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index);
 void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses);

@@ -72,6 +72,20 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
   return kit_call_table(s, target24, site24, kind);
 }
 
+RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, KitKeptEntries& kept) {
+  if (!g_bridge->tailcall_context_valid) {
+    // What cpu_dispatch_call_pc_pushed would find first and call.
+    if (const RecompFunc f = cpu_dispatch_plain_entry(s, target24)) {
+      const uint32_t key = g_hot_path.dispatch_generation << 8 | (target24 >> 16 & 0xFF);
+      if (kept.key != key) kept = KitKeptEntries{key, {}};
+      kept.entry[(s->m & 1) << 1 | (s->x & 1)] = f;
+      g_hot_path.dispatch_kept_hits++;
+      return f(s);
+    }
+  }
+  return kit_call_through_table(s, target24);
+}
+
 // ---------------------------------------------------------------- block moves
 
 namespace {

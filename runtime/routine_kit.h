@@ -96,11 +96,27 @@
 // `addr24` is the entry's own address: calls name the callee, never its
 // address a second time. `name` is the entry's, for the shadow frame of a
 // call that enters the body itself (Routine::jsr_native).
+// What a native call hands the callee's prologue (Routine::Called): the
+// return address it pushed in line into low work RAM (so the stack's slots
+// hold it), its kind (2 JSR, 3 JSL), whether the caller runs in the usual
+// modes; no tail-call context is armed.
+struct KitCalled {
+  uint32_t expect;
+  bool usual;  // the caller runs in the usual modes
+  uint8_t kind = 2;
+};
+// A call row's entry for such a call: the entry wrapper's work without
+// reading back what the call knows (RoutineVariants::called).
+using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
+
 struct RoutineVariants {
   RecompFunc fn[4];
   const RoutineVariants* high = nullptr;
   uint32_t addr24 = 0;
   const char* name = nullptr;
+  // A call row's entry for a native call that pushed its return address in
+  // line (null for other kinds of row and for the dispatch table's callees).
+  KitCalledEntry called = nullptr;
   // The copy of the bank the guest runs in, and its variant for the live m/x.
   const RoutineVariants& copy_for(const CpuState* s) const { return high && (s->PB & 0x80) ? *high : *this; }
   RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
@@ -112,12 +128,14 @@ inline constexpr RoutineVariants kInterpreterOnly{};
 inline constexpr uint8_t kM0X0 = 1 << 0, kM0X1 = 1 << 1, kM1X0 = 1 << 2, kM1X1 = 1 << 3, kAnyMX = 0xF;
 
 constexpr RoutineVariants kit_variants(uint32_t addr24, uint8_t mx, RecompFunc fn,
-                                       const RoutineVariants* high = nullptr, const char* name = nullptr) {
+                                       const RoutineVariants* high = nullptr, const char* name = nullptr,
+                                       KitCalledEntry called = nullptr) {
   RoutineVariants v{};
   for (int i = 0; i < 4; i++) v.fn[i] = mx >> i & 1 ? fn : nullptr;
   v.high = high;
   v.addr24 = addr24;
   v.name = name;
+  v.called = called;
   return v;
 }
 
@@ -194,6 +212,33 @@ inline RoutineResult kit_call_table(CpuState* s, uint32_t target24, uint32_t sit
 // context is armed) to target24 through the dispatch table: the table's
 // entry for the live m/x, else the interpreter there.
 RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
+// The entries a call through the table at one address keeps: the active
+// table's own row's entry for each m/x, as the lookup finds it outside the
+// work-RAM banks (cpu_dispatch_plain_entry), while the selection and the
+// bank the call runs in stand (`key`: g_hot_path.dispatch_generation << 8 |
+// the bank). A stand-in, a mod's or a patched table, a withdrawn row: each
+// comes with its own selection, and the next call looks again.
+struct KitKeptEntries {
+  uint32_t key;
+  RecompFunc entry[4];
+};
+template <uint32_t kAddr24> inline constinit KitKeptEntries kit_kept_entries{};
+// The same call as kit_call_through_table, keeping what the lookup found.
+RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, KitKeptEntries& kept);
+// A call through the table at PB:offset (the offset of kAddr24) whose
+// return address is on the stack, or a tail jump with its context armed:
+// the entry kept for the live m/x where one is (one compare of a word),
+// else the table's lookup.
+template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s) {
+  KitKeptEntries& kept = kit_kept_entries<kAddr24>;
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1) &&
+      __builtin_expect(!g_bridge->tailcall_context_valid, 1))
+    if (const RecompFunc f = kept.entry[(s->m & 1) << 1 | (s->x & 1)]) {
+      g_hot_path.dispatch_kept_hits++;
+      return f(s);
+    }
+  return kit_call_through_table_keeping(s, uint32_t(s->PB) << 16 | uint16_t(kAddr24), kept);
+}
 // Whether the bridge's runs hand over to native code wherever the dispatch
 // table has an entry (the game turns it on once, at start).
 inline void kit_native_handoff(bool on) { interp_bridge_set_native_handoff(on ? 1 : 0); }
@@ -463,12 +508,9 @@ class Routine : public kit::GuestOps {
   // The prologue of a body that a native JSR enters itself
   // (Routine::jsr_native): no tail-call context armed, the return address
   // `expect` as the call pushed it in line (so the stack's slots hold it).
-  struct Called {
-    uint32_t expect;
-    bool usual;  // the caller runs in the usual modes
-  };
+  using Called = KitCalled;
   RT_ALWAYS_INLINE Routine(CpuState* state, Called called)
-      : GuestOps(state), entry_s(state->S), kind(2), expect(called.expect), caller_usual(called.usual) {
+      : GuestOps(state), entry_s(state->S), kind(called.kind), expect(called.expect), caller_usual(called.usual) {
     if (state != &g_cpu) note_entry_s();
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
@@ -665,8 +707,27 @@ class Routine : public kit::GuestOps {
     return jsr(site, uint16_t(callee.addr24), callee);
   }
   RT_ALWAYS_INLINE RoutineResult jsr(uint16_t site, uint16_t target, const RoutineVariants& callee) {
-    push_return(uint16_t(site + 2), 2);
+    const bool in_line = push_return(uint16_t(site + 2), 2);
+    if (in_line && callee.called) {
+      rec->host_return_valid = 2;
+      if (RoutineResult r; call_row(callee, Called{uint32_t(rec->PB) << 16 | uint16_t(site + 3), usual_modes, 2}, r))
+        return r;
+    }
     return jsr_pushed(site, target, callee);
+  }
+  // A call to a call row of a family (`called`), its return address pushed
+  // in line: the row's entry for such a call, which takes the frame's facts
+  // from the call (no return address read back, no tail-call context to
+  // take, the deadline polled by the body's first block), where the row
+  // has the live widths, no row is withdrawn and no tail-call context is
+  // armed; false otherwise, and the call goes the usual way.
+  RT_ALWAYS_INLINE bool call_row(const RoutineVariants& callee, Called called, RoutineResult& r) {
+    const RoutineVariants& copy = callee.copy_for(rec);
+    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
+        !copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])
+      return false;
+    r = outside([&](CpuState* c) KIT_LAMBDA { return copy.called(c, called); });
+    return true;
   }
   // The rest of a JSR once its return address is pushed.
   RT_ALWAYS_INLINE RoutineResult jsr_pushed(uint16_t site, uint16_t target, const RoutineVariants& callee) {
@@ -703,11 +764,12 @@ class Routine : public kit::GuestOps {
   }
   RT_ALWAYS_INLINE RoutineResult jsl(uint16_t site, uint32_t target24, const RoutineVariants& callee) {
     const uint8_t pb = rec->PB;
-    push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
+    const bool in_line = push_return(uint32_t(pb) << 16 | uint16_t(site + 3), 3);
     rec->host_return_valid = 3;
     rec->PB = uint8_t(target24 >> 16);
     RoutineResult r;
-    if (RecompFunc f = callee.pick(rec)) r = outside(f);
+    if (in_line && callee.called && call_row(callee, Called{uint32_t(pb) << 16 | uint16_t(site + 4), usual_modes, 3}, r)) {
+    } else if (RecompFunc f = callee.pick(rec)) r = outside(f);
     else
       r = outside([&](CpuState* c) KIT_LAMBDA {
         return kit_call_interp(c, target24 & 0xFFFFFF, uint32_t(pb) << 16 | site, 3);
@@ -1382,27 +1444,43 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 
 // One entry wrapper serves every m/x combination of its row (the body reads
 // the live widths); the combinations the row lacks stay null.
+// A call row has a second entry, for native calls that pushed the return
+// address in line (name_Called, RoutineVariants::called); a row of another
+// kind has none.
 #define KIT_DECL_ENTRY_(name) RoutineResult name##_Native(CpuState* state);
-#define KIT_DECL_ONE_(name, addr, mx)                                                                   \
+#define KIT_DECL_CALLED_CALL(name) RoutineResult name##_Called(CpuState* state, KitCalled called);
+#define KIT_DECL_CALLED_POLL(name)
+#define KIT_DECL_CALLED_INTERRUPT(name)
+#define KIT_DECL_CALLED_NMI(name)
+#define KIT_CALLED_CALL(name) &name##_Called
+#define KIT_CALLED_POLL(name) nullptr
+#define KIT_CALLED_INTERRUPT(name) nullptr
+#define KIT_CALLED_NMI(name) nullptr
+#define KIT_DECL_ONE_(name, addr, mx, kind)                                                             \
   RoutineResult name(CpuState* state);                                                                  \
   KIT_DECL_ENTRY_(name)                                                                                 \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, nullptr, #name);     \
+  KIT_DECL_CALLED_##kind(name)                                                                          \
+  inline constexpr RoutineVariants k##name =                                                            \
+      kit_variants(addr, mx, name##_Native, nullptr, #name, KIT_CALLED_##kind(name));                   \
   template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                    \
   template <> inline constexpr bool kit_has_row<(addr)> = true;
-#define KIT_DECL_COPIES_ONE(name, addr, mx) KIT_DECL_ONE_(name, addr, mx)
-#define KIT_DECL_COPIES_FASTROM(name, addr, mx)                                                                    \
+#define KIT_DECL_COPIES_ONE(name, addr, mx, kind) KIT_DECL_ONE_(name, addr, mx, kind)
+#define KIT_DECL_COPIES_FASTROM(name, addr, mx, kind)                                                              \
   RoutineResult name(CpuState* state);                                                                             \
   RoutineResult name##_FastRom(CpuState* state);                                                                   \
   KIT_DECL_ENTRY_(name)                                                                                            \
   KIT_DECL_ENTRY_(name##_FastRom)                                                                                  \
-  inline constexpr RoutineVariants k##name##_FastRom =                                                              \
-      kit_variants((addr) | 0x800000, mx, name##_FastRom_Native, nullptr, #name "_FastRom");                       \
-  inline constexpr RoutineVariants k##name = kit_variants(addr, mx, name##_Native, &k##name##_FastRom, #name);     \
+  KIT_DECL_CALLED_##kind(name)                                                                                     \
+  KIT_DECL_CALLED_##kind(name##_FastRom)                                                                           \
+  inline constexpr RoutineVariants k##name##_FastRom = kit_variants(                                               \
+      (addr) | 0x800000, mx, name##_FastRom_Native, nullptr, #name "_FastRom", KIT_CALLED_##kind(name##_FastRom));  \
+  inline constexpr RoutineVariants k##name =                                                                       \
+      kit_variants(addr, mx, name##_Native, &k##name##_FastRom, #name, KIT_CALLED_##kind(name));                   \
   template <> inline constexpr const RoutineVariants* kit_row_at<(addr)> = &k##name;                               \
   template <> inline constexpr const RoutineVariants* kit_row_at<((addr) | 0x800000)> = &k##name##_FastRom;        \
   template <> inline constexpr bool kit_has_row<(addr)> = true;                                                    \
   template <> inline constexpr bool kit_has_row<((addr) | 0x800000)> = true;
-#define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx)
+#define KIT_DECL_ROW_(name, addr, body, mx, copies, kind) KIT_DECL_COPIES_##copies(name, addr, mx, kind)
 
 #define KIT_ROWS_COPIES_ONE(name, addr) {addr, &k##name},
 #define KIT_ROWS_COPIES_FASTROM(name, addr) {addr, &k##name}, {(addr) | 0x800000, &k##name##_FastRom},
@@ -1428,12 +1506,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_DISPATCH_NMI_INTERRUPT false
 #define KIT_DISPATCH_NMI_NMI true
 // A row the ROM guard withdrew goes to the interpreter at its address.
+// (The callers of name_Called have found no row withdrawn.)
+#define KIT_DEF_CALLED_CALL(name, addr, body)                                   \
+  RoutineResult name##_Called(CpuState* s, KitCalled called) {                  \
+    return kit_enter_body(s, #name, uint16_t(addr), RoutineBody(body), false, called); \
+  }
+#define KIT_DEF_CALLED_POLL(name, addr, body)
+#define KIT_DEF_CALLED_INTERRUPT(name, addr, body)
+#define KIT_DEF_CALLED_NMI(name, addr, body)
 #define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
   RoutineResult name##_Native(CpuState* s) {                                                            \
     if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))                    \
       return kit_call_through_table(s, addr);                                                           \
     return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                            \
   }                                                                                                     \
+  KIT_DEF_CALLED_##kind(name, addr, body)                                                               \
   RoutineResult name(CpuState* s) { return kit_dispatch(s, #name, addr, k##name, KIT_DISPATCH_NMI_##kind); }
 #define KIT_DEF_COPIES_ONE(name, addr, body, kind) KIT_DEF_ONE_(name, addr, body, kind)
 #define KIT_DEF_COPIES_FASTROM(name, addr, body, kind) \

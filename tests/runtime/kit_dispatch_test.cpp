@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/sha256.h"
+#include "runtime/recomp_kit.h"
 #include "tests/runtime/kit_fixture.h"
 
 namespace {
@@ -233,6 +234,61 @@ TEST_F(DispatchTest, CallsAndPairedEntries) {
   EXPECT_EQ(s->host_return_valid, 3);
   EXPECT_EQ(cpu_dispatch_pc_paired(s, 0x018000, 2), 0u);
   EXPECT_EQ(g_called, (std::vector<std::string>{"entry2", "entry6"}));
+}
+
+// A call through the table keeps the entry it found, and each change of
+// the table (a stand-in's, a withdrawal's) is found again at the next call:
+// the entries follow the selection, the live widths and the bank the call
+// runs in; a routine in work RAM is asked its guard at every call.
+TEST_F(DispatchTest, ACallThroughTheTableKeepsItsEntryWhileTheSelectionStands) {
+  const DispatchEntry stand_ins[] = {
+      {0x00A000, {entry<11>, nullptr, nullptr, entry<12>}, 0},
+      {0x80A000, {nullptr, nullptr, nullptr, entry<13>}, 0},  // the FastROM bank's own row
+  };
+  const auto call = [&](auto f, uint8_t pb, int m, int x) {
+    s->PB = pb;
+    flags(m, x);
+    s->S = 0x01F0;
+    g_ram[0x01F1] = 0x02;  // a JSR's return address, $C002
+    g_ram[0x01F2] = 0xC0;
+    s->host_return_valid = 2;
+    return f(s);
+  };
+  uint64_t hits0 = 0;
+  cpu_dispatch_found_totals(&hits0, nullptr);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 1, 1), 6u);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 1, 1), 6u);  // kept
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 0, 0), 3u);
+  cpu_select_program(stand_ins, 2, nullptr, 0);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 1, 1), 12u);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 0, 0), 11u);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x80, 1, 1), 13u);  // the bank's own row
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 1, 1), 12u);
+  cpu_select_program(kTable, kRows, guards_, 1);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x00, 1, 1), 6u);
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x80, 1, 1), 6u);  // the mirror: looked up each time
+  EXPECT_EQ(call(kit_call_through_table_at<0x00A000>, 0x80, 1, 1), 6u);
+  EXPECT_TRUE(tier_calls().empty());
+  // A width the row lacks: the interpreter, each time.
+  EXPECT_EQ(call(kit_call_through_table_at<0x008100>, 0x00, 1, 1), 2u);
+  EXPECT_EQ(call(kit_call_through_table_at<0x008100>, 0x00, 0, 0), 0u);
+  ASSERT_EQ(tier_calls().size(), 1u);
+  EXPECT_EQ(tier_calls()[0].tier, Tier::RunCallFrame);
+  EXPECT_EQ(tier_calls()[0].target, 0x008100u);
+  EXPECT_EQ(tier_calls()[0].site, 0x00C000u);
+  // A routine in work RAM whose bytes change between two calls.
+  EXPECT_EQ(call(kit_call_through_table_at<0x7E2000>, 0x7E, 1, 1), 8u);
+  g_ram[0x2001] = 0x02;
+  EXPECT_EQ(call(kit_call_through_table_at<0x7E2000>, 0x7E, 1, 1), 0u);
+  EXPECT_EQ(tier_calls().size(), 2u);
+  g_ram[0x2001] = kRamRoutine[1];
+
+  // Every native entry counts as the table's hit.
+  uint64_t hits = 0;
+  cpu_dispatch_found_totals(&hits, nullptr);
+  EXPECT_EQ(hits - hits0, 12u);
+  EXPECT_EQ(g_called, (std::vector<std::string>{"entry6", "entry6", "entry3", "entry12", "entry11", "entry13",
+                                                "entry12", "entry6", "entry6", "entry6", "entry2", "entry8"}));
 }
 
 TEST_F(DispatchTest, RamRoutineGuardSendsAChangedRoutineToTheInterpreter) {

@@ -209,25 +209,38 @@ RoutineResult NamedCallee(Routine& k, uint16_t at) {
 RoutineResult NamedCallee_M0X0(CpuState*);
 KIT_ENTRY(NamedCallee_M0X0, 0x8100, NamedCallee)
 inline constexpr RoutineVariants kNamedCallee = kit_variants(0x008100, kM0X0, NamedCallee_M0X0, nullptr, "NamedCallee_M0X0");
+// The same callee as a family's call row declares it: its entry for calls
+// that pushed the return address in line beside the wrapper.
+RoutineResult NamedCallee_Called(CpuState* s, KitCalled called) {
+  return kit_enter_body(s, "NamedCallee_M0X0", 0x8100, NamedCallee, false, called);
+}
+inline constexpr RoutineVariants kNamedCalleeRow =
+    kit_variants(0x008100, kM0X0, NamedCallee_M0X0, nullptr, "NamedCallee_M0X0", NamedCallee_Called);
 
 namespace {
 
-// The same two calls through the entry and into the body, once at widths
-// the caller knows and once at the live ones (8-bit A: the row lacks them).
-template <bool Direct> RoutineResult two_calls(Routine& kit_entry_, uint16_t) {
+// The same two calls through the entry, into the body and through the
+// row's entry for in-line calls, once at widths the caller knows and once
+// at the live ones (8-bit A: the row lacks them).
+enum class CallWay { kEntry, kBody, kRow };
+template <CallWay Way> RoutineResult two_calls(Routine& kit_entry_, uint16_t) {
   KIT_OWN_RECORD(kit_entry_);
   KIT_BLOCK(0x8000, 12, 60, 48);
   k.lda<16, 16>(imm(0x1233));
-  if constexpr (Direct) {
+  if constexpr (Way == CallWay::kBody) {
     KIT_JSR_NATIVE(0x8003, kNamedCallee, NamedCallee);
+  } else if constexpr (Way == CallWay::kRow) {
+    KIT_JSR(0x8003, kNamedCalleeRow);
   } else {
     KIT_JSR(0x8003, kNamedCallee);
   }
   KIT_BLOCK(0x8006, 8, 40, 32);
   k.sty<16, 16>(ab(0x2116));
   k.sep(0x20);
-  if constexpr (Direct) {
+  if constexpr (Way == CallWay::kBody) {
     KIT_JSR_NATIVE_LIVE(0x800B, kNamedCallee, NamedCallee);
+  } else if constexpr (Way == CallWay::kRow) {
+    KIT_JSR(0x800B, kNamedCalleeRow);
   } else {
     KIT_JSR(0x800B, kNamedCallee);
   }
@@ -241,8 +254,10 @@ template <bool Direct> RoutineResult two_calls(Routine& kit_entry_, uint16_t) {
 
 RoutineResult ThroughEntry_M0X0(CpuState*);
 RoutineResult IntoBody_M0X0(CpuState*);
-KIT_ENTRY(ThroughEntry_M0X0, 0x8000, two_calls<false>)
-KIT_ENTRY(IntoBody_M0X0, 0x8000, two_calls<true>)
+RoutineResult ThroughRow_M0X0(CpuState*);
+KIT_ENTRY(ThroughEntry_M0X0, 0x8000, two_calls<CallWay::kEntry>)
+KIT_ENTRY(IntoBody_M0X0, 0x8000, two_calls<CallWay::kBody>)
+KIT_ENTRY(ThroughRow_M0X0, 0x8000, two_calls<CallWay::kRow>)
 
 namespace {
 // A run and what its callee saw.
@@ -289,6 +304,7 @@ TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes)
     SCOPED_TRACE(withdrawn ? "a row withdrawn" : "no row withdrawn");
     const Result entry = go(ThroughEntry_M0X0, withdrawn);
     const Result body = go(IntoBody_M0X0, withdrawn);
+    const Result row = go(ThroughRow_M0X0, withdrawn);
 
     // Through the entry: the native callee once, with its frame named, the
     // return address $8005 on the stack; at the 8-bit A the row lacks, the
@@ -303,8 +319,13 @@ TEST_F(OwnRecordTest, ACallIntoTheCalleesBodyDoesWhatTheCallThroughItsEntryDoes)
     EXPECT_EQ(entry.run.end.y, 0x5555);
     EXPECT_EQ(entry.run.end.s, 0x01FF);
 
-    // Into the body: the same, clock for clock.
+    // Into the body, and through the row's entry for in-line calls: the
+    // same, clock for clock.
     expect_same_call(body, entry);
+    {
+      SCOPED_TRACE("through the row's entry for in-line calls");
+      expect_same_call(row, entry);
+    }
   }
 }
 
