@@ -103,10 +103,15 @@ const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 // Brings every chip of the board up to the master clock; a board without
 // one costs a test.
 void cart_sync_chips(Cart* cart, uint64_t master_clock);
+// cart_sync_chips on an SA-1 board whose chip is not yet at the clock.
+void cart_sync_sa1(Cart* cart, uint64_t master_clock);
 inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
   if (!cart) return;
-  // An SA-1 (a board's only chip) already brought to this clock: nothing to run.
-  if (cart->sa1_level && cart->sa1_level_clock == master_clock && cart->kind == kCartSa1) return;
+  if (cart->kind == kCartSa1) {
+    // The board's only chip; already brought to this clock it has nothing to run.
+    if (cart->sa1 && !(cart->sa1_level && cart->sa1_level_clock == master_clock)) cart_sync_sa1(cart, master_clock);
+    return;
+  }
   if (!(cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
   cart_sync_chips(cart, master_clock);
 }

@@ -80,7 +80,9 @@ struct Sa1ReadPages {
 // `count` adds `steps` instructions of `cycles` cycles in all at `pc24` to
 // the core's statistics (steps the SA-1 repeated without running them);
 // `read_pages` hands the CPU the pages it reads in line from now on (a copy
-// is taken; null: every read through the callback).
+// is taken; null: every read through the callback); `step_fetched` is `step`
+// with the opcode already read by the caller at PB:PC (no bus access for it),
+// for a step that takes no interrupt and does not idle.
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -92,6 +94,7 @@ struct Sa1CpuCore {
   void (*fields)(void* cpu, Sa1CpuFields* out);
   void (*count)(void* cpu, uint32_t pc24, uint64_t steps, uint64_t cycles);
   void (*read_pages)(void* cpu, const Sa1ReadPages* pages);
+  int (*step_fetched)(void* cpu, uint8_t opcode);
 };
 
 // The core every SA-1 created from now on uses (null: none).
