@@ -86,7 +86,14 @@ void read_pages(void* cpu, const Sa1ReadPages* in) {
   s->direct.bus = in->bus;
 }
 
-constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields, count, read_pages, step_fetched};
+void word_reads(void* cpu, Sa1BusRead16Fn read16) {
+  Interp816State* s = static_cast<Interp816State*>(cpu);
+  s->read16 = read16;
+  s->fetch16 = read16;
+}
+
+constexpr Sa1CpuCore kCore = {create,  destroy,    reset,      step,         get,       set,
+                              saveload, fields,    count,      read_pages,   step_fetched, word_reads};
 
 }  // namespace
 

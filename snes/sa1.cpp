@@ -155,15 +155,19 @@ inline int64_t page_run(uint32_t at, uint32_t size) {
 
 namespace {
 
+bool cpu_read16_callback(void* user, uint32_t lo, uint32_t hi, uint16_t* out);
+
 // The CPU's read pages from the table: an 8 KiB page whose quarters are
 // ROM (or BW-RAM) in one run of bytes is read in line. Stepwise, none.
 void hand_over_read_pages(Sa1* s) {
   if (!s->cpu || !s->core->read_pages) return;
   if (s_stepwise) {
     s->core->read_pages(s->cpu, nullptr);
+    if (s->core->word_reads) s->core->word_reads(s->cpu, nullptr);
     s->inline_on = 0;
     return;
   }
+  if (s->core->word_reads) s->core->word_reads(s->cpu, cpu_read16_callback);
   constexpr uint32_t kQuarters = 1u << (kSa1ReadPageShift - kSa1PageShift);
   Sa1ReadPages pages;
   for (uint32_t q = 0; q < kSa1ReadPages; q++) {
@@ -642,6 +646,21 @@ void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
 
 uint8_t cpu_read_callback(void* user, uint32_t address24) {
   return bus_read(static_cast<Sa1*>(user), address24 & 0xFFFFFF);
+}
+// Two reads of one page of the table (not the decoder's): each byte's wait,
+// the latch left with the second.
+bool cpu_read16_callback(void* user, uint32_t lo, uint32_t hi, uint16_t* out) {
+  Sa1* s = static_cast<Sa1*>(user);
+  lo &= 0xFFFFFF;
+  if ((hi & 0xFFFFFF) != lo + 1 || (lo & (kPageBytes - 1)) == kPageBytes - 1) return false;
+  const uint32_t page = lo >> kSa1PageShift;
+  const uint8_t kind = s->page_kind[page];
+  if (kind == kSa1PageDecode) return false;
+  s->wait_cycles += 2u * s->kind_wait[kind];
+  const uint8_t* at = s->page_base[page] + (lo & (kPageBytes - 1));
+  s->bus_latch = at[1];
+  *out = uint16_t(at[0] | at[1] << 8);
+  return true;
 }
 void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
   bus_write(static_cast<Sa1*>(user), address24 & 0xFFFFFF, value);
