@@ -62,6 +62,7 @@ void destroy_coprocessors(Cart* cart) {
   cart->cx4 = nullptr;
   cart->dsp1 = nullptr;
   cart->sa1 = nullptr;
+  cart->sa1_rom_view = nullptr;
   cart->sdd1 = nullptr;
 }
 
@@ -139,6 +140,7 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
     case kCartSa1:
       cart->sa1 = sa1_create(cart->rom, cart->rom_size, cart->sram, sram_size);
       sa1_set_level_note(cart->sa1, &cart->sa1_level);
+      cart->sa1_rom_view = sa1_cpu_rom_view(cart->sa1);
       break;
     case kCartSdd1: cart->sdd1 = sdd1_create(cart->rom, image_size); break;
     default: break;

@@ -43,6 +43,17 @@ enum CartKind : uint8_t {
   kCartSdd1 = 8,      // "sdd1" (LoROM board)
 };
 
+// What the CPU's reads of an SA-1 board's plain ROM take in line: the SA-1's
+// page table (2 KiB pages; a page of kind kSa1CpuRomPage is plain ROM, as
+// sa1_cpu_reads_rom answers, its bytes from `base[page]`) and its bus latch.
+constexpr int kSa1CpuRomPageShift = 11;
+constexpr uint8_t kSa1CpuRomPage = 1;
+struct Sa1CpuRomView {
+  const uint8_t* kind;
+  const uint8_t* const* base;
+  uint8_t* latch;
+};
+
 struct Cart {
   Snes* snes;
   uint8_t kind;
@@ -65,6 +76,7 @@ struct Cart {
   // by the SA-1 itself whenever its clock is replaced (reset, snapshot).
   uint64_t sa1_level_clock;
   uint8_t sa1_level;
+  const Sa1CpuRomView* sa1_rom_view;  // the SA-1's (cart_load), else null
 };
 
 // The board's name ("lorom", "hirom", "superfx", "cx4", "dsp1", "dsp1_hirom",
@@ -198,6 +210,17 @@ uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);
 bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset);
 // sa1_cpu_read where sa1_cpu_reads_rom holds.
 uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
+// The record's view for the CPU's ROM reads (it stays put for the record's
+// life); null for a null record.
+const Sa1CpuRomView* sa1_cpu_rom_view(Sa1* sa1);
+// The ROM byte the CPU's read of address24 answers where sa1_cpu_reads_rom
+// holds, else null; the caller leaves the open bus in *view->latch as
+// sa1_cpu_read_rom does.
+inline const uint8_t* sa1_cpu_rom_byte(const Sa1CpuRomView* view, uint32_t address24) {
+  const uint32_t page = (address24 & 0xFFFFFF) >> kSa1CpuRomPageShift;
+  if (view->kind[page] != kSa1CpuRomPage) return nullptr;
+  return view->base[page] + (address24 & ((1u << kSa1CpuRomPageShift) - 1));
+}
 int sa1_cpu_irq_pending(Sa1* sa1);
 // Whether the SA-1 may raise the CPU's IRQ line (one of its sources
 // enabled, which only the CPU's stores change).

@@ -740,6 +740,8 @@ uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_b
   return sa1->page_base[page][offset & (kPageBytes - 1)];
 }
 
+const Sa1CpuRomView* sa1_cpu_rom_view(Sa1* sa1) { return sa1 ? &sa1->rom_view : nullptr; }
+
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
@@ -777,19 +779,6 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   work_out_waits(sa1);
 }
 
-void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
-  if (!sa1) return;
-  cpu_bus_address &= 0xFFFFFF;
-  if (sa1->cpu_bus_address != cpu_bus_address) {
-    // Only a change of the memory the address is on changes the waits.
-    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
-                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
-    sa1->cpu_bus_address = cpu_bus_address;
-    if (!same_memory) work_out_waits(sa1);
-  }
-  sa1_sync(sa1, target);
-}
-
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
   if (!sa1 || sa1->cpu_refresh == (refreshing != 0)) return;
   sa1->cpu_refresh = refreshing != 0;
@@ -813,6 +802,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
   s->rom_size = rom ? rom_size : 0;
   s->bwram = bwram;
   s->bwram_size = bwram ? bwram_size : 0;
+  s->rom_view = Sa1CpuRomView{s->page_kind, s->page_base, &s->bus_latch};
   if (s_core) {
     s->core = s_core;
     s->cpu = s_core->create(s, cpu_read_callback, cpu_write_callback);
@@ -1350,15 +1340,10 @@ inline bool repeat_alone(Sa1* s, uint64_t target) {
 
 }  // namespace
 
-void sa1_sync(Sa1* sa1, uint64_t target) {
-  if (!sa1) return;
-  Sa1* s = sa1;
-  if (!s->anchored || target + kBackwardsSlack < s->clock) {
-    s->clock = target;
-    s->anchored = 1;
-    return;
-  }
-  if (s->clock >= target || repeat_alone(s, target)) return;
+namespace {
+
+// The sync's pass loop, past the checks `sync` makes in line.
+__attribute__((noinline)) void sync_passes(Sa1* s, uint64_t target) {
   flush_counts(s);
   uint64_t passes = 0;
   while (s->clock < target) {
@@ -1393,6 +1378,35 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
     }
     if (!run_pass(s)) forget_repeat(s);
   }
+}
+
+inline void sync(Sa1* s, uint64_t target) {
+  if (!s->anchored || target + kBackwardsSlack < s->clock) {
+    s->clock = target;
+    s->anchored = 1;
+    return;
+  }
+  if (s->clock >= target || repeat_alone(s, target)) return;
+  sync_passes(s, target);
+}
+
+}  // namespace
+
+void sa1_sync(Sa1* sa1, uint64_t target) {
+  if (sa1) sync(sa1, target);
+}
+
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
+  if (!sa1) return;
+  cpu_bus_address &= 0xFFFFFF;
+  if (sa1->cpu_bus_address != cpu_bus_address) {
+    // Only a change of the memory the address is on changes the waits.
+    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
+                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
+    sa1->cpu_bus_address = cpu_bus_address;
+    if (!same_memory) work_out_waits(sa1);
+  }
+  sync(sa1, target);
 }
 
 //-----------------------------------------------------------------------------

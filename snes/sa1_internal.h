@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snes/cart.h"
 #include "snes/sa1.h"
 
 // Every register and flag, one byte per flag (0 or 1); persisted as one
@@ -104,6 +105,8 @@ constexpr uint32_t kSa1StateStops = 0xFFFFFF00u;
 enum Sa1PageKind : uint8_t { kSa1PageDecode = 0, kSa1PageRom, kSa1PageIram, kSa1PageBwram };
 constexpr int kSa1PageShift = 11;
 constexpr uint32_t kSa1Pages = 1u << (24 - kSa1PageShift);
+static_assert(kSa1PageShift == kSa1CpuRomPageShift && kSa1PageRom == kSa1CpuRomPage,
+              "the CPU's ROM reads see the page table as it is");
 
 struct Sa1 {
   uint8_t* rom;
@@ -163,6 +166,7 @@ struct Sa1 {
   uint8_t inline_on;         // the CPU holds the read pages
   uint8_t registers_written; // the CPU stored to its registers since a plain run looked
   uint64_t timer_owed;       // counts a plain run owes the timer (0 outside a sync)
+  Sa1CpuRomView rom_view;    // page_kind, page_base and bus_latch for the CPU's ROM reads
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };
