@@ -342,12 +342,6 @@ void cart_write(Cart* cart, uint8_t bank, uint16_t offset, uint8_t value) {
 // [SECTION] Coprocessor clock and snapshot
 //-----------------------------------------------------------------------------
 
-void cart_sync_sa1(Cart* cart, uint64_t master_clock) {
-  sa1_follow_cpu(cart->sa1, cart->cpu_bus_addr, master_clock);
-  cart->sa1_level_clock = master_clock;
-  cart->sa1_level = 1;
-}
-
 void cart_sync_chips(Cart* cart, uint64_t master_clock) {
   if (!cart) return;
   if (cart->kind == kCartSa1 && cart->sa1) {

@@ -115,8 +115,13 @@ const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 // Brings every chip of the board up to the master clock; a board without
 // one costs a test.
 void cart_sync_chips(Cart* cart, uint64_t master_clock);
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target);
 // cart_sync_chips on an SA-1 board whose chip is not yet at the clock.
-void cart_sync_sa1(Cart* cart, uint64_t master_clock);
+inline void cart_sync_sa1(Cart* cart, uint64_t master_clock) {
+  sa1_follow_cpu(cart->sa1, cart->cpu_bus_addr, master_clock);
+  cart->sa1_level_clock = master_clock;
+  cart->sa1_level = 1;
+}
 inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
   if (!cart) return;
   if (cart->kind == kCartSa1) {

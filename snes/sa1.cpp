@@ -52,7 +52,10 @@ namespace {
 // Whatever may change what the SA-1 runs on from outside its own passes (a
 // store of the CPU, a mapping, a reset or load) forgets the pass that
 // repeats itself.
-inline void forget_repeat(Sa1* s) { s->repeat[0].clocks = s->repeat[1].clocks = 0; }
+inline void forget_repeat(Sa1* s) {
+  s->repeat[0].clocks = s->repeat[1].clocks = 0;
+  s->alone = nullptr;
+}
 
 // The statistics the repeated passes owe the core, handed over.
 inline void flush_counts(Sa1* s) {
@@ -544,6 +547,7 @@ struct CpuOnPages {
 constexpr CpuOnPages kCpuOnPages;
 
 void work_out_waits(Sa1* s) {
+  s->alone = nullptr;
   const uint8_t on = kCpuOnPages.on[(s->cpu_bus_address & 0xFFFFFF) >> kSa1PageShift];
   s->kind_wait[kSa1PageDecode] = 0;
   s->kind_wait[kSa1PageRom] = on == kCpuOnRom;
@@ -1036,6 +1040,7 @@ inline uint32_t waits_word(const Sa1* s) {
 // The pass just run at pc24 (of n master clocks) left the SA-1 as it found
 // it: the next pass repeats it under these waits.
 inline void note_repeat(Sa1* s, uint32_t pc24, bool instruction, uint64_t n) {
+  s->alone = nullptr;
   if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
   s->repeat_pc24 = pc24;
   s->repeat_instruction = instruction;
@@ -1313,11 +1318,7 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
 // reach the target are `repeat_passes`' single stretch (the sync's pass
 // limit out of reach), done without the loop around it; false when the SA-1
 // is not so.
-inline bool repeat_alone(Sa1* s, uint64_t target) {
-  const Sa1Regs& r = s->regs;
-  const Sa1::Repeat* rep = repeat_pass(s);
-  if (!rep || s_stepwise || halted(s) || (r.timer_h_en | r.timer_v_en) || r.dma_cycles_left || interrupt_source(s))
-    return false;
+inline bool alone_passes(Sa1* s, uint64_t target, const Sa1::Repeat* rep) {
   const uint32_t clocks = rep->clocks;
   // A sync a few passes long (the CPU's step) counts them without dividing.
   const uint64_t gap = target - s->clock;
@@ -1338,12 +1339,25 @@ inline bool repeat_alone(Sa1* s, uint64_t target) {
   return true;
 }
 
+inline bool repeat_alone(Sa1* s, uint64_t target) {
+  const Sa1Regs& r = s->regs;
+  const Sa1::Repeat* rep = repeat_pass(s);
+  if (!rep || s_stepwise || halted(s) || (r.timer_h_en | r.timer_v_en) || r.dma_cycles_left || interrupt_source(s))
+    return false;
+  if (!alone_passes(s, target, rep)) return false;
+  // Nothing but its time moves until something forgets the repeat or
+  // changes the waits: the next syncs go on without asking again.
+  s->alone = rep;
+  return true;
+}
+
 }  // namespace
 
 namespace {
 
 // The sync's pass loop, past the checks `sync` makes in line.
 __attribute__((noinline)) void sync_passes(Sa1* s, uint64_t target) {
+  s->alone = nullptr;
   flush_counts(s);
   uint64_t passes = 0;
   while (s->clock < target) {
@@ -1386,7 +1400,8 @@ inline void sync(Sa1* s, uint64_t target) {
     s->anchored = 1;
     return;
   }
-  if (s->clock >= target || repeat_alone(s, target)) return;
+  if (s->clock >= target) return;
+  if (s->alone && !s_stepwise ? alone_passes(s, target, s->alone) : repeat_alone(s, target)) return;
   sync_passes(s, target);
 }
 

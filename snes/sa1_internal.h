@@ -151,6 +151,10 @@ struct Sa1 {
     uint32_t wait_cycles;
   } repeat[2];
   uint32_t repeat_pc24;
+  // The pass that repeats with nothing else under way (`repeat_alone`),
+  // known so until the repeat is forgotten, the waits are worked out again
+  // or a sync runs passes; else null.
+  const Repeat* alone;
   // What the passes that repeat owe the core's statistics: `counted_steps`
   // steps of `counted_cycles` cycles at `counted_pc24`, handed over once
   // another place repeats or the sync does anything else (`flush_counts`).
