@@ -264,6 +264,9 @@ uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t offset) {
     case kCartLoRom: return lorom_read(cart, bank, offset);
     case kCartHiRom: return hirom_read(cart, bank, offset);
     case kCartSuperFx: return superfx_read(cart, bank, offset);
+    case kCartSa1:
+      sync_if_coprocessor(cart);
+      return sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
     default: break;
   }
   if (cart->kind > kCartSdd1 || cart->kind == kCartNone) return 0;
@@ -279,7 +282,6 @@ uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t offset) {
       if (dsp1_register_window(bank, offset)) return dsp1_read(cart->dsp1, (offset >> 12) & 1);
       if (dsp1_sram_window(cart, bank, offset)) return cart->sram[offset & 0x1FFF & (cart->sram_size - 1)];
       return cart->kind == kCartDsp1 ? lorom_read(cart, bank, offset) : hirom_read(cart, bank, offset);
-    case kCartSa1: return sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
     case kCartSdd1: return sdd1_cart_read(cart, bank, offset);
     default: return 0;
   }
