@@ -33,6 +33,7 @@ void reset(void* cpu) {
   interp816_set_brk_hook_enabled(s, false);
 }
 int step(void* cpu) { return interp816_runOpcode(static_cast<Interp816State*>(cpu)); }
+int step_fetched(void* cpu, uint8_t opcode) { return interp816_runFetched(static_cast<Interp816State*>(cpu), opcode); }
 void get(const void* cpu, Sa1CpuRegs* out) {
   const Interp816State* s = static_cast<const Interp816State*>(cpu);
   *out = Sa1CpuRegs{s->pc, s->x, s->pb, s->db, s->i, s->mf, s->xf, s->e,
@@ -85,7 +86,14 @@ void read_pages(void* cpu, const Sa1ReadPages* in) {
   s->direct.bus = in->bus;
 }
 
-constexpr Sa1CpuCore kCore = {create, destroy, reset, step, get, set, saveload, fields, count, read_pages};
+void word_reads(void* cpu, Sa1BusRead16Fn read16) {
+  Interp816State* s = static_cast<Interp816State*>(cpu);
+  s->read16 = read16;
+  s->fetch16 = read16;
+}
+
+constexpr Sa1CpuCore kCore = {create,  destroy,    reset,      step,         get,       set,
+                              saveload, fields,    count,      read_pages,   step_fetched, word_reads};
 
 }  // namespace
 

@@ -414,7 +414,8 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
   charge(address24);
   const Cart* cart = machine_cart();
   if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
-      sa1_cpu_reads_rom(cart->sa1, bank, offset)) {
+      (cart->sa1_rom_view ? sa1_cpu_rom_byte(cart->sa1_rom_view, address24) != nullptr
+                          : sa1_cpu_reads_rom(cart->sa1, bank, offset))) {
     // The SA-1 board's ROM (never below $8000 of the system banks, nor in
     // banks $7E/$7F): the cartridge's read (the SA-1 brought level, the
     // address noted first: its sync takes it) without the walk through the
@@ -423,6 +424,10 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
     recomp_bus_detail::note(bank, offset);
     Cart* c = const_cast<Cart*>(cart);
     cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
+    if (const Sa1CpuRomView* view = c->sa1_rom_view) {
+      *view->latch = 0xFF;
+      return cpu->open_bus = *sa1_cpu_rom_byte(view, address24);
+    }
     return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);
   }
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window

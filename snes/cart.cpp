@@ -62,6 +62,7 @@ void destroy_coprocessors(Cart* cart) {
   cart->cx4 = nullptr;
   cart->dsp1 = nullptr;
   cart->sa1 = nullptr;
+  cart->sa1_rom_view = nullptr;
   cart->sdd1 = nullptr;
 }
 
@@ -139,6 +140,7 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
     case kCartSa1:
       cart->sa1 = sa1_create(cart->rom, cart->rom_size, cart->sram, sram_size);
       sa1_set_level_note(cart->sa1, &cart->sa1_level);
+      cart->sa1_rom_view = sa1_cpu_rom_view(cart->sa1);
       break;
     case kCartSdd1: cart->sdd1 = sdd1_create(cart->rom, image_size); break;
     default: break;
@@ -262,6 +264,9 @@ uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t offset) {
     case kCartLoRom: return lorom_read(cart, bank, offset);
     case kCartHiRom: return hirom_read(cart, bank, offset);
     case kCartSuperFx: return superfx_read(cart, bank, offset);
+    case kCartSa1:
+      sync_if_coprocessor(cart);
+      return sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
     default: break;
   }
   if (cart->kind > kCartSdd1 || cart->kind == kCartNone) return 0;
@@ -277,7 +282,6 @@ uint8_t cart_read(Cart* cart, uint8_t bank, uint16_t offset) {
       if (dsp1_register_window(bank, offset)) return dsp1_read(cart->dsp1, (offset >> 12) & 1);
       if (dsp1_sram_window(cart, bank, offset)) return cart->sram[offset & 0x1FFF & (cart->sram_size - 1)];
       return cart->kind == kCartDsp1 ? lorom_read(cart, bank, offset) : hirom_read(cart, bank, offset);
-    case kCartSa1: return sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
     case kCartSdd1: return sdd1_cart_read(cart, bank, offset);
     default: return 0;
   }
@@ -345,9 +349,7 @@ void cart_sync_chips(Cart* cart, uint64_t master_clock) {
   if (cart->kind == kCartSa1 && cart->sa1) {
     // The board's only chip.
     if (cart->sa1_level && cart->sa1_level_clock == master_clock) return;
-    sa1_follow_cpu(cart->sa1, cart->cpu_bus_addr, master_clock);
-    cart->sa1_level_clock = master_clock;
-    cart->sa1_level = 1;
+    cart_sync_sa1(cart, master_clock);
     return;
   }
   if (cart->superfx) superfx_sync(cart->superfx, master_clock);

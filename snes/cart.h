@@ -43,6 +43,17 @@ enum CartKind : uint8_t {
   kCartSdd1 = 8,      // "sdd1" (LoROM board)
 };
 
+// What the CPU's reads of an SA-1 board's plain ROM take in line: the SA-1's
+// page table (2 KiB pages; a page of kind kSa1CpuRomPage is plain ROM, as
+// sa1_cpu_reads_rom answers, its bytes from `base[page]`) and its bus latch.
+constexpr int kSa1CpuRomPageShift = 11;
+constexpr uint8_t kSa1CpuRomPage = 1;
+struct Sa1CpuRomView {
+  const uint8_t* kind;
+  const uint8_t* const* base;
+  uint8_t* latch;
+};
+
 struct Cart {
   Snes* snes;
   uint8_t kind;
@@ -65,6 +76,7 @@ struct Cart {
   // by the SA-1 itself whenever its clock is replaced (reset, snapshot).
   uint64_t sa1_level_clock;
   uint8_t sa1_level;
+  const Sa1CpuRomView* sa1_rom_view;  // the SA-1's (cart_load), else null
 };
 
 // The board's name ("lorom", "hirom", "superfx", "cx4", "dsp1", "dsp1_hirom",
@@ -103,10 +115,20 @@ const uint8_t* cart_getRomPtr(Cart* cart, uint8_t bank, uint16_t offset);
 // Brings every chip of the board up to the master clock; a board without
 // one costs a test.
 void cart_sync_chips(Cart* cart, uint64_t master_clock);
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target);
+// cart_sync_chips on an SA-1 board whose chip is not yet at the clock.
+inline void cart_sync_sa1(Cart* cart, uint64_t master_clock) {
+  sa1_follow_cpu(cart->sa1, cart->cpu_bus_addr, master_clock);
+  cart->sa1_level_clock = master_clock;
+  cart->sa1_level = 1;
+}
 inline void cart_sync_coprocessors(Cart* cart, uint64_t master_clock) {
   if (!cart) return;
-  // An SA-1 (a board's only chip) already brought to this clock: nothing to run.
-  if (cart->sa1_level && cart->sa1_level_clock == master_clock && cart->kind == kCartSa1) return;
+  if (cart->kind == kCartSa1) {
+    // The board's only chip; already brought to this clock it has nothing to run.
+    if (cart->sa1 && !(cart->sa1_level && cart->sa1_level_clock == master_clock)) cart_sync_sa1(cart, master_clock);
+    return;
+  }
   if (!(cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1 || cart->sa1)) return;
   cart_sync_chips(cart, master_clock);
 }
@@ -193,6 +215,17 @@ uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);
 bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset);
 // sa1_cpu_read where sa1_cpu_reads_rom holds.
 uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
+// The record's view for the CPU's ROM reads (it stays put for the record's
+// life); null for a null record.
+const Sa1CpuRomView* sa1_cpu_rom_view(Sa1* sa1);
+// The ROM byte the CPU's read of address24 answers where sa1_cpu_reads_rom
+// holds, else null; the caller leaves the open bus in *view->latch as
+// sa1_cpu_read_rom does.
+inline const uint8_t* sa1_cpu_rom_byte(const Sa1CpuRomView* view, uint32_t address24) {
+  const uint32_t page = (address24 & 0xFFFFFF) >> kSa1CpuRomPageShift;
+  if (view->kind[page] != kSa1CpuRomPage) return nullptr;
+  return view->base[page] + (address24 & ((1u << kSa1CpuRomPageShift) - 1));
+}
 int sa1_cpu_irq_pending(Sa1* sa1);
 // Whether the SA-1 may raise the CPU's IRQ line (one of its sources
 // enabled, which only the CPU's stores change).

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
 
 #include "base/state_stream.h"
@@ -51,7 +52,26 @@ namespace {
 // Whatever may change what the SA-1 runs on from outside its own passes (a
 // store of the CPU, a mapping, a reset or load) forgets the pass that
 // repeats itself.
-inline void forget_repeat(Sa1* s) { s->repeat[0].clocks = s->repeat[1].clocks = 0; }
+inline void forget_repeat(Sa1* s) {
+  s->repeat[0].clocks = s->repeat[1].clocks = 0;
+  s->alone = nullptr;
+}
+
+// The statistics the repeated passes owe the core, handed over.
+inline void flush_counts(Sa1* s) {
+  if (!s->counted_steps) return;
+  s->core->count(s->cpu, s->counted_pc24, s->counted_steps, s->counted_cycles);
+  s->counted_steps = 0;
+  s->counted_cycles = 0;
+}
+// `steps` repeated steps of `cycles` cycles in all at pc24, for the core's
+// statistics.
+inline void count_repeats(Sa1* s, uint32_t pc24, uint64_t steps, uint64_t cycles) {
+  if (s->counted_steps && s->counted_pc24 != pc24) flush_counts(s);
+  s->counted_pc24 = pc24;
+  s->counted_steps += steps;
+  s->counted_cycles += cycles;
+}
 
 // The counts a plain run owes the timer, counted now: passes each shorter
 // than a line while the timer matches nothing and stands inside its line,
@@ -138,15 +158,19 @@ inline int64_t page_run(uint32_t at, uint32_t size) {
 
 namespace {
 
+bool cpu_read16_callback(void* user, uint32_t lo, uint32_t hi, uint16_t* out);
+
 // The CPU's read pages from the table: an 8 KiB page whose quarters are
 // ROM (or BW-RAM) in one run of bytes is read in line. Stepwise, none.
 void hand_over_read_pages(Sa1* s) {
   if (!s->cpu || !s->core->read_pages) return;
   if (s_stepwise) {
     s->core->read_pages(s->cpu, nullptr);
+    if (s->core->word_reads) s->core->word_reads(s->cpu, nullptr);
     s->inline_on = 0;
     return;
   }
+  if (s->core->word_reads) s->core->word_reads(s->cpu, cpu_read16_callback);
   constexpr uint32_t kQuarters = 1u << (kSa1ReadPageShift - kSa1PageShift);
   Sa1ReadPages pages;
   for (uint32_t q = 0; q < kSa1ReadPages; q++) {
@@ -523,6 +547,7 @@ struct CpuOnPages {
 constexpr CpuOnPages kCpuOnPages;
 
 void work_out_waits(Sa1* s) {
+  s->alone = nullptr;
   const uint8_t on = kCpuOnPages.on[(s->cpu_bus_address & 0xFFFFFF) >> kSa1PageShift];
   s->kind_wait[kSa1PageDecode] = 0;
   s->kind_wait[kSa1PageRom] = on == kCpuOnRom;
@@ -626,6 +651,21 @@ void bus_write(Sa1* s, uint32_t address24, uint8_t v) {
 uint8_t cpu_read_callback(void* user, uint32_t address24) {
   return bus_read(static_cast<Sa1*>(user), address24 & 0xFFFFFF);
 }
+// Two reads of one page of the table (not the decoder's): each byte's wait,
+// the latch left with the second.
+bool cpu_read16_callback(void* user, uint32_t lo, uint32_t hi, uint16_t* out) {
+  Sa1* s = static_cast<Sa1*>(user);
+  lo &= 0xFFFFFF;
+  if ((hi & 0xFFFFFF) != lo + 1 || (lo & (kPageBytes - 1)) == kPageBytes - 1) return false;
+  const uint32_t page = lo >> kSa1PageShift;
+  const uint8_t kind = s->page_kind[page];
+  if (kind == kSa1PageDecode) return false;
+  s->wait_cycles += 2u * s->kind_wait[kind];
+  const uint8_t* at = s->page_base[page] + (lo & (kPageBytes - 1));
+  s->bus_latch = at[1];
+  *out = uint16_t(at[0] | at[1] << 8);
+  return true;
+}
 void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
   bus_write(static_cast<Sa1*>(user), address24 & 0xFFFFFF, value);
 }
@@ -704,6 +744,8 @@ uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_b
   return sa1->page_base[page][offset & (kPageBytes - 1)];
 }
 
+const Sa1CpuRomView* sa1_cpu_rom_view(Sa1* sa1) { return sa1 ? &sa1->rom_view : nullptr; }
+
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset) {
   if (!sa1) return nullptr;
   Sa1* s = sa1;
@@ -741,19 +783,6 @@ void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   work_out_waits(sa1);
 }
 
-void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
-  if (!sa1) return;
-  cpu_bus_address &= 0xFFFFFF;
-  if (sa1->cpu_bus_address != cpu_bus_address) {
-    // Only a change of the memory the address is on changes the waits.
-    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
-                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
-    sa1->cpu_bus_address = cpu_bus_address;
-    if (!same_memory) work_out_waits(sa1);
-  }
-  sa1_sync(sa1, target);
-}
-
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
   if (!sa1 || sa1->cpu_refresh == (refreshing != 0)) return;
   sa1->cpu_refresh = refreshing != 0;
@@ -777,6 +806,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
   s->rom_size = rom ? rom_size : 0;
   s->bwram = bwram;
   s->bwram_size = bwram ? bwram_size : 0;
+  s->rom_view = Sa1CpuRomView{s->page_kind, s->page_base, &s->bus_latch};
   if (s_core) {
     s->core = s_core;
     s->cpu = s_core->create(s, cpu_read_callback, cpu_write_callback);
@@ -785,6 +815,10 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
       return nullptr;
     }
     s->core->fields(s->cpu, &s->fields);
+    const Sa1CpuFields& f = s->fields;
+    if (std::endian::native == std::endian::little && f.nmi_wanted == f.irq_wanted + 1 &&
+        f.waiting == f.irq_wanted + 2 && f.stopped == f.irq_wanted + 3)
+      s->state_word = f.irq_wanted;
   }
   sa1_reset(s);
   return s;
@@ -792,6 +826,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
 
 void sa1_destroy(Sa1* sa1) {
   if (!sa1) return;
+  flush_counts(sa1);
   if (sa1->cpu) sa1->core->destroy(sa1->cpu);
   free(sa1);
 }
@@ -799,6 +834,7 @@ void sa1_destroy(Sa1* sa1) {
 void sa1_reset(Sa1* sa1) {
   if (!sa1) return;
   Sa1* s = sa1;
+  if (s->cpu) flush_counts(s);
   memset(&s->regs, 0, sizeof s->regs);
   memset(s->iram, 0, sizeof s->iram);
   s->bus_latch = 0xFF;
@@ -935,6 +971,12 @@ inline int step_with_inline_waits(Sa1* s, uint32_t rom_wait, uint32_t bwram_wait
   return t;
 }
 
+// A plain pass's instruction at pc24: on a ROM or I-RAM page its opcode is
+// read here as the CPU's fetch would read it (its wait, the bus latch) and
+// handed to the core; elsewhere the core fetches it. Answers its cycles and
+// the opcode (0 where it was not read here: no opcode of interest).
+inline int plain_step(Sa1* s, uint32_t pc24, uint32_t rom_wait, uint32_t bwram_wait, uint8_t* op_out);
+
 inline bool rom_address(uint32_t pc24) {
   const uint8_t bank = uint8_t(pc24 >> 16);
   return (!(bank & 0x40) && (pc24 & 0xFFFF) >= 0x8000) || bank >= 0xC0;
@@ -951,6 +993,29 @@ uint8_t peek_opcode(const Sa1* s, uint32_t pc24) {
   if (!(bank & 0x40) && iram_offset(offset)) return s->iram[offset & 0x7FF];
   if (!rom_address(pc24)) return 0;
   return sa1_rom_read(s, bank, offset, 0, false);
+}
+
+inline int plain_step(Sa1* s, uint32_t pc24, uint32_t rom_wait, uint32_t bwram_wait, uint8_t* op_out) {
+  const uint32_t page = pc24 >> kSa1PageShift;
+  const uint8_t kind = s->page_kind[page];
+  if (kind != kSa1PageRom && kind != kSa1PageIram) {
+    s->wait_cycles = 0;
+    *op_out = peek_opcode(s, pc24);
+    return step_with_inline_waits(s, rom_wait, bwram_wait);
+  }
+  const uint8_t op = s->page_base[page][pc24 & (kPageBytes - 1)];
+  *op_out = op;
+  s->wait_cycles = s->kind_wait[kind];
+  s->bus_latch = op;
+  s->inline_reads = 0;
+  s->inline_bwram_clocks = 0;
+  int t = s->core->step_fetched(s->cpu, op);
+  if (t < 1) t = 1;
+  if (s->inline_reads) {
+    const uint32_t bwram = uint32_t(s->inline_bwram_clocks >> 3);
+    s->wait_cycles += (s->inline_reads - bwram) * rom_wait + bwram * bwram_wait;
+  }
+  return t;
 }
 
 // An interrupt source the next pass raises to the CPU (its first step).
@@ -975,6 +1040,7 @@ inline uint32_t waits_word(const Sa1* s) {
 // The pass just run at pc24 (of n master clocks) left the SA-1 as it found
 // it: the next pass repeats it under these waits.
 inline void note_repeat(Sa1* s, uint32_t pc24, bool instruction, uint64_t n) {
+  s->alone = nullptr;
   if (s->repeat_pc24 != pc24 || s->repeat_instruction != instruction) forget_repeat(s);
   s->repeat_pc24 = pc24;
   s->repeat_instruction = instruction;
@@ -1064,6 +1130,61 @@ inline bool plain_passes(const Sa1* s) {
   return !pending && s->inline_on && !s->observer && !g_tier2_capture_active && !interrupt_source(s);
 }
 
+// `run_plain` while the timer's counts are owed and no DMA runs beside the
+// core: no flag can rise but through a store to the SA-1's registers, which
+// ends the run, so a pass looks only at that store, WAI and STP. A pass
+// with such a store takes the timer and the DMA as `run_plain` does; the
+// passes are counted once the run stops.
+void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
+  const Sa1CpuFields& f = s->fields;
+  const uint8_t rom_wait = s->kind_wait[kSa1PageRom];
+  const uint8_t bwram_wait = s->kind_wait[kSa1PageBwram];
+  const uint32_t rom_restart = rom_wait;
+  const uint64_t first = *passes;
+  uint64_t done = first;
+  while (s->clock < target) {
+    if (++done > kMaxPassesPerSync) {
+      --done;  // the sync's loop reports it
+      break;
+    }
+    uint8_t op;
+    const int t = plain_step(s, pc24, rom_wait, bwram_wait, &op);
+    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
+    if (kFlowOps.op[op]) {
+      const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+      if (taken && rom_address(to)) {
+        const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+        s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
+      }
+    }
+    const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
+    s->clock += n;
+    if (__builtin_expect(s->registers_written || n >= 1364, 0)) {
+      settle_timer(s);
+      timer_advance(s, n);
+      sa1_dma_advance(s, n / 2);
+    } else {
+      s->timer_owed += uint32_t(n);
+    }
+    if (to == pc24 && jump_in_place(op)) {
+      s->instructions += done - first;
+      settle_timer(s);
+      if (done - first > 1) forget_repeat(s);
+      note_repeat(s, pc24, true, n);
+      *passes = done;
+      return;
+    }
+    uint32_t state;
+    memcpy(&state, s->state_word, sizeof state);
+    if ((state & kSa1StateStops) | s->registers_written) break;
+    pc24 = to;
+  }
+  s->instructions += done - first;
+  if (done != first) forget_repeat(s);
+  *passes = done;
+  settle_timer(s);
+}
+
 // Passes of plain instructions one after another, each as `run_pass` runs
 // it with no interrupt to take, until the target, or until a pass leaves
 // something for the sync's loop to look at: a jump to itself (the pass
@@ -1083,17 +1204,17 @@ void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
   const bool owe = !r.timer_h_en && !r.timer_v_en && s->timer_h < (r.timer_linear ? 2048u : 1364u);
   // Where the coming pass runs: the last pass's end.
   uint32_t pc24 = uint32_t(*f.pb) << 16 | *f.pc;
+  if (owe && !r.dma_cycles_left && s->state_word) {
+    run_quiet(s, target, passes, pc24);
+    return;
+  }
   while (s->clock < target) {
     if (++*passes > kMaxPassesPerSync) {
       --*passes;  // the sync's loop reports it
       break;
     }
-    s->wait_cycles = 0;
-    const uint32_t page = pc24 >> kSa1PageShift;
-    const uint8_t kind = s->page_kind[page];
-    const uint8_t op = kind == kSa1PageRom || kind == kSa1PageIram ? s->page_base[page][pc24 & (kPageBytes - 1)]
-                                                                   : peek_opcode(s, pc24);
-    const int t = step_with_inline_waits(s, rom_wait, bwram_wait);
+    uint8_t op;
+    const int t = plain_step(s, pc24, rom_wait, bwram_wait, &op);
     const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
     if (kFlowOps.op[op]) {
       const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
@@ -1188,7 +1309,7 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
   s->wait_cycles = rep.wait_cycles;
   if (s->repeat_instruction && done) {
     s->bus_latch = s->repeat_latch;
-    s->core->count(s->cpu, s->repeat_pc24, done, done * (clocks / 2 - rep.wait_cycles));
+    count_repeats(s, s->repeat_pc24, done, done * (clocks / 2 - rep.wait_cycles));
   }
 }
 
@@ -1197,34 +1318,47 @@ void repeat_passes(Sa1* s, uint64_t target, const Sa1::Repeat& rep, uint64_t* pa
 // reach the target are `repeat_passes`' single stretch (the sync's pass
 // limit out of reach), done without the loop around it; false when the SA-1
 // is not so.
+inline bool alone_passes(Sa1* s, uint64_t target, const Sa1::Repeat* rep) {
+  const uint32_t clocks = rep->clocks;
+  // A sync a few passes long (the CPU's step) counts them without dividing.
+  const uint64_t gap = target - s->clock;
+  uint64_t k;
+  if (gap <= 4 * uint64_t(clocks)) {
+    k = 1;
+    for (uint64_t reach = clocks; reach < gap; reach += clocks) k++;
+  } else {
+    k = (gap + clocks - 1) / clocks;
+    if (k >= kMaxPassesPerSync) return false;
+  }
+  advance_passes(s, k, clocks);
+  s->wait_cycles = rep->wait_cycles;
+  if (s->repeat_instruction) {
+    s->bus_latch = s->repeat_latch;
+    count_repeats(s, s->repeat_pc24, k, k * (clocks / 2 - rep->wait_cycles));
+  }
+  return true;
+}
+
 inline bool repeat_alone(Sa1* s, uint64_t target) {
   const Sa1Regs& r = s->regs;
   const Sa1::Repeat* rep = repeat_pass(s);
   if (!rep || s_stepwise || halted(s) || (r.timer_h_en | r.timer_v_en) || r.dma_cycles_left || interrupt_source(s))
     return false;
-  const uint32_t clocks = rep->clocks;
-  const uint64_t k = (target - s->clock + clocks - 1) / clocks;
-  if (k >= kMaxPassesPerSync) return false;
-  advance_passes(s, k, clocks);
-  s->wait_cycles = rep->wait_cycles;
-  if (s->repeat_instruction) {
-    s->bus_latch = s->repeat_latch;
-    s->core->count(s->cpu, s->repeat_pc24, k, k * (clocks / 2 - rep->wait_cycles));
-  }
+  if (!alone_passes(s, target, rep)) return false;
+  // Nothing but its time moves until something forgets the repeat or
+  // changes the waits: the next syncs go on without asking again.
+  s->alone = rep;
   return true;
 }
 
 }  // namespace
 
-void sa1_sync(Sa1* sa1, uint64_t target) {
-  if (!sa1) return;
-  Sa1* s = sa1;
-  if (!s->anchored || target + kBackwardsSlack < s->clock) {
-    s->clock = target;
-    s->anchored = 1;
-    return;
-  }
-  if (s->clock >= target || repeat_alone(s, target)) return;
+namespace {
+
+// The sync's pass loop, past the checks `sync` makes in line.
+__attribute__((noinline)) void sync_passes(Sa1* s, uint64_t target) {
+  s->alone = nullptr;
+  flush_counts(s);
   uint64_t passes = 0;
   while (s->clock < target) {
     if (halted(s)) {
@@ -1260,6 +1394,36 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
   }
 }
 
+inline void sync(Sa1* s, uint64_t target) {
+  if (!s->anchored || target + kBackwardsSlack < s->clock) {
+    s->clock = target;
+    s->anchored = 1;
+    return;
+  }
+  if (s->clock >= target) return;
+  if (s->alone && !s_stepwise ? alone_passes(s, target, s->alone) : repeat_alone(s, target)) return;
+  sync_passes(s, target);
+}
+
+}  // namespace
+
+void sa1_sync(Sa1* sa1, uint64_t target) {
+  if (sa1) sync(sa1, target);
+}
+
+void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
+  if (!sa1) return;
+  cpu_bus_address &= 0xFFFFFF;
+  if (sa1->cpu_bus_address != cpu_bus_address) {
+    // Only a change of the memory the address is on changes the waits.
+    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
+                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
+    sa1->cpu_bus_address = cpu_bus_address;
+    if (!same_memory) work_out_waits(sa1);
+  }
+  sync(sa1, target);
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Observer, counters and snapshot
 //-----------------------------------------------------------------------------
@@ -1283,7 +1447,11 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
   return 1;
 }
 
-uint64_t sa1_instructions_executed(Sa1* sa1) { return sa1 ? sa1->instructions : 0; }
+uint64_t sa1_instructions_executed(Sa1* sa1) {
+  if (!sa1) return 0;
+  flush_counts(sa1);
+  return sa1->instructions;
+}
 uint64_t sa1_master_clock(Sa1* sa1) { return sa1 ? sa1->clock : 0; }
 
 namespace {
@@ -1336,6 +1504,7 @@ void clamp_loaded(Sa1* s) {
 void sa1_saveload(Sa1* sa1, StateStream* ss) {
   if (!sa1 || !ss) return;
   Sa1* s = sa1;
+  flush_counts(s);
   if (s->cpu) {
     s->core->saveload(s->cpu, ss);
   } else {

@@ -42,6 +42,9 @@ struct Sa1CpuRegs {
 
 typedef uint8_t (*Sa1BusReadFn)(void* user, uint32_t address24);
 typedef void (*Sa1BusWriteFn)(void* user, uint32_t address24, uint8_t value);
+// A word the CPU reads at lo and hi (its two byte addresses) as the two
+// byte reads would, answered in *out; false: the CPU reads the two bytes.
+typedef bool (*Sa1BusRead16Fn)(void* user, uint32_t lo, uint32_t hi, uint16_t* out);
 
 // Where the CPU record keeps what the SA-1 reads and sets between steps
 // (the same fields as in Sa1CpuRegs), so that a pass touches them in place.
@@ -80,7 +83,11 @@ struct Sa1ReadPages {
 // `count` adds `steps` instructions of `cycles` cycles in all at `pc24` to
 // the core's statistics (steps the SA-1 repeated without running them);
 // `read_pages` hands the CPU the pages it reads in line from now on (a copy
-// is taken; null: every read through the callback).
+// is taken; null: every read through the callback); `step_fetched` is `step`
+// with the opcode already read by the caller at PB:PC (no bus access for it),
+// for a step that takes no interrupt and does not idle; `word_reads` hands
+// the CPU the hook it asks first for its word reads and operand fetches
+// that are not in line (null: none).
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -92,6 +99,8 @@ struct Sa1CpuCore {
   void (*fields)(void* cpu, Sa1CpuFields* out);
   void (*count)(void* cpu, uint32_t pc24, uint64_t steps, uint64_t cycles);
   void (*read_pages)(void* cpu, const Sa1ReadPages* pages);
+  int (*step_fetched)(void* cpu, uint8_t opcode);
+  void (*word_reads)(void* cpu, Sa1BusRead16Fn read16);
 };
 
 // The core every SA-1 created from now on uses (null: none).

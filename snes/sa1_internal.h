@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "snes/cart.h"
 #include "snes/sa1.h"
 
 // Every register and flag, one byte per flag (0 or 1); persisted as one
@@ -97,9 +98,15 @@ static_assert(offsetof(Sa1Regs, sa1_reset_vec) == 8 && offsetof(Sa1Regs, snes_nm
 // and plain BW-RAM pages whose bytes lie in one run are read through the
 // page table; everything else (registers, the vector bytes, the bitmap
 // view, open bus, a page across the end of a memory) takes the decoder.
+// The bytes of `Sa1::state_word` that stop a run of plain passes: an NMI
+// to take, WAI, STP (the word in the host's order, little-endian).
+constexpr uint32_t kSa1StateStops = 0xFFFFFF00u;
+
 enum Sa1PageKind : uint8_t { kSa1PageDecode = 0, kSa1PageRom, kSa1PageIram, kSa1PageBwram };
 constexpr int kSa1PageShift = 11;
 constexpr uint32_t kSa1Pages = 1u << (24 - kSa1PageShift);
+static_assert(kSa1PageShift == kSa1CpuRomPageShift && kSa1PageRom == kSa1CpuRomPage,
+              "the CPU's ROM reads see the page table as it is");
 
 struct Sa1 {
   uint8_t* rom;
@@ -130,6 +137,9 @@ struct Sa1 {
   int observer_count;
   // Not saved: worked out again from the registers and the CPU's place.
   Sa1CpuFields fields;       // the CPU record's fields, read in place
+  // The CPU's four pending-state bytes (irq_wanted, nmi_wanted, waiting,
+  // stopped) as one word where the record keeps them side by side, else null.
+  const uint8_t* state_word;
   uint8_t* level_note;       // cleared when the clock is replaced
   uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
   // A pass that leaves the SA-1 as it found it (sa1_sync): its master
@@ -141,6 +151,16 @@ struct Sa1 {
     uint32_t wait_cycles;
   } repeat[2];
   uint32_t repeat_pc24;
+  // The pass that repeats with nothing else under way (`repeat_alone`),
+  // known so until the repeat is forgotten, the waits are worked out again
+  // or a sync runs passes; else null.
+  const Repeat* alone;
+  // What the passes that repeat owe the core's statistics: `counted_steps`
+  // steps of `counted_cycles` cycles at `counted_pc24`, handed over once
+  // another place repeats or the sync does anything else (`flush_counts`).
+  uint64_t counted_steps;
+  uint64_t counted_cycles;
+  uint32_t counted_pc24;
   uint8_t repeat_instruction;  // an instruction step (else an idle one: WAI, STP)
   uint8_t repeat_latch;      // the bus latch an instruction step leaves
   // The CPU's reads in line (handed over by sa1_rebuild_pages unless
@@ -150,6 +170,7 @@ struct Sa1 {
   uint8_t inline_on;         // the CPU holds the read pages
   uint8_t registers_written; // the CPU stored to its registers since a plain run looked
   uint64_t timer_owed;       // counts a plain run owes the timer (0 outside a sync)
+  Sa1CpuRomView rom_view;    // page_kind, page_base and bus_latch for the CPU's ROM reads
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };

@@ -884,6 +884,11 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       W(0x002200, 0x00);
     }
     W(0x002201, 0x80);
+    uint64_t insns_before = 0, cycles_before = 0;
+    for (uint32_t page : {0x30u, 0x31u, 0x80u, 0x81u, 0x82u}) {
+      insns_before += interp816_page_insns(page);
+      cycles_before += interp816_page_cycles(page);
+    }
     std::mt19937 rng(seed);
     const uint32_t buses[] = {0x7E1000, 0x008123, 0x003010, 0x006000, 0x400010, 0x018000};
     for (int action = 0; action < 600; action++) {
@@ -930,6 +935,15 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       trace.after_each.push_back(uint64_t(sa1_->bus_latch) << 32 | sa1_->wait_cycles);  // before the CPU's reads
       trace.after_each.push_back(uint64_t(R(0x002300)) << 8 | uint64_t(sa1_cpu_irq_pending(sa1_)));
       for (uint32_t a = 0x3300; a <= 0x3305; a++) trace.after_each.push_back(R(a));
+      // The core's statistics of the program's pages (passes run at once
+      // count there too), since the run began.
+      uint64_t insns = 0, cycles = 0;
+      for (uint32_t page : {0x30u, 0x31u, 0x80u, 0x81u, 0x82u}) {
+        insns += interp816_page_insns(page);
+        cycles += interp816_page_cycles(page);
+      }
+      trace.after_each.push_back(insns - insns_before);
+      trace.after_each.push_back(cycles - cycles_before);
     }
     trace.end_state.resize(kSa1SnapshotBytes);
     StateStream out = StateStreamMemory(trace.end_state.data(), trace.end_state.size(), true);
@@ -945,7 +959,7 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       const RunTrace fast = run(prog, false, seed);
       ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
       for (size_t i = 0; i < stepped.after_each.size(); i++)
-        ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 10 << ", value " << i % 10;
+        ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 12 << ", value " << i % 12;
       EXPECT_EQ(stepped.burst_reads, fast.burst_reads);
       EXPECT_TRUE(stepped.end_state == fast.end_state);
       // The program was woken: its handler counted.
