@@ -106,6 +106,7 @@ std::vector<uint8_t> track_map(uint32_t track) {
   if (track >= kContactFirstTrack && track < kContactFirstTrack + kContactTrackCount) return contact_track_map(track);
   if (track == kEffectTrack) return effect_track_map(track);
   if (tour2_track(track)) return tour2_track_map(track);
+  if (shape_track(track)) return shape_track_map(track);
   const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
   std::vector<uint8_t> v(list_at + 2, 0x00);
   // The clock counts down from one minute; a tour's stunt race (its third
@@ -149,6 +150,7 @@ void lay_tracks(DataContext& d) {
   Image& im = d.image;
   lay_contact_tracks(d);
   lay_tour2_tracks(d);
+  lay_shape_tracks(d);
   const char* owner = "the track tile set's collision data";
   const uint32_t ptr = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * kTrackTileSet;
   const uint32_t data = (TrackBlockCollisionPtrs & 0xFF0000) | TrackBlockCollisionOrigin;
