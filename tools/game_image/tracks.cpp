@@ -191,9 +191,14 @@ void lay_tracks(DataContext& d) {
   // Five-command cues: a stunt's with bits 0 and 2 set, a comment's with
   // bit 1 (each bit picks one of a command's two forms).
   constexpr uint8_t kStuntCue = 0x05, kCommentCue = 0x02;
+  // The full turns of the second take-off direction (codes 1-4) take the
+  // other form of the third command too; the direction run's event (code
+  // $16) plays an effect instead of a cue.
+  constexpr uint8_t kTurnBackCue = 0x07, kWrongWayEffect = 0x81;
   for (uint32_t n = 0; n <= kEventCodes; n++) {
     const bool stunt = n >= 1 && n <= kStuntCodes;
-    im.put8(StuntSoundTable + n, stunt ? kStuntCue : n >= kFirstComment ? kCommentCue : 0xFF, "the race events' sounds");
+    const uint8_t cue = n == 0x16 ? kWrongWayEffect : n <= 4 && stunt ? kTurnBackCue : kStuntCue;
+    im.put8(StuntSoundTable + n, stunt ? cue : n >= kFirstComment ? kCommentCue : 0xFF, "the race events' sounds");
     if (n >= 1) im.put8(StuntTallySlots + n - 1, stunt ? uint8_t(n - 1) : 0xFF, "the race events' tally slots");
     if (stunt) {
       im.put16(StuntBoostTable + 2 * (n - 1), 16, "the stunts' boosts");
