@@ -126,4 +126,15 @@ bool tour4_track(uint32_t track);
 std::vector<uint8_t> tour4_track_map(uint32_t track);
 std::vector<uint8_t> tour4_tile_set();
 void lay_tour4_tracks(DataContext& d);
+// The sixth tour's last four courses (tools/game_image/tracks_shapes.cpp):
+// maps of the size codes 128, 16, 4 and 32, on the race window's tile set
+// kShapeTileSet, whose collision data and attributes start kShapeFirstTile
+// tiles past the table's origin.
+inline constexpr uint8_t kShapeTileSet = 34;
+inline constexpr uint32_t kShapeFirstTile = 128;
+bool shape_track(uint32_t track);
+uint8_t shape_track_size_code(uint32_t track);
+std::vector<uint8_t> shape_track_map(uint32_t track);
+std::vector<uint8_t> shape_tile_set();
+void lay_shape_tracks(DataContext& d);
 }  // namespace game_image

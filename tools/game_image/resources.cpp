@@ -42,7 +42,8 @@ Kind kind_of(uint32_t entry) {
   if (k == 0x1B || k == 0x1C || k == 0x1F) return Kind::kFullPalette;
   if ((k >= 0x01 && k <= 0x25) || (k >= 0x93 && k <= 0xB6)) return Kind::kPalette;
   if (k == 0x52 || k == 0x53 || k == 0x66) return Kind::kRawWords;
-  if (k == 239 + kTrackTileSet || k == 239 + kContactTileSet || k == 239 + kTour4TileSet) return Kind::kTileSet;
+  if (k == 239 + kTrackTileSet || k == 239 + kContactTileSet || k == 239 + kTour4TileSet || k == 239 + kShapeTileSet)
+    return Kind::kTileSet;
   if (k >= 0xC2) return Kind::kTrackMap;
   if (k >= 0x44 && k <= 0x92) return Kind::kGraphics;
   return Kind::kBlank;
@@ -107,6 +108,7 @@ ResourceContents resource_contents(uint32_t e) {
     case Kind::kTrackMap:
       return {track_map(e - 0xC2), true};
     case Kind::kTileSet:
+      if (e == 239 + kShapeTileSet) return {shape_tile_set(), false};
       return {e == 239 + kContactTileSet ? contact_tile_set()
               : e == 239 + kTour4TileSet ? tour4_tile_set()
                                          : track_tile_set(),

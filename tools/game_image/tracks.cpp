@@ -108,6 +108,7 @@ std::vector<uint8_t> track_map(uint32_t track) {
   if (tour2_track(track)) return tour2_track_map(track);
   if (sections_track(track)) return sections_track_map(track);
   if (tour4_track(track)) return tour4_track_map(track);
+  if (shape_track(track)) return shape_track_map(track);
   const uint32_t list_at = kMetatilesAt + 32 * kMetatileCount;
   std::vector<uint8_t> v(list_at + 2, 0x00);
   // The clock counts down from one minute; a tour's stunt race (its third
@@ -152,6 +153,7 @@ void lay_tracks(DataContext& d) {
   lay_contact_tracks(d);
   lay_tour2_tracks(d);
   lay_tour4_tracks(d);
+  lay_shape_tracks(d);
   const char* owner = "the track tile set's collision data";
   const uint32_t ptr = TrackBlockCollisionPtrs + TrackBlockCollisionEntrySize * kTrackTileSet;
   const uint32_t data = (TrackBlockCollisionPtrs & 0xFF0000) | TrackBlockCollisionOrigin;
@@ -192,9 +194,14 @@ void lay_tracks(DataContext& d) {
   // Five-command cues: a stunt's with bits 0 and 2 set, a comment's with
   // bit 1 (each bit picks one of a command's two forms).
   constexpr uint8_t kStuntCue = 0x05, kCommentCue = 0x02;
+  // The full turns of the second take-off direction (codes 1-4) take the
+  // other form of the third command too; the direction run's event (code
+  // $16) plays an effect instead of a cue.
+  constexpr uint8_t kTurnBackCue = 0x07, kWrongWayEffect = 0x81;
   for (uint32_t n = 0; n <= kEventCodes; n++) {
     const bool stunt = n >= 1 && n <= kStuntCodes;
-    im.put8(StuntSoundTable + n, stunt ? kStuntCue : n >= kFirstComment ? kCommentCue : 0xFF, "the race events' sounds");
+    const uint8_t cue = n == 0x16 ? kWrongWayEffect : n <= 4 && stunt ? kTurnBackCue : kStuntCue;
+    im.put8(StuntSoundTable + n, stunt ? cue : n >= kFirstComment ? kCommentCue : 0xFF, "the race events' sounds");
     if (n >= 1) im.put8(StuntTallySlots + n - 1, stunt ? uint8_t(n - 1) : 0xFF, "the race events' tally slots");
     if (stunt) {
       im.put16(StuntBoostTable + 2 * (n - 1), 16, "the stunts' boosts");
