@@ -107,4 +107,12 @@ std::vector<uint8_t> tour2_track_map(uint32_t track);
 // The passage's rise, the carry-back's steps, the loop move's tables and
 // the rider frames those tracks' script frames name.
 void lay_tour2_tracks(DataContext& d);
+// The riders' look-around (tools/game_image/rider_looks.cpp): the aim and
+// glance steps, the idle look sequences and the look overlays' frames, 32 a
+// look frame L from kLookOverlayFirst + 32 (L - 1) and the table set's from
+// kLookTableSetFirst + look_overlay_base(L), every one the same empty frame.
+inline constexpr uint16_t kLookOverlayFirst = 0x0AEC, kLookTableSetFirst = 0x100C;
+inline constexpr uint32_t kLookTableSetFrames = 18;
+uint16_t look_overlay_base(uint32_t look);
+void lay_rider_looks(DataContext& d);
 }  // namespace game_image
