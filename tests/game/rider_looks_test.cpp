@@ -65,3 +65,23 @@ TEST(RiderLooksTest, TheIdleSequencesAreWellFormed) {
   }
 }
 
+// Every frame number a pose names below the look overlays reads a frame of
+// the image: N mod 7 cells from the header's top bit, a tile word each, all
+// within the bank the entry names (the queue's pointer sums carry no bank).
+// The second tour's script frames ($0600-$061F, $09A0-$09C8) keep their own.
+TEST(RiderLooksTest, EveryPoseFrameIsLaid) {
+  const game_image::Image im = game_image::lay_game_image();
+  for (uint32_t n = 0; n < game_image::kLookOverlayFirst; n++) {
+    SCOPED_TRACE(n);
+    const uint32_t entry = RiderFrameTable + 3 * n;
+    ASSERT_TRUE(im.laid(entry) && im.laid(entry + 1) && im.laid(entry + 2));
+    if ((n >= 0x0600 && n <= 0x061F) || (n >= 0x09A0 && n <= 0x09C8)) continue;
+    const uint32_t at = word(im, entry) | uint32_t(uint8_t(im.at(entry + 2) + 0x23)) << 16;
+    const uint32_t header = uint32_t(im.at(at)) << 24 | im.at(at + 1) << 16 | im.at(at + 2) << 8 | im.at(at + 3);
+    const uint32_t cells = n % 7;
+    ASSERT_EQ(header, cells ? 0xFFFFFFFFu << (32 - cells) : 0u);
+    ASSERT_GE((at & 0xFFFF) + 4 + 2 * cells, 0x8000u);
+    ASSERT_LE((at & 0xFFFF) + 4 + 2 * cells, 0x10000u);
+    for (uint32_t c = 0; c < 2 * cells; c++) ASSERT_TRUE(im.laid(at + 4 + c)) << c;
+  }
+}

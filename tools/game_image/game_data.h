@@ -115,4 +115,7 @@ inline constexpr uint16_t kLookOverlayFirst = 0x0AEC, kLookTableSetFirst = 0x100
 inline constexpr uint32_t kLookTableSetFrames = 18;
 uint16_t look_overlay_base(uint32_t look);
 void lay_rider_looks(DataContext& d);
+// The riders' pose frames (tools/game_image/rider_frames.cpp): every frame
+// number below kLookOverlayFirst that no course names, N mod 7 blank cells.
+void lay_rider_frames(DataContext& d);
 }  // namespace game_image
