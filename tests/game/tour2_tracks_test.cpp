@@ -119,8 +119,7 @@ TEST(Tour2TracksTest, TheStuntTrackFallsInSteps) {
 // The script frames of the second tour's passage, carry-back and loop move
 // name rider frames of their own, read the way the tile queue reads them:
 // the table's entry (address, bank less $23), a header whose 30 cell bits
-// from the top are the frame's cells, a tile word per cell. The pedalling
-// and fast poses' frames (below $0600 and $09A0) are left as they were.
+// from the top are the frame's cells, a tile word per cell.
 TEST(Tour2TracksTest, TheScriptFramesHaveTheirCellCounts) {
   const game_image::Image image = game_image::lay_game_image();
   for (uint32_t n : {0x0600u, 0x0601u, 0x061Eu, 0x061Fu, 0x09A0u, 0x09A8u, 0x09C8u}) {
@@ -132,5 +131,4 @@ TEST(Tour2TracksTest, TheScriptFramesHaveTheirCellCounts) {
     EXPECT_EQ(header, cells ? 0xFFFFFFFFu << (32 - cells) : 0u);
     for (uint32_t c = 0; c < 2 * cells; c++) EXPECT_TRUE(image.laid(at + 4 + c));
   }
-  for (uint32_t n : {0x05FFu, 0x099Fu, 0x09C9u}) EXPECT_FALSE(image.laid(RiderFrameTable + 3 * n)) << n;
 }

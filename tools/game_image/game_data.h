@@ -137,4 +137,15 @@ uint8_t shape_track_size_code(uint32_t track);
 std::vector<uint8_t> shape_track_map(uint32_t track);
 std::vector<uint8_t> shape_tile_set();
 void lay_shape_tracks(DataContext& d);
+// The riders' look-around (tools/game_image/rider_looks.cpp): the aim and
+// glance steps, the idle look sequences and the look overlays' frames, 32 a
+// look frame L from kLookOverlayFirst + 32 (L - 1) and the table set's from
+// kLookTableSetFirst + look_overlay_base(L), every one the same empty frame.
+inline constexpr uint16_t kLookOverlayFirst = 0x0AEC, kLookTableSetFirst = 0x100C;
+inline constexpr uint32_t kLookTableSetFrames = 18;
+uint16_t look_overlay_base(uint32_t look);
+void lay_rider_looks(DataContext& d);
+// The riders' pose frames (tools/game_image/rider_frames.cpp): every frame
+// number below kLookOverlayFirst that no course names, N mod 7 blank cells.
+void lay_rider_frames(DataContext& d);
 }  // namespace game_image

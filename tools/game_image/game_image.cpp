@@ -44,6 +44,8 @@ Image lay_game_image() {
   lay_sound(data);
   lay_resources(data);
   lay_tracks(data);
+  lay_rider_looks(data);
+  lay_rider_frames(data);
   lay_text_engine(data);
   lay_menus(data);
   lay_save_defaults(data);

@@ -147,22 +147,20 @@ void put_word(std::vector<uint8_t>& v, uint32_t at, uint16_t w) {
 }
 
 // The rider frames first-last: RiderFrameTable's entries (the address
-// word, the bank less $23) and their data from kScriptFramesAt on in the
-// table's bank.
+// word, the bank less $23) and their data from `end` on, in one bank.
 // `end` is where the next frame's data goes.
-constexpr uint16_t kScriptFramesAt = 0xA000;
-void lay_script_frames(Image& im, uint16_t first, uint16_t last, uint16_t& end) {
+uint32_t script_frame_bytes(uint16_t n) { return 4 + 2 * (n % 31u); }
+void lay_script_frames(Image& im, uint16_t first, uint16_t last, uint32_t& end) {
   const char* owner = "the second tour's rider frames";
-  const uint32_t bank = RiderFrameTable & 0xFF0000;
   for (uint32_t n = first; n <= last; n++) {
     const uint32_t cells = n % 31;
     const uint32_t header = cells ? uint32_t(0xFFFFFFFFu << (32 - cells)) : 0;
-    const uint32_t at = bank | end;
+    const uint32_t at = end;
     for (uint32_t k = 0; k < 4; k++) im.put8(at + k, uint8_t(header >> (24 - 8 * k)), owner);
     for (uint32_t c = 0; c < cells; c++) im.put16(at + 4 + 2 * c, 0x0000, owner);
     im.put16(RiderFrameTable + 3 * n, uint16_t(at), owner);
     im.put8(RiderFrameTable + 3 * n + 2, uint8_t((at >> 16) - 0x23), owner);
-    end = uint16_t(end + 4 + 2 * cells);
+    end = at + 4 + 2 * cells;
   }
 }
 
@@ -214,7 +212,10 @@ void lay_tour2_tracks(DataContext& d) {
   // the first N mod 31 of its 30 cells (five rows of six, the header's bits
   // from the top), each a blank tile, so that the tile transfer list runs
   // to different lengths from frame to frame.
-  uint16_t frames_end = kScriptFramesAt;
+  uint32_t frames_size = 0;
+  for (uint16_t n = 0x0600; n <= 0x061F; n++) frames_size += script_frame_bytes(n);
+  for (uint16_t n = 0x09A0; n <= 0x09C8; n++) frames_size += script_frame_bytes(n);
+  uint32_t frames_end = d.room(frames_size);
   lay_script_frames(im, 0x0600, 0x061F, frames_end);
   lay_script_frames(im, 0x09A0, 0x09C8, frames_end);
   // The loop move's frame words by spin angle (every odd angle flips the
