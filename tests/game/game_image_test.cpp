@@ -5,6 +5,7 @@
 #include "game/rom_tables.h"
 #include "tools/game_image/game_data.h"
 #include "tools/game_image/game_image.h"
+#include "tools/game_image/text.h"
 
 namespace {
 
@@ -151,6 +152,73 @@ TEST(GameImageTest, TheTourPickerLocksSlotSevenAndTheIndexBehindTheLastSlot) {
   const game_image::Image image = game_image::lay_game_image();
   for (uint32_t slot = 0; slot < 12; slot++)
     EXPECT_EQ(image.at(TourUnlockTierTable + slot), slot == 7 || slot == 11 ? 0xFF : 0x00) << "slot " << slot;
+}
+
+// A string as the drawing loop reads it: the commands with the operand
+// bytes each takes (a name command's centring head and case flag taken out
+// of the string as the command takes them), sub-strings walked where a call
+// names them. Returns the end byte's address; `calls` collects the
+// sub-strings' addresses.
+uint32_t walk_text(const game_image::Image& image, uint32_t at, std::vector<uint32_t>* calls, int depth = 0) {
+  using namespace game_image;
+  const uint32_t start = at;
+  auto name_tail = [&]() {
+    const uint8_t head = image.at(at);
+    if (head == kTxtCenterWord || head == kTxtCenterLine) at += 2;
+    if (image.at(at) == kTxtUpperCase) at++;
+  };
+  for (;;) {
+    if (at - start > 64 || depth > 2) return 0;
+    const uint8_t b = image.at(at++);
+    if (b < kTxtUpperCase) continue;
+    switch (b) {
+      case kTxtEnd: return at - 1;
+      case kTxtCall: {
+        const uint32_t sub = (at & 0xFF0000) | image.at(at) | uint32_t(image.at(at + 1)) << 8;
+        calls->push_back(sub);
+        if (!walk_text(image, sub, calls, depth + 1)) return 0;
+        at += 2;
+        break;
+      }
+      case kTxtPos: case kTxtNum5: case kTxtNum2: case kTxtTime: at += 2; break;
+      case kTxtCenterLine: case kTxtCenterWord: case kTxtSprite: case kTxtPalette: at += 1; break;
+      case kTxtSkip: break;
+      case kTxtPlayerName: case kTxtTrackName: at += 1; name_tail(); break;
+      case kTxtPlayerNameVar: case kTxtTrackNameVar: at += 2; name_tail(); break;
+      case kTxtLeagueName: case kTxtLeagueNameVar: {
+        at += b == kTxtLeagueName ? 1 : 2;
+        const uint8_t head = image.at(at);
+        if (head == kTxtCenterWord || head == kTxtCenterLine) at += 2;
+        break;
+      }
+      default: return 0;  // the case flag, or a byte no command answers
+    }
+  }
+}
+
+// The screens' texts that use the commands: each ends where the engine's
+// walk of its commands and operands ends, before the next text begins, and
+// every byte of it is laid; the high scores' heading calls the sub-string
+// laid right behind its end byte, which ends too.
+TEST(GameImageTest, CodedTextsEndWhereTheEnginesWalkEnds) {
+  const game_image::Image image = game_image::lay_game_image();
+  const uint32_t texts[] = {MainMenuText,       ResultsHeaderText,  PreRaceScreenText, LeagueTableHeaderText,
+                            TopScoresLine1,     TopScoresLine2,     TopScoresLine3,    TopScoresSeparator,
+                            TopTimesLead1,      TopTimesLead2,      TopTimesLead3,     TopTimesSeparator,
+                            GroupTablesHeading, PlayerScoresText,   HighScoresText,    PreRaceWinsText};
+  for (uint32_t at : texts) {
+    std::vector<uint32_t> calls;
+    const uint32_t end = walk_text(image, at, &calls);
+    ASSERT_NE(end, 0u) << std::hex << "the text at $" << at << " does not end";
+    for (uint32_t a = at; a <= end; a++)
+      EXPECT_TRUE(image.laid(a)) << std::hex << "the text at $" << at << " runs on over $" << a;
+    for (uint32_t t : texts)
+      EXPECT_TRUE(t <= at || t > end) << std::hex << "the text at $" << at << " runs into the one at $" << t;
+    if (at == HighScoresText) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0], end + 1);
+    }
+  }
 }
 
 }  // namespace

@@ -84,6 +84,13 @@ void lay_menus(DataContext& d) {
                                        &kRecords_GroupTables};
   for (uint32_t i = 0; i < 4; i++) im.put16(RecordsScreenTable + 2 * i, routine(*screens[i]), "the records screens");
 
+  // The track records' paging steps by speed index: 5 rests, below it the
+  // bands scroll back, above it on, two a step, so that the scroll word's
+  // low nibble (the nudges and the Up and Down tests read it) passes 7 and
+  // 15 on its way.
+  for (uint32_t i = 0; i < 11; i++)
+    im.put16(TrackRecordsStepTable + 2 * i, uint16_t((int(i) - 5) * 2), "the track records' paging steps");
+
   // The league's keep-or-reset prompt after the podium: keep the scores
   // and go on, reset them and go on, leave the league.
   lay_option_list(d, KeepResetLines, {"keep", "reset", "stop"}, 8, 11, "the keep-or-reset lines");
@@ -176,7 +183,7 @@ void lay_pre_race_card(DataContext& d) {
   im.put(PreRaceTitleStuntText, bare_text("stunts"), "a pre-race title");
   // Behind player 1's line; the two players' wins (HolderArg, TextArgs).
   lay_text(d, PreRaceJoinText, Text().pos(4, 8).str(":"), "the pre-race join text");
-  lay_text(d, PreRaceWinsText, Text().pos(2, 16).num5(uint16_t(HolderArg)).str(" ").num5(uint16_t(TextArgs)),
+  lay_text(d, PreRaceWinsText, Text().pos(2, 16).num2(uint16_t(HolderArg)).str(" ").num2(uint16_t(TextArgs)),
            "the pre-race wins text");
   // The record line's label per race kind, the labels right behind the table.
   const char* labels[3] = {"time", "laps", "score"};

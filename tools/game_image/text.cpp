@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "tools/game_image/game_data.h"
 
@@ -15,6 +16,7 @@ uint8_t text_char(char c) {
   if (c >= '0' && c <= '9') return uint8_t(c);
   if (c == ':' || c == '.' || c == ' ') return uint8_t(c);
   if (c == '_') return 0x5F;
+  if (c == '#') return kWideMark;
   throw LayError(std::string("no character code for '") + c + "'");
 }
 
@@ -56,10 +58,12 @@ void lay_text_engine(DataContext& d) {
   Image& im = d.image;
   for (const Handler& h : kHandlers)
     im.put16(TextCmdTable + 2u * (0xFFu - h.byte), d.listings.word(h.label), "TextCmdTable");
-  // Every character narrow (one cell), its glyph the code's low seven bits;
-  // the table runs up to the code behind it (codes $00-$7C).
+  // Every character narrow (one cell), its glyph the code's low seven bits,
+  // but the mark '#', wide (two cells), its glyph its own code; the table
+  // runs up to the code behind it (codes $00-$7C).
   const uint32_t classes = im.free_run(CharClassTable);
-  for (uint32_t c = 0; c < classes; c++) im.put8(CharClassTable + c, uint8_t(0x80 | (c & 0x7F)), "CharClassTable");
+  for (uint32_t c = 0; c < classes; c++)
+    im.put8(CharClassTable + c, c == kWideMark ? uint8_t(c) : uint8_t(0x80 | (c & 0x7F)), "CharClassTable");
 }
 
 void lay_text(DataContext& d, uint32_t at, const Text& text, std::string_view owner) {
@@ -79,13 +83,10 @@ const PlainText kPlainTexts[] = {
     {WipeWarningText, "erase all", 4},
     {WipeDoneText, "erased", 4},
     {WipeCancelText, "kept", 4},
-    {MainMenuText, "main menu", 3},
     {NameRejectedText, "not that name", 20},
-    {PreRaceScreenText, "get ready", 2},
     {PreRaceTargetText, "target", 18},
     {PreRaceLeagueStuntText, "league", 18},
     {PreRaceChoiceText, "go", 22},
-    {ResultsHeaderText, "results", 2},
     {ResultsRecordText, "record", 20},
     {ResultsOnePlayerText, "one player", 4},
     {ResultsOnePlayerText2, "score", 6},
@@ -122,11 +123,6 @@ const PlainText kPlainTexts[] = {
     {ChallengeSeat2Prompt, "seat 2", 4},
     {ChallengeRepickPrompt, "pick again", 2},
     {ChallengeTieNotice, "a tie", 10},
-    {TopScoresLine1, "1", 6},
-    {TopScoresLine2, "2", 8},
-    {TopScoresLine3, "3", 10},
-    {TopScoresSeparator, ":", 6},
-    {TopTimesSeparator, ":", 6},
     {TrackRecordsHeading, "track records", 2},
     {TrackRecordsPanelText, "best", 4},
     {TrackRecordsSetupText, "setup", 6},
@@ -138,25 +134,82 @@ const PlainText kPlainTexts[] = {
     {AwardBestLineKind1, "best lap", 18},
     {AwardBestLineOther, "best", 18},
     {AwardStuntLineText, "stunts", 20},
-    {LeagueTableHeaderText, "league table", 2},
     {LeagueConfirmText, "sure", 10},
     {LeagueNamePrompt, "league name", 2},
     {MemberPickHeadingText, "members", 2},
     {TooFewMembersText, "few", 24},
     {TooManyMembersText, "many", 24},
-    {HighScoresText, "high scores", 2},
-    {PlayerScoresText, "player scores", 2},
     {PlayerScoresProfileText, "profile", 4},
     {GroupTablesText, "groups", 2},
     {GroupTablesLeagueText, "league", 4},
-    {GroupTablesHeading, "tables", 2},
 };
+
+// The screens' texts that use the engine's commands as the game's own
+// screens do: centred lines and words (a palette pair and a break inside a
+// centred line, a padded word), names by number and by variable with a
+// centring head and in capitals, numbers, a sub-string.
+struct CodedText {
+  uint32_t at;
+  Text text;
+};
+std::vector<CodedText> coded_texts() {
+  std::vector<CodedText> texts;
+  // The main menu's heading, centred; the measure counts the wide mark
+  // twice, skips the palette pair and ends at the break.
+  texts.push_back({MainMenuText, Text().center(3).palette(0).str("#main").skip().str(" menu")});
+  // The results' heading and profile 0's name centred below it in capitals.
+  texts.push_back({ResultsHeaderText, Text().center(2).str("results").skip().player(0).center_word(4).upper()});
+  // The card names the track about to be raced.
+  texts.push_back({PreRaceScreenText, Text().pos(2, 2).str("ready ").track_var(uint16_t(CurTrack))});
+  // The league table's heading and the league's name centred below it.
+  texts.push_back(
+      {LeagueTableHeaderText, Text().pos(2, 2).str("league table").league_var(uint16_t(CurLeague)).center_word(4)});
+  // The top scores: place, score, then the holder's name behind the
+  // separator.
+  texts.push_back({TopScoresLine1, Text().pos(2, 6).str("1 ").num5(uint16_t(HolderArg))});
+  texts.push_back({TopScoresLine2, Text().pos(2, 8).str("2 ").num5(uint16_t(TextArgs))});
+  texts.push_back({TopScoresLine3, Text().pos(2, 10).str("3 ").num5(uint16_t(TextArgs + 2))});
+  texts.push_back({TopScoresSeparator, Text().str(" ")});
+  // The top times: each place's line, the time drawn there, the separator
+  // behind it.
+  texts.push_back({TopTimesLead1, Text().pos(2, 6)});
+  texts.push_back({TopTimesLead2, Text().pos(2, 8)});
+  texts.push_back({TopTimesLead3, Text().pos(2, 10)});
+  texts.push_back({TopTimesSeparator, Text().str(" ")});
+  // Headings centred as words: up to a break, up to a name's padding.
+  texts.push_back({GroupTablesHeading, Text().center_word(2).str("#tables").skip()});
+  texts.push_back({PlayerScoresText, Text().center_word(2).str("player_scores")});
+  // The high scores' heading: a sub-string, laid right behind the string
+  // that calls it and ends.
+  texts.push_back({HighScoresText, Text()
+                                       .call(uint16_t(HighScoresText + 4))
+                                       .put({kTxtEnd})
+                                       .pos(2, 2)
+                                       .str("high scores")});
+  return texts;
+}
 
 }  // namespace
 
 void lay_plain_texts(DataContext& d) {
-  // From the highest address down, so that a text's room ends at the text
-  // laid above it.
+  // The coded texts first, each in the room before the next text's address
+  // or laid byte.
+  const std::vector<CodedText> coded = coded_texts();
+  std::vector<uint32_t> starts;
+  for (const PlainText& p : kPlainTexts) starts.push_back(p.at);
+  for (const CodedText& c : coded) starts.push_back(c.at);
+  std::sort(starts.begin(), starts.end());
+  for (const CodedText& c : coded) {
+    uint32_t room = d.image.free_run(c.at);
+    const auto next = std::upper_bound(starts.begin(), starts.end(), c.at);
+    if (next != starts.end()) room = std::min(room, *next - c.at);
+    const std::vector<uint8_t> bytes = c.text.end();
+    if (bytes.size() > room)
+      throw LayError("no room for a coded text at " + std::to_string(c.at) + ": " + std::to_string(room) + " bytes");
+    lay_text(d, c.at, c.text, "a text");
+  }
+  // The plain texts from the highest address down, so that a text's room
+  // ends at the text laid above it.
   std::vector<PlainText> texts(std::begin(kPlainTexts), std::end(kPlainTexts));
   std::sort(texts.begin(), texts.end(), [](const PlainText& a, const PlainText& b) { return a.at > b.at; });
   for (const PlainText& p : texts) {

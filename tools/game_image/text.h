@@ -1,7 +1,8 @@
 // Control-coded texts of the synthetic image, in the command bytes its
 // TextCmdTable gives the text engine's handlers (text.cpp lays the table).
 // Characters are the game's codes: letters $61-$7A, digits $30-$39, ':'
-// $3A, '.' $2E, the space $20 and the pad $5F.
+// $3A, '.' $2E, the space $20, the pad $5F and the one wide glyph, the
+// mark $23.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,9 @@ enum TextCmd : uint8_t {
   kTxtLeagueNameVar = 0xF1,
   kTxtSprite = 0xF0,      // sprite number 0-7
   kTxtPalette = 0xEF,     // attribute byte
+  // Not a command: behind a player or track name command (and its head
+  // pair) it asks for the name in capitals.
+  kTxtUpperCase = 0xEE,
 };
 
 // A text being built.
@@ -48,7 +52,13 @@ class Text {
   Text& track_var(uint16_t variable) { return put({kTxtTrackNameVar, uint8_t(variable), uint8_t(variable >> 8)}); }
   Text& league_var(uint16_t variable) { return put({kTxtLeagueNameVar, uint8_t(variable), uint8_t(variable >> 8)}); }
   Text& sprite(uint8_t n) { return put({kTxtSprite, n}); }
-  // Characters: a-z, 0-9, ':', '.', ' ' as the game's codes; '_' the pad.
+  Text& call(uint16_t sub) { return put({kTxtCall, uint8_t(sub), uint8_t(sub >> 8)}); }
+  Text& center_word(uint8_t row) { return put({kTxtCenterWord, row}); }
+  Text& skip() { return put({kTxtSkip}); }
+  Text& track(uint8_t n) { return put({kTxtTrackName, n}); }
+  Text& upper() { return put({kTxtUpperCase}); }
+  // Characters: a-z, 0-9, ':', '.', ' ' as the game's codes; '_' the pad,
+  // '#' a wide mark.
   Text& str(std::string_view s);
   Text& put(std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes) bytes_.push_back(b);
@@ -67,7 +77,8 @@ class Text {
   std::vector<uint8_t> bytes_;
 };
 
-// A character's code.
+// A character's code; '#' is the one wide glyph (two cells).
 uint8_t text_char(char c);
+inline constexpr uint8_t kWideMark = 0x23;
 
 }  // namespace game_image
