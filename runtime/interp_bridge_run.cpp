@@ -360,6 +360,15 @@ namespace {
 
 // At the outermost level of an interrupt or until-quiescent run, the
 // guest continuation at pc goes to native code when it has an entry there.
+// Native code brings the machine along at its register accesses and, while
+// HDMA runs, at its headers' event steps only; an interpreted run pays the
+// HDMA after the instruction it falls due in. Where native code hands the
+// guest back to a run, the HDMA it ran past is paid before the run looks
+// at the frame's deadline, as the native header there would pay it.
+void follow_native_code(CpuState* cpu) {
+  if (cpu == &g_cpu && g_velkor_last_hdmaen && g_snes) snes_sync_master_clock(g_snes, cpu->master_cycles);
+}
+
 SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
@@ -401,6 +410,7 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
                  int(g_bridge->lle_unwind_is_deadline), shown);
   }
   sync_cpu_to_interp(cpu, &st);
+  follow_native_code(cpu);
   g_bridge->interp_bounce_recomp_base = saved_base;
   g_bridge->interp_bounce_owner_depth = saved_owner;
   g_bridge->dispatch_handoff_depth = saved_handoff;
@@ -470,6 +480,7 @@ SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, u
   const RoutineResult r = cpu_dispatch_pc_paired(cpu, target, kind);
 
   sync_cpu_to_interp(cpu, &st);
+  follow_native_code(cpu);
   g_interp_apu_driving = saved_driving;
   g_bridge->interp_bounce_recomp_base = saved_base;
   g_bridge->interp_bounce_owner_depth = saved_owner;

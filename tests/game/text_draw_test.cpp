@@ -9,10 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "game/game_rtl.h"
 #include "game/memory_map.h"
 #include "game/rom_tables.h"
 #include "game/text/draw_loop_hand.h"
 #include "runtime/cpu_state.h"
+#include "runtime/interp_bridge.h"
+#include "snes/snes.h"
+#include "snes/snes_switches.h"
 #include "tests/game/text_cartridge.h"
 
 namespace {
@@ -414,6 +418,77 @@ TEST_F(TextInnerRowsTest, TheHandlerJumpGoesWhereJumpVectorPoints) {
     for (const auto& f : fallbacks()) fell_back |= f.target == target && f.site == 0x00C3C8;
     EXPECT_EQ(fell_back, target == 0xD000);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// HDMA on two channels (two bytes a line each, repeated from a table in work
+// RAM) takes the CPU's time at every line: native code pays it where it
+// brings the machine along, the interpreter after the instruction it falls
+// due in. In bank $80 each command goes back to the loop head $80:C3AF
+// through the interpreter, where the frame's end must fall where it falls
+// in the interpreter alone, at the same clock, with the HDMA the native
+// handler ran past paid. A sweep of deadlines over the string's commands
+// (past the call's first lines), each run resumed to its deadline as the
+// frame scheduler does.
+TEST_F(TextDrawTest, UnderHdmaAFrameEndsAtTheLoopHeadWhereTheInterpreterEndsIt) {
+  struct Handoff {
+    Handoff() { kit_native_handoff(true); }
+    ~Handoff() {
+      interp_bridge_set_deadline_stop(nullptr);
+      kit_native_handoff(false);
+    }
+  } handoff;
+  std::vector<uint8_t> string;
+  for (int i = 0; i < 40; i++) string.insert(string.end(), {kPos, uint8_t(i & 31), 3});
+  string.push_back(kEnd);
+  rom().put(kString, std::span<const uint8_t>(string));
+  const auto prepare = [&] {
+    GameLayDeadlineStops();
+    g_snes_switches.hdma_cpu_charge = true;  // the fixture leaves it out
+    text_state(0x80, kString);
+    wram(0x0100) = 0xFF;  // repeat for 127 lines; the data bytes are 0
+    for (uint8_t ch : {5, 6}) {
+      const uint16_t r = uint16_t(0x4300 + 16 * ch);
+      snes_write(machine(), r, 0x02);  // two bytes to one register
+      snes_write(machine(), uint16_t(r + 1), uint8_t(0x0F + ch));
+      snes_write(machine(), uint16_t(r + 2), 0x00);
+      snes_write(machine(), uint16_t(r + 3), 0x01);
+      snes_write(machine(), uint16_t(r + 4), 0x7E);
+    }
+    snes_write(machine(), 0x420C, 0x60);
+  };
+  boot();
+  prepare();
+  const uint64_t m0 = cpu().master_cycles;
+  run(draw_call(0x80));
+  const uint64_t span = cpu().master_cycles - m0;
+  ASSERT_GT(span, 9000u);
+  const auto stop = [&](bool native, uint64_t after) {
+    boot();
+    prepare();
+    const uint64_t deadline = cpu().master_cycles + after;
+    Call call = draw_call(0x80, deadline);
+    if (!native) call.native = nullptr;
+    GuestResult r = run(call);
+    // A run handed back to the pass inside the frame goes on to its end.
+    for (int k = 0; r.yielded && cpu().master_cycles < deadline && k < 50; k++) r = resume(deadline);
+    return std::pair{r.yielded ? r.resume_pc : 0u, cpu().master_cycles};
+  };
+  int parted = 0, at_head = 0;
+  for (uint64_t after = 3000; after < 9000 && parted < 5; after += 5) {
+    const auto n = stop(true, after), i = stop(false, after);
+    if (n != i) {
+      parted++;
+      ADD_FAILURE() << "a deadline " << after << " clocks in: native stops at $" << std::hex << n.first << std::dec
+                    << " at " << n.second << ", the interpreter at $" << std::hex << i.first << std::dec << " at "
+                    << i.second;
+    }
+    at_head += i.first == 0x80C3AF;
+  }
+  EXPECT_GT(at_head, 0);
 }
 
 }  // namespace

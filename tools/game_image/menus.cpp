@@ -79,7 +79,7 @@ void lay_menus(DataContext& d) {
   // The records menu: its four screens, then leave.
   lay_option_list(d, RecordsMenuList, {"tracks", "high scores", "players", "groups", "back"}, 8, 11,
                   "the records list");
-  lay_columns(d, RecordsMenuColumns, {6, 6, 6, 6, 6}, "the records item table");
+  lay_columns(d, RecordsMenuColumns, {0xFF, 6, 6, 6, 6}, "the records item table");
   const RoutineVariants* screens[4] = {&kRecords_TrackRecords, &kRecords_HighScores, &kRecords_PlayerScores,
                                        &kRecords_GroupTables};
   for (uint32_t i = 0; i < 4; i++) im.put16(RecordsScreenTable + 2 * i, routine(*screens[i]), "the records screens");

@@ -123,7 +123,6 @@ const PlainText kPlainTexts[] = {
     {ChallengeSeat2Prompt, "seat 2", 4},
     {ChallengeRepickPrompt, "pick again", 2},
     {ChallengeTieNotice, "a tie", 10},
-    {TrackRecordsHeading, "track records", 2},
     {TrackRecordsPanelText, "best", 4},
     {TrackRecordsSetupText, "setup", 6},
     {TourTableLabel1, "1", 6},
@@ -176,6 +175,9 @@ std::vector<CodedText> coded_texts() {
   texts.push_back({TopTimesLead2, Text().pos(2, 8)});
   texts.push_back({TopTimesLead3, Text().pos(2, 10)});
   texts.push_back({TopTimesSeparator, Text().str(" ")});
+  // The track records' heading, centred, and the first track's name by
+  // number centred below it in capitals.
+  texts.push_back({TrackRecordsHeading, Text().center(2).str("track records").skip().track(0).center(4).upper()});
   // Headings centred as words: up to a break, up to a name's padding.
   texts.push_back({GroupTablesHeading, Text().center_word(2).str("#tables").skip()});
   texts.push_back({PlayerScoresText, Text().center_word(2).str("player_scores")});
