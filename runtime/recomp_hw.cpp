@@ -402,6 +402,21 @@ inline bool refresh_line_due(uint64_t clock) {
   const uint64_t upto = g_refresh_charged_upto;
   return upto != 0 && clock >= upto && g_hot_path.refresh_phase + (clock - upto) >= kRefreshLineClocks;
 }
+
+// Runs the access at the clock the caller set, then moves the clock on from
+// `now` by what the access took since `start`.
+template <typename Access>
+RT_ALWAYS_INLINE inline auto access_then_resume(CpuState* s, uint64_t now, uint64_t start, Access& access) {
+  if constexpr (std::is_void_v<decltype(access())>) {
+    access();
+    s->master_cycles = now + (s->master_cycles - start);
+  } else {
+    const auto value = access();
+    s->master_cycles = now + (s->master_cycles - start);
+    return value;
+  }
+}
+
 // The interpreter pays the CPU's pauses after the instruction in which
 // they fall due - a line's refresh, then the HDMA the machine runs as it
 // follows the guest - and a native block at its next header or register
@@ -431,14 +446,7 @@ auto at_instruction_start(CpuState* s, Access&& access) {
       if (kit_hdma_on()) kit_catch_up_machine(s);
       if (s->master_cycles == before) break;
     }
-  if constexpr (std::is_void_v<decltype(access())>) {
-    access();
-    s->master_cycles = now + (s->master_cycles - start);
-  } else {
-    const auto value = access();
-    s->master_cycles = now + (s->master_cycles - start);
-    return value;
-  }
+  return access_then_resume(s, now, start, access);
 }
 
 }  // namespace
@@ -595,14 +603,7 @@ RT_ALWAYS_INLINE inline auto at_start_when_quiet(CpuState* s, uint64_t now, Acce
   if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0))
     return at_instruction_start(s, access);
   s->master_cycles = start;
-  if constexpr (std::is_void_v<decltype(access())>) {
-    access();
-    s->master_cycles = now + (s->master_cycles - start);
-  } else {
-    const auto value = access();
-    s->master_cycles = now + (s->master_cycles - start);
-    return value;
-  }
+  return access_then_resume(s, now, start, access);
 }
 template <int N>
 RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {

@@ -1130,6 +1130,17 @@ inline bool plain_passes(const Sa1* s) {
   return !pending && s->inline_on && !s->observer && !g_tier2_capture_active && !interrupt_source(s);
 }
 
+// A taken jump or branch into ROM restarts the ROM's fetch: its wait, the
+// odd target's extra cycle, less one for a branch.
+inline void charge_flow_restart(Sa1* s, uint8_t op, uint32_t pc24, uint32_t to, uint32_t rom_restart) {
+  if (!kFlowOps.op[op]) return;
+  const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
+  if (taken && rom_address(to)) {
+    const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
+    s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
+  }
+}
+
 // `run_plain` while the timer's counts are owed and no DMA runs beside the
 // core: no flag can rise but through a store to the SA-1's registers, which
 // ends the run, so a pass looks only at that store, WAI and STP. A pass
@@ -1150,13 +1161,7 @@ void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
     uint8_t op;
     const int t = plain_step(s, pc24, rom_wait, bwram_wait, &op);
     const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
-    if (kFlowOps.op[op]) {
-      const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
-      if (taken && rom_address(to)) {
-        const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
-        s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
-      }
-    }
+    charge_flow_restart(s, op, pc24, to, rom_restart);
     const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
     s->clock += n;
     if (__builtin_expect(s->registers_written || n >= 1364, 0)) {
@@ -1216,13 +1221,7 @@ void run_plain(Sa1* s, uint64_t target, uint64_t* passes) {
     uint8_t op;
     const int t = plain_step(s, pc24, rom_wait, bwram_wait, &op);
     const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
-    if (kFlowOps.op[op]) {
-      const bool taken = (op & 0x1F) == 0x10 ? to != ((pc24 & 0xFF0000) | uint16_t(pc24 + 2)) : true;
-      if (taken && rom_address(to)) {
-        const bool branch = (op & 0x1F) == 0x10 || op == 0x80 || op == 0x82;
-        s->wait_cycles += (to & 1 ? 2 : 1) - (branch ? 1 : 0) + rom_restart;
-      }
-    }
+    charge_flow_restart(s, op, pc24, to, rom_restart);
     const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
     s->clock += n;
     if (owe && !s->registers_written && n < 1364) {
