@@ -425,7 +425,8 @@ uint8_t slow_read(CpuState* cpu, uint32_t address24) {
     Cart* c = const_cast<Cart*>(cart);
     cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
     if (const Sa1CpuRomView* view = c->sa1_rom_view) {
-      *view->latch = 0xFF;
+      if (__builtin_expect(*view->behind != 0, 0)) sa1_cpu_set_latch(c->sa1, 0xFF);
+      else *view->latch = 0xFF;
       return cpu->open_bus = *sa1_cpu_rom_byte(view, address24);
     }
     return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);

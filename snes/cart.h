@@ -52,6 +52,7 @@ struct Sa1CpuRomView {
   const uint8_t* kind;
   const uint8_t* const* base;
   uint8_t* latch;
+  const uint64_t* behind;  // nonzero while the SA-1 runs behind its syncs: the latch through sa1_cpu_set_latch
 };
 
 struct Cart {
@@ -226,6 +227,9 @@ inline const uint8_t* sa1_cpu_rom_byte(const Sa1CpuRomView* view, uint32_t addre
   if (view->kind[page] != kSa1CpuRomPage) return nullptr;
   return view->base[page] + (address24 & ((1u << kSa1CpuRomPageShift) - 1));
 }
+// The CPU's read leaves `open_bus` in the SA-1's latch (where the ROM view
+// is read while the SA-1 runs behind its syncs).
+void sa1_cpu_set_latch(Sa1* sa1, uint8_t open_bus);
 int sa1_cpu_irq_pending(Sa1* sa1);
 // Whether the SA-1 may raise the CPU's IRQ line (one of its sources
 // enabled, which only the CPU's stores change).

@@ -73,6 +73,23 @@ inline void count_repeats(Sa1* s, uint32_t pc24, uint64_t steps, uint64_t cycles
   s->counted_cycles += cycles;
 }
 
+// The merged syncs of a pass repeating alone, run (see `sync`).
+__attribute__((noinline)) void settle_behind(Sa1* s);
+inline void settle(Sa1* s) {
+  if (__builtin_expect(s->behind != 0, 0)) settle_behind(s);
+}
+
+// The CPU leaves v in the latch: at once, or while the SA-1 runs behind,
+// noted with the clock its syncs have taken it to.
+inline void cpu_set_latch(Sa1* s, uint8_t v) {
+  if (s->behind) {
+    s->latch_behind = s->behind;
+    s->latch_behind_value = v;
+  } else {
+    s->bus_latch = v;
+  }
+}
+
 // The counts a plain run owes the timer, counted now: passes each shorter
 // than a line while the timer matches nothing and stands inside its line,
 // so every line end on the way moves the line on by one as counting pass by
@@ -192,6 +209,7 @@ void hand_over_read_pages(Sa1* s) {
 }  // namespace
 
 void sa1_rebuild_pages(Sa1* s) {
+  settle(s);
   forget_repeat(s);
   for (uint32_t page = 0; page < kSa1Pages; page++) {
     const uint32_t address = page << kSa1PageShift;
@@ -672,9 +690,14 @@ void cpu_write_callback(void* user, uint32_t address24, uint8_t value) {
 
 }  // namespace
 
-uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) { return sa1 ? bus_read(sa1, address24 & 0xFFFFFF) : 0; }
+uint8_t sa1_bus_read(Sa1* sa1, uint32_t address24) {
+  if (!sa1) return 0;
+  settle(sa1);
+  return bus_read(sa1, address24 & 0xFFFFFF);
+}
 void sa1_bus_write(Sa1* sa1, uint32_t address24, uint8_t value) {
   if (!sa1) return;
+  settle(sa1);
   forget_repeat(sa1);
   bus_write(sa1, address24 & 0xFFFFFF, value);
 }
@@ -703,7 +726,15 @@ uint8_t snes_bw_read(Sa1* s, uint32_t address) {
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
   if (!sa1) return open_bus;
   Sa1* s = sa1;
-  s->bus_latch = open_bus;
+  // Behind its syncs the SA-1 has changed none of what the read answers (a
+  // pass repeating alone stores nothing) but its latch; a type-1 conversion
+  // the read runs stores into I-RAM, so it is brought level first.
+  if (__builtin_expect(s->behind != 0, 0)) {
+    if (s->conv1_active) settle_behind(s);
+    cpu_set_latch(s, open_bus);
+  } else {
+    s->bus_latch = open_bus;
+  }
   if (!(bank & 0x40)) {
     if (offset >= 0x2200 && offset < 0x2400) return offset == 0x2300 ? snes_status(s) : open_bus;
     if (offset >= 0x3000 && offset < 0x3800) return s->iram[offset & 0x7FF];
@@ -714,9 +745,11 @@ uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) 
   return sa1_rom_read(s, bank, offset, open_bus, true);
 }
 
+
 void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value) {
   if (!sa1) return;
   Sa1* s = sa1;
+  settle(s);
   s->bus_latch = value;
   forget_repeat(s);
   if (!(bank & 0x40)) {
@@ -740,7 +773,7 @@ bool sa1_cpu_reads_rom(const Sa1* sa1, uint8_t bank, uint16_t offset) {
 
 uint8_t sa1_cpu_read_rom(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
   const uint32_t page = (uint32_t(bank) << 16 | offset) >> kSa1PageShift;
-  sa1->bus_latch = open_bus;
+  cpu_set_latch(sa1, open_bus);
   return sa1->page_base[page][offset & (kPageBytes - 1)];
 }
 
@@ -779,18 +812,21 @@ bool sa1_cpu_irq_enabled(const Sa1* sa1) { return sa1 && (sa1->regs.sa1_to_snes_
 
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
   if (!sa1 || sa1->cpu_bus_address == (address & 0xFFFFFF)) return;
+  settle(sa1);
   sa1->cpu_bus_address = address & 0xFFFFFF;
   work_out_waits(sa1);
 }
 
 void sa1_set_cpu_refresh(Sa1* sa1, int refreshing) {
   if (!sa1 || sa1->cpu_refresh == (refreshing != 0)) return;
+  settle(sa1);
   sa1->cpu_refresh = refreshing != 0;
   work_out_waits(sa1);
 }
 
 void sa1_set_cpu_dma(Sa1* sa1, int dma) {
   if (!sa1 || sa1->cpu_dma == (dma != 0)) return;
+  settle(sa1);
   sa1->cpu_dma = dma != 0;
   work_out_waits(sa1);
 }
@@ -806,7 +842,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
   s->rom_size = rom ? rom_size : 0;
   s->bwram = bwram;
   s->bwram_size = bwram ? bwram_size : 0;
-  s->rom_view = Sa1CpuRomView{s->page_kind, s->page_base, &s->bus_latch};
+  s->rom_view = Sa1CpuRomView{s->page_kind, s->page_base, &s->bus_latch, &s->behind};
   if (s_core) {
     s->core = s_core;
     s->cpu = s_core->create(s, cpu_read_callback, cpu_write_callback);
@@ -826,6 +862,7 @@ Sa1* sa1_create(uint8_t* rom, uint32_t rom_size, uint8_t* bwram, uint32_t bwram_
 
 void sa1_destroy(Sa1* sa1) {
   if (!sa1) return;
+  settle(sa1);
   flush_counts(sa1);
   if (sa1->cpu) sa1->core->destroy(sa1->cpu);
   free(sa1);
@@ -834,6 +871,7 @@ void sa1_destroy(Sa1* sa1) {
 void sa1_reset(Sa1* sa1) {
   if (!sa1) return;
   Sa1* s = sa1;
+  settle(s);
   if (s->cpu) flush_counts(s);
   memset(&s->regs, 0, sizeof s->regs);
   memset(s->iram, 0, sizeof s->iram);
@@ -1393,18 +1431,77 @@ __attribute__((noinline)) void sync_passes(Sa1* s, uint64_t target) {
   }
 }
 
+// The longest stretch of merged syncs: far short of the sync's pass limit.
+constexpr uint64_t kBehindSpan = kSnesClocksPerFrame;
+
+// A sync while the pass repeats alone changes nothing but the SA-1's time:
+// no flag rises (its IRQ line to the CPU included), no memory or register
+// moves, and the passes that reach a later target are the same whether the
+// syncs before it ran or not (the same waits, the timer counting nothing to
+// match). So such syncs are merged, the SA-1 left behind them, until
+// anything looks at it, changes its waits, or sets its latch (`settle`).
 inline void sync(Sa1* s, uint64_t target) {
+  if (s->behind) {
+    if (target >= s->behind && target - s->clock <= kBehindSpan && !s_stepwise) {
+      s->behind = target;
+      return;
+    }
+    settle_behind(s);
+  }
   if (!s->anchored || target + kBackwardsSlack < s->clock) {
     s->clock = target;
     s->anchored = 1;
     return;
   }
   if (s->clock >= target) return;
-  if (s->alone && !s_stepwise ? alone_passes(s, target, s->alone) : repeat_alone(s, target)) return;
+  if (s->alone && !s_stepwise) {
+    if (target - s->clock <= kBehindSpan) {
+      s->behind = target;
+      return;
+    }
+    if (alone_passes(s, target, s->alone)) return;
+  } else if (repeat_alone(s, target)) {
+    return;
+  }
   sync_passes(s, target);
 }
 
+// The syncs merged, run: to where the CPU's last read among them left its
+// open bus in the latch, the latch set, then on to the last sync's target.
+void settle_behind(Sa1* s) {
+  const uint64_t target = s->behind;
+  s->behind = 0;
+  if (!s->alone) {  // nothing forgets the repeat before settling; should it, no crash
+    s->latch_behind = 0;
+    sync_passes(s, target);
+    return;
+  }
+  if (const uint64_t at = s->latch_behind) {
+    s->latch_behind = 0;
+    if (at > s->clock) alone_passes(s, at, s->alone);
+    s->bus_latch = s->latch_behind_value;
+  }
+  if (target > s->clock && !alone_passes(s, target, s->alone)) sync_passes(s, target);
+}
+
+// sa1_follow_cpu past a merge.
+__attribute__((noinline)) void follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
+  if (sa1->cpu_bus_address != cpu_bus_address) {
+    // Only a change of the memory the address is on changes the waits.
+    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
+                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
+    if (!same_memory) settle(sa1);  // the syncs before ran under the waits of before
+    sa1->cpu_bus_address = cpu_bus_address;
+    if (!same_memory) work_out_waits(sa1);
+  }
+  sync(sa1, target);
+}
+
 }  // namespace
+
+void sa1_cpu_set_latch(Sa1* sa1, uint8_t open_bus) {
+  if (sa1) cpu_set_latch(sa1, open_bus);
+}
 
 void sa1_sync(Sa1* sa1, uint64_t target) {
   if (sa1) sync(sa1, target);
@@ -1413,14 +1510,14 @@ void sa1_sync(Sa1* sa1, uint64_t target) {
 void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target) {
   if (!sa1) return;
   cpu_bus_address &= 0xFFFFFF;
-  if (sa1->cpu_bus_address != cpu_bus_address) {
-    // Only a change of the memory the address is on changes the waits.
-    const bool same_memory = kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] ==
-                             kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift];
+  // A sync merged with those before (`sync`): the address on the same memory.
+  if (sa1->behind && target >= sa1->behind && target - sa1->clock <= kBehindSpan && !s_stepwise &&
+      kCpuOnPages.on[cpu_bus_address >> kSa1PageShift] == kCpuOnPages.on[sa1->cpu_bus_address >> kSa1PageShift]) {
     sa1->cpu_bus_address = cpu_bus_address;
-    if (!same_memory) work_out_waits(sa1);
+    sa1->behind = target;
+    return;
   }
-  sync(sa1, target);
+  follow_cpu(sa1, cpu_bus_address, target);
 }
 
 //-----------------------------------------------------------------------------
@@ -1438,6 +1535,7 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
   if (!addresses || count < 1) return 0;
   for (int i = 0; i < count; i++)
     if (addresses[i] > 0xFFFFFF) return 0;
+  settle(sa1);
   forget_repeat(sa1);
   for (int i = 0; i < count; i++) sa1->observer_pcs[i] = addresses[i];
   sa1->observer_count = count;
@@ -1448,10 +1546,15 @@ int sa1_set_observer(Sa1* sa1, const uint32_t* addresses, int count, Sa1Observer
 
 uint64_t sa1_instructions_executed(Sa1* sa1) {
   if (!sa1) return 0;
+  settle(sa1);
   flush_counts(sa1);
   return sa1->instructions;
 }
-uint64_t sa1_master_clock(Sa1* sa1) { return sa1 ? sa1->clock : 0; }
+uint64_t sa1_master_clock(Sa1* sa1) {
+  if (!sa1) return 0;
+  settle(sa1);
+  return sa1->clock;
+}
 
 namespace {
 
@@ -1503,6 +1606,7 @@ void clamp_loaded(Sa1* s) {
 void sa1_saveload(Sa1* sa1, StateStream* ss) {
   if (!sa1 || !ss) return;
   Sa1* s = sa1;
+  settle(s);
   flush_counts(s);
   if (s->cpu) {
     s->core->saveload(s->cpu, ss);

@@ -161,6 +161,15 @@ struct Sa1 {
   uint64_t counted_steps;
   uint64_t counted_cycles;
   uint32_t counted_pc24;
+  // While the pass repeats alone, the syncs that change nothing of its
+  // waits are merged: the clock the last of them took it to (0: none), the
+  // SA-1 still where the first found it. Settled before anything else looks
+  // at or changes the record (not saved: a snapshot settles first).
+  uint64_t behind;
+  // The CPU's last read while behind left `latch_behind_value` in the latch
+  // with the SA-1 brought to `latch_behind` (0: none since).
+  uint64_t latch_behind;
+  uint8_t latch_behind_value;
   uint8_t repeat_instruction;  // an instruction step (else an idle one: WAI, STP)
   uint8_t repeat_latch;      // the bus latch an instruction step leaves
   // The CPU's reads in line (handed over by sa1_rebuild_pages unless

@@ -674,6 +674,8 @@ struct RunTrace {
   std::vector<uint64_t> after_each;
   std::vector<uint64_t> burst_reads;  // what the CPU read inside its bursts of steps
   std::vector<uint8_t> end_state;
+  std::vector<uint8_t> snapshots;  // taken amid the script
+  int behind = 0;  // actions after which the SA-1 stood behind its syncs (not stepping)
   bool operator==(const RunTrace&) const = default;
 };
 
@@ -911,6 +913,17 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
           cart_cpu_dma(cart_, 0);
           break;
         case 6: W(0x003380, uint8_t(rng())); break;
+        case 8: {
+          // A snapshot taken and put back between two syncs.
+          Run(1 + rng() % 300);
+          std::vector<uint8_t> image(kSa1SnapshotBytes);
+          StateStream out = StateStreamMemory(image.data(), image.size(), true);
+          sa1_saveload(sa1_, &out);
+          trace.snapshots.insert(trace.snapshots.end(), image.begin(), image.end());
+          StateStream in = StateStreamMemory(image.data(), image.size(), false);
+          sa1_saveload(sa1_, &in);
+          break;
+        }
         case 7:
           // A burst of the CPU's steps, each on one of the buses, with its
           // reads of ROM (which leave the open bus in the SA-1's latch),
@@ -930,6 +943,7 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
           break;
         default: Run(1 + (rng() % 8 == 0 ? rng() % 60000 : rng() % 3000)); break;
       }
+      if (sa1_->behind) trace.behind++;
       trace.after_each.push_back(sa1_master_clock(sa1_));
       trace.after_each.push_back(sa1_instructions_executed(sa1_));
       trace.after_each.push_back(uint64_t(sa1_->bus_latch) << 32 | sa1_->wait_cycles);  // before the CPU's reads
@@ -952,15 +966,19 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
     sa1_set_stepwise(false);
     return trace;
   };
+  int behind = 0;
   for (const IdleProgram& prog : kIdlePrograms) {
     for (uint32_t seed : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::string(prog.name) + ", script " + std::to_string(seed));
       const RunTrace stepped = run(prog, true, seed);
       const RunTrace fast = run(prog, false, seed);
+      EXPECT_EQ(stepped.behind, 0);
+      behind += fast.behind;
       ASSERT_EQ(stepped.after_each.size(), fast.after_each.size());
       for (size_t i = 0; i < stepped.after_each.size(); i++)
         ASSERT_EQ(stepped.after_each[i], fast.after_each[i]) << "action " << i / 12 << ", value " << i % 12;
       EXPECT_EQ(stepped.burst_reads, fast.burst_reads);
+      EXPECT_TRUE(stepped.snapshots == fast.snapshots);
       EXPECT_TRUE(stepped.end_state == fast.end_state);
       // The program was woken: its handler counted.
       uint32_t woken = 0;
@@ -968,6 +986,9 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
       EXPECT_GT(woken, 0u);
     }
   }
+  // The scripts merged syncs (the SA-1 left behind them) often enough to
+  // have tried every action on an SA-1 so left.
+  EXPECT_GT(behind, 100);
 }
 
 // ---------------------------------------------------------------- protection and mapping
