@@ -723,6 +723,13 @@ uint8_t snes_bw_read(Sa1* s, uint32_t address) {
 
 }  // namespace
 
+namespace {
+__attribute__((noinline)) uint8_t cpu_read_settled(Sa1* s, uint8_t bank, uint16_t offset, uint8_t open_bus) {
+  settle_behind(s);
+  return sa1_cpu_read(s, bank, offset, open_bus);
+}
+}  // namespace
+
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) {
   if (!sa1) return open_bus;
   Sa1* s = sa1;
@@ -730,7 +737,7 @@ uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus) 
   // pass repeating alone stores nothing) but its latch; a type-1 conversion
   // the read runs stores into I-RAM, so it is brought level first.
   if (__builtin_expect(s->behind != 0, 0)) {
-    if (s->conv1_active) settle_behind(s);
+    if (__builtin_expect(s->conv1_active, 0)) return cpu_read_settled(s, bank, offset, open_bus);
     cpu_set_latch(s, open_bus);
   } else {
     s->bus_latch = open_bus;
@@ -1185,7 +1192,9 @@ inline void charge_flow_restart(Sa1* s, uint8_t op, uint32_t pc24, uint32_t to, 
 // with such a store takes the timer and the DMA as `run_plain` does; the
 // passes are counted once the run stops.
 void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
-  const Sa1CpuFields& f = s->fields;
+  const uint8_t* const pb = s->fields.pb;
+  const uint16_t* const pc = s->fields.pc;
+  const uint8_t* const state_word = s->state_word;
   const uint8_t rom_wait = s->kind_wait[kSa1PageRom];
   const uint8_t bwram_wait = s->kind_wait[kSa1PageBwram];
   const uint32_t rom_restart = rom_wait;
@@ -1198,7 +1207,7 @@ void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
     }
     uint8_t op;
     const int t = plain_step(s, pc24, rom_wait, bwram_wait, &op);
-    const uint32_t to = uint32_t(*f.pb) << 16 | *f.pc;
+    const uint32_t to = uint32_t(*pb) << 16 | *pc;
     charge_flow_restart(s, op, pc24, to, rom_restart);
     const uint64_t n = (uint64_t(t) + s->wait_cycles) * 2;
     s->clock += n;
@@ -1218,7 +1227,7 @@ void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
       return;
     }
     uint32_t state;
-    memcpy(&state, s->state_word, sizeof state);
+    memcpy(&state, state_word, sizeof state);
     if ((state & kSa1StateStops) | s->registers_written) break;
     pc24 = to;
   }
