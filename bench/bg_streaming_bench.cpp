@@ -67,12 +67,13 @@ void frame_state() {
 void streaming_frame(benchmark::State& state, bool native) {
   game_bench::run_side(state, "StreamingFrame", native, setup, [](bool n) {
     frame_state();
-    for (const game_bench::Entry& e : {game_bench::Entry{0x81A59E, Bg_StreamTilemapEdges_Native, 0x00},
-                                       game_bench::Entry{0x81AB88, Bg_QueueEdgeStripDma_Native, 0x00},
-                                       game_bench::Entry{0x82ACA5, Race_UpdateCykScreenPos_Native, 0x00}}) {
+    const auto step = [n](const game_bench::Entry& e) {
       game_bench::clear_registers(0x82);
       game_bench::call(e, n);
-    }
+    };
+    step({0x81A59E, Bg_StreamTilemapEdges_Native, 0x00});
+    step({0x81AB88, Bg_QueueEdgeStripDma_Native, 0x00});
+    step({0x82ACA5, Race_UpdateCykScreenPos_Native, 0x00});
   });
   benchmark::DoNotOptimize(g_ram[EdgeStripBuffer]);
 }

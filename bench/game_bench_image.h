@@ -253,49 +253,62 @@ inline std::string sides_differ(const std::function<void()>& boot, const std::fu
   return guest_machine::differs(native, interpreted);
 }
 
-// One side of the pair `pair`: the check of both sides (once per pair and
-// process), a fresh machine, then `body(native)` per iteration (after
-// `untimed`, when given, with the timing paused).
-inline void run_side(benchmark::State& state, const char* pair, bool native, const std::function<void()>& boot,
-                     const std::function<void(bool)>& body, const std::function<void()>& untimed = {}) {
-  struct Checked {
-    std::string pair, why;
-    uint64_t insns, left;
-  };
+// The check of both sides of `pair` (`sides_differ`), run once per pair
+// and process: what differs (empty when both end alike) and the
+// instruction counts.
+struct Checked {
+  std::string pair, why;
+  uint64_t insns, left;
+};
+inline Checked check_pair(const char* pair, const std::function<void()>& boot, const std::function<void(bool)>& body,
+                          const std::function<void()>& untimed) {
   static std::vector<Checked> checked;
-  const Checked* c = nullptr;
   for (const Checked& k : checked)
-    if (k.pair == pair) c = &k;
-  if (!c) {
-    uint64_t insns = 0, left = 0;
-    std::string why = sides_differ(
-        boot,
-        [&](bool n) {
-          if (untimed) untimed();
-          body(n);
-        },
-        insns, left);
-    checked.push_back({pair, why, insns, left});
-    c = &checked.back();
-    if (!why.empty()) std::fprintf(stderr, "%s: the native and interpreted sides differ:\n%s", pair, why.c_str());
-  }
-  if (!c->why.empty()) {
+    if (k.pair == pair) return k;
+  uint64_t insns = 0, left = 0;
+  std::string why = sides_differ(
+      boot,
+      [&](bool n) {
+        if (untimed) untimed();
+        body(n);
+      },
+      insns, left);
+  checked.push_back({pair, why, insns, left});
+  if (!why.empty()) std::fprintf(stderr, "%s: the native and interpreted sides differ:\n%s", pair, why.c_str());
+  return checked.back();
+}
+
+// One side of the pair `pair`: the check of both sides (`check_pair`), a
+// fresh machine, then `body(native)` per iteration (after `untimed`, when
+// given, with the timing paused). The timed loop calls the body in line
+// with its side fixed, so that an iteration of a short routine pays little
+// more than its calls and the few stores that set each call up, the same
+// on both sides.
+template <class Body>
+inline void run_side(benchmark::State& state, const char* pair, bool native, const std::function<void()>& boot,
+                     const Body& body, const std::function<void()>& untimed = {}) {
+  const Checked c = check_pair(pair, boot, body, untimed);
+  if (!c.why.empty()) {
     state.SkipWithError("the native and interpreted sides end differently (see standard error)");
     return;
   }
   boot();
-  for (auto _ : state) {
-    if (untimed) {
+  if (untimed) {
+    for (auto _ : state) {
       state.PauseTiming();
       untimed();
       state.ResumeTiming();
+      body(native);
     }
-    body(native);
+  } else if (native) {
+    for (auto _ : state) body(true);
+  } else {
+    for (auto _ : state) body(false);
   }
-  state.counters["insns"] = double(c->insns);
-  if (native) state.counters["interpreted"] = double(c->left);
+  state.counters["insns"] = double(c.insns);
+  if (native) state.counters["interpreted"] = double(c.left);
   state.counters["time_per_insn"] =
-      benchmark::Counter(double(c->insns), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(double(c.insns), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace game_bench

@@ -50,6 +50,14 @@ void race_state() {
   g_ram[CurTrack + 1] = 0;
 }
 
+// A call of one of the recorders with DB $80 and D 0 (each call written
+// out, so that its entry's constants stay in line).
+void record(const game_bench::Entry& e, bool n) {
+  g_cpu.DB = 0x80;
+  g_cpu.D = 0;
+  game_bench::call(e, n);
+}
+
 // Both times ranked: places 1 and 2 hold 20000.
 void check(benchmark::State& state) {
   const uint16_t first = uint16_t(game_bench::save_ram[0x0422 + 14] | game_bench::save_ram[0x0423 + 14] << 8);
@@ -60,12 +68,8 @@ void check(benchmark::State& state) {
 void rank_both(benchmark::State& state, bool native) {
   game_bench::run_side(state, "RankBothTimes", native, [] { setup(); }, [](bool n) {
     race_state();
-    for (const game_bench::Entry& e : {game_bench::Entry{0x80C80B, Race_RecordP1Time_FastRom_Native, 0x00},
-                                       game_bench::Entry{0x80C83F, Race_RecordP2Time_FastRom_Native, 0x00}}) {
-      g_cpu.DB = 0x80;
-      g_cpu.D = 0;
-      game_bench::call(e, n);
-    }
+    record({0x80C80B, Race_RecordP1Time_FastRom_Native, 0x00}, n);
+    record({0x80C83F, Race_RecordP2Time_FastRom_Native, 0x00}, n);
   });
   check(state);
 }
@@ -104,13 +108,9 @@ void count_win(benchmark::State& state, bool native) {
     count_state();
   };
   game_bench::run_side(state, "CountWin", native, boot, [](bool n) {
-    for (const game_bench::Entry& e : {game_bench::Entry{0x80CA63, Stats_IncP1Races_FastRom_Native, 0x00},
-                                       game_bench::Entry{0x80CA99, Stats_IncP2Races_FastRom_Native, 0x00},
-                                       game_bench::Entry{0x80CAB4, Stats_IncP2Wins_FastRom_Native, 0x00}}) {
-      g_cpu.DB = 0x80;
-      g_cpu.D = 0;
-      game_bench::call(e, n);
-    }
+    record({0x80CA63, Stats_IncP1Races_FastRom_Native, 0x00}, n);
+    record({0x80CA99, Stats_IncP2Races_FastRom_Native, 0x00}, n);
+    record({0x80CAB4, Stats_IncP2Wins_FastRom_Native, 0x00}, n);
   });
   benchmark::DoNotOptimize(game_bench::save_ram[0x0232 + 40]);
 }

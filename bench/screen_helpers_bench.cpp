@@ -50,8 +50,9 @@ void dividers(bool steps) {
 }
 
 // A JSL from $00:FF00 into bank $83, m = 1, x = 0, DB = $80.
+template <class Before>
 void long_call(const char* pair, benchmark::State& state, bool native, uint32_t pc24, RecompFunc f,
-               const std::function<void()>& before) {
+               const Before& before) {
   game_bench::run_side(state, pair, native, setup, [&](bool n) {
     before();
     g_cpu.X = 0;

@@ -78,24 +78,6 @@ std::vector<DispatchEntry> rows_within(const std::vector<Range>& ranges) {
   return rows;
 }
 
-uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point) {
-  const uint8_t entry_bank = uint8_t(entry24 >> 16);
-  const uint16_t ret = uint16_t(kSentinel - 1);  // the return adds one
-  uint16_t& s = cpu->S;
-  uint32_t sentinel24;
-  if (frame == 3) {
-    sentinel24 = kSentinel;  // a long call from bank $00
-    cpu->ram[s--] = 0x00;
-  } else {
-    sentinel24 = uint32_t(entry_bank) << 16 | kSentinel;
-  }
-  cpu->ram[s--] = uint8_t(ret >> 8);
-  cpu->ram[s--] = uint8_t(ret);
-  cpu->PB = entry_bank;
-  cpu->host_return_valid = resume_point ? 0 : frame;
-  return sentinel24;
-}
-
 void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24) {
   cpu_select_interpreted_program();
   interp_bridge_resume_task(cpu, entry24, cpu->S, &stop24, 1);

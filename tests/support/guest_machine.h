@@ -52,8 +52,25 @@ std::vector<DispatchEntry> rows_within(const std::vector<Range>& ranges);
 // Pushes the return address of a call of entry24 (frame 2: JSR, 3: JSL)
 // at cpu->S, sets PB to the entry's bank and the call's return kind (none
 // for a resume point); returns the sentinel's 24-bit address.
+// (In line: a benchmark's timed call pays it on both sides.)
 constexpr uint16_t kSentinel = 0xFF00;
-uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point);
+inline uint32_t push_return(CpuState* cpu, uint32_t entry24, uint8_t frame, bool resume_point) {
+  const uint8_t entry_bank = uint8_t(entry24 >> 16);
+  const uint16_t ret = uint16_t(kSentinel - 1);  // the return adds one
+  uint16_t& s = cpu->S;
+  uint32_t sentinel24;
+  if (frame == 3) {
+    sentinel24 = kSentinel;  // a long call from bank $00
+    cpu->ram[s--] = 0x00;
+  } else {
+    sentinel24 = uint32_t(entry_bank) << 16 | kSentinel;
+  }
+  cpu->ram[s--] = uint8_t(ret >> 8);
+  cpu->ram[s--] = uint8_t(ret);
+  cpu->PB = entry_bank;
+  cpu->host_return_valid = resume_point ? 0 : frame;
+  return sentinel24;
+}
 // The ROM's bytes from entry24 in the interpreter alone until the guest
 // reaches stop24; the selected dispatch table is selected again afterwards.
 void interpret_to(CpuState* cpu, uint32_t entry24, uint32_t stop24);
