@@ -53,6 +53,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
@@ -268,15 +269,37 @@ inline constexpr BridgeBusShared* g_bridge_bus = &g_bridge_bus_state;
 // from entry_pc24, interrupt lines, WAI and STP clear, the BRK report on.
 void interp_bridge_build_state(Interp816State* state, CpuState* cpu, uint32_t entry_pc24);
 // Interpreter registers into CpuState (P rebuilt from the flags); open bus,
-// the clocks and host_return_valid are left alone.
-inline void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
-  cpu->A = st->a;
-  cpu->X = st->x;
-  cpu->Y = st->y;
-  cpu->S = st->sp;
-  cpu->D = st->dp;
-  cpu->DB = st->db;
-  cpu->PB = st->pb;
+// the clocks and host_return_valid are left alone. Every whole step of a run
+// makes it, so the flags go across as one word: the interpreter's c z v n i
+// d xf mf lie in eight bytes in a row, each 0 or 1; one multiply gathers
+// them into a byte (bit k: byte k), and two tables give P and the record's
+// m x e n v z c i bytes from that (e joined after). A flag byte that is
+// neither 0 nor 1 takes the byte-by-byte way.
+namespace interp_sync_detail {
+struct Tables {
+  uint8_t p[256];
+  uint64_t record[256];  // byte k: the record's byte at &m + k, e left 0
+  constexpr Tables() : p(), record() {
+    for (int g = 0; g < 256; g++) {
+      const uint64_t c = g & 1, z = g >> 1 & 1, v = g >> 2 & 1, n = g >> 3 & 1, i = g >> 4 & 1, d = g >> 5 & 1,
+                     xf = g >> 6 & 1, mf = g >> 7 & 1;
+      p[g] = uint8_t(c | z << 1 | i << 2 | d << 3 | xf << 4 | mf << 5 | v << 6 | n << 7);
+      record[g] = mf | xf << 8 | n << 24 | v << 32 | z << 40 | c << 48 | i << 56;
+    }
+  }
+};
+inline constexpr Tables kTables{};
+static_assert(offsetof(Interp816State, z) == offsetof(Interp816State, c) + 1 &&
+                  offsetof(Interp816State, v) == offsetof(Interp816State, c) + 2 &&
+                  offsetof(Interp816State, n) == offsetof(Interp816State, c) + 3 &&
+                  offsetof(Interp816State, i) == offsetof(Interp816State, c) + 4 &&
+                  offsetof(Interp816State, d) == offsetof(Interp816State, c) + 5 &&
+                  offsetof(Interp816State, xf) == offsetof(Interp816State, c) + 6 &&
+                  offsetof(Interp816State, mf) == offsetof(Interp816State, c) + 7,
+              "the interpreter's flags c z v n i d xf mf lie in eight bytes in a row");
+static_assert(offsetof(CpuState, flag_d) == offsetof(CpuState, m) + 8, "flag_d follows the eight bytes cpu_p reads");
+
+__attribute__((noinline, cold)) inline void flags_by_byte(const Interp816State* st, CpuState* cpu) {
   cpu->flag_n = st->n;
   cpu->flag_v = st->v;
   cpu->flag_z = st->z;
@@ -288,6 +311,26 @@ inline void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
   cpu->e = st->e;
   cpu->P = uint8_t(st->c | st->z << 1 | st->i << 2 | st->d << 3 | st->xf << 4 | st->mf << 5 | st->v << 6 |
                    st->n << 7);
+}
+}  // namespace interp_sync_detail
+
+inline void sync_interp_to_cpu(const Interp816State* st, CpuState* cpu) {
+  cpu->A = st->a;
+  cpu->X = st->x;
+  cpu->Y = st->y;
+  cpu->S = st->sp;
+  cpu->D = st->dp;
+  cpu->DB = st->db;
+  cpu->PB = st->pb;
+  uint64_t w;
+  std::memcpy(&w, &st->c, sizeof w);
+  const uint8_t e = st->e;
+  if (__builtin_expect(((w | e) & 0xFEFEFEFEFEFEFEFEull) != 0, 0)) return interp_sync_detail::flags_by_byte(st, cpu);
+  const uint8_t gathered = uint8_t(w * 0x0102040810204080ull >> 56);
+  const uint64_t record = interp_sync_detail::kTables.record[gathered] | uint64_t(e) << 16;
+  std::memcpy(&cpu->m, &record, sizeof record);
+  cpu->flag_d = st->d;
+  cpu->P = interp_sync_detail::kTables.p[gathered];
 }
 // CpuState's registers and flag bytes (as 0 or 1) into the interpreter; pc
 // is left alone.
@@ -705,15 +748,15 @@ struct InterpRun {
   // (calls, returns, WAI, STP), at an address a detector watches, native
   // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
   // and when the run ends.
-  // `quick_allowed`: the run's kind, switches and board let windows open at
-  // all. A run with stop addresses (often a short routine, for which opening
-  // and shutting windows costs more than they save) gets it once the
-  // bridge's step count reaches `quick_after` (0 once given or for others).
+  // `quick_after`: windows may open once the bridge's step count reaches
+  // it: 0 from the start, kInterpNoWindows never (the run's kind, switches
+  // or board keep them shut). A run with stop addresses (often a short
+  // routine, for which opening and shutting windows costs more than they
+  // save) is given them after its first steps.
   uint64_t quick_until;
   uint64_t quick_limit;    // the first of the deadline and the beam's stop
   uint64_t quick_refresh;  // the next refresh charge, paid inside the window
   uint64_t quick_base;     // master clock up to which the window's debt is owed
-  bool quick_allowed;
   uint64_t quick_after;
   // A read inside the window brought the machine level without shutting
   // it: after the instruction the payment clock is worked out again (an APU
@@ -735,6 +778,7 @@ struct InterpRun {
   uint32_t compares;
   InterpPollLoop loop;
   int64_t cap;  // the step cap
+  uint64_t apu_flush_at;  // the APU debt's flush threshold, read as the run starts
   // Register reads of the open window whose answer stays the same until a
   // clock (`snes_read_steady_until`), by address; emptied when a window
   // opens. A read of the same address with the same open bus before then

@@ -667,9 +667,15 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
                      st.pc);
     }
 
-    // Coverage, and the APU's debt.
+    // Coverage, and the APU's debt (an SA-1 board's chip may clock the APU
+    // itself: the bus's own way decides there).
     if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, st, cyc);
-    bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+    const Cart* cart = machine ? machine->cart : nullptr;
+    if (__builtin_expect(cart != nullptr && cart->kind == kCartSa1, 0)) {
+      bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+    } else if ((g_bridge->apu_pending_master += cpu->master_cycles - before) >= run.apu_flush_at) {
+      bridge_apu_pay_if_due(cpu);
+    }
   }
 
   // Progress and WAI.
@@ -1108,8 +1114,10 @@ void quick_reached(InterpRun& run) {
   quick_extend(run);
 }
 
-// The whole steps a run with stop addresses takes before its first window.
+// The whole steps a run with stop addresses takes before its first window;
+// the mark of a run that opens none.
 constexpr uint64_t kInterpStopRunWholeSteps = 1024;
+constexpr uint64_t kInterpNoWindows = ~uint64_t(0);
 
 // Opens a window after a whole step when nothing stands in its way.
 void quick_open(InterpRun& run) {
@@ -1356,12 +1364,14 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
+  run.apu_flush_at = bridge_apu_flush_threshold();
   // Windows: not with diagnostics or the trace ring, or in a scheduler run
   // (its detectors look at every step). A stop address shuts a window at
   // the step that reaches it, and the whole step hands over there.
   const bool windows = !diag.any && !run.trace && !run.scheduler_run;
-  run.quick_allowed = windows && run.stop_count == 0;
-  run.quick_after = windows && run.stop_count ? g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps : 0;
+  run.quick_after = !windows            ? kInterpNoWindows
+                    : run.stop_count == 0 ? 0
+                                          : g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
@@ -1378,10 +1388,9 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
       return end_step_cap(run);
     }
     if (!run.quick_until) {
-      if (run.quick_allowed) {
+      if (run.quick_after == 0) {
         quick_open(run);
-      } else if (run.quick_after && g_bridge->interp_bridge_steps >= run.quick_after) {
-        run.quick_allowed = true;
+      } else if (g_bridge->interp_bridge_steps >= run.quick_after) {
         run.quick_after = 0;
         quick_open(run);
       }

@@ -3,6 +3,7 @@
 // value cache, word accesses and what they decline, the APU debt, the
 // cooperative yield and the clean-up of abandoned runs.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,39 @@ TEST_F(BridgeBusTest, InterpreterRecordIsBuiltFromTheFlagBytes) {
   sync_cpu_to_interp(s, &st);
   EXPECT_EQ(st.x, 0x4321);
   EXPECT_EQ(st.pc, 0x9999);
+}
+
+// Every combination of the nine flags goes across as the flags stand (P in
+// its bit order, each flag byte, m x e), the bytes around them untouched;
+// so does a flag byte that is neither 0 nor 1 (one the state's load may
+// leave), byte for byte with P built from the bytes as they are.
+TEST(BridgeRegisterRecord, TheFlagsGoAcrossInEveryCombination) {
+  for (int f = 0; f < 512; f++) {
+    Interp816State st{};
+    st.c = f & 1, st.z = f >> 1 & 1, st.v = f >> 2 & 1, st.n = f >> 3 & 1, st.i = f >> 4 & 1;
+    st.d = f >> 5 & 1, st.xf = f >> 6 & 1, st.mf = f >> 7 & 1, st.e = f >> 8 & 1;
+    CpuState c;
+    std::memset(&c, 0xA5, sizeof c);
+    sync_interp_to_cpu(&st, &c);
+    const int p = st.c | st.z << 1 | st.i << 2 | st.d << 3 | st.xf << 4 | st.mf << 5 | st.v << 6 | st.n << 7;
+    ASSERT_EQ(c.P, p) << "flags " << f;
+    ASSERT_EQ((std::vector<int>{c.flag_n, c.flag_v, c.flag_z, c.flag_c, c.flag_i, c.flag_d, c.m, c.x, c.e}),
+              (std::vector<int>{st.n, st.v, st.z, st.c, st.i, st.d, st.mf, st.xf, st.e}))
+        << "flags " << f;
+    ASSERT_EQ(c.host_return_valid, 0xA5);
+    ASSERT_EQ(c.open_bus, 0xA5);
+  }
+  for (uint8_t Interp816State::*flag : {&Interp816State::c, &Interp816State::n, &Interp816State::mf,
+                                         &Interp816State::e}) {
+    Interp816State st{};
+    st.z = 1;
+    st.*flag = 2;
+    CpuState c{};
+    sync_interp_to_cpu(&st, &c);
+    EXPECT_EQ(c.P, uint8_t(st.c | st.z << 1 | st.mf << 5 | st.n << 7));
+    EXPECT_EQ((std::vector<int>{c.flag_n, c.flag_z, c.flag_c, c.m, c.e}),
+              (std::vector<int>{st.n, st.z, st.c, st.mf, st.e}));
+  }
 }
 
 // ---------------------------------------------------------------- timing
