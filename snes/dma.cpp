@@ -359,6 +359,7 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
   const bool one_port = (offsets[1] | offsets[2] | offsets[3]) == 0;
   // Bytes that lie in one piece of memory go to the PPU from where they lie.
   const bool spans = !ch.fixed && !ch.decrement && !snes_switches().dma_long_way;
+  const bool fills = ch.fixed && !snes_switches().dma_long_way;
   auto store = [&](const uint8_t* values, uint32_t n, uint8_t unit) {
     if (vram) {
       snes_writeBBus_vram(snes, values, n, high_units, unit);
@@ -389,10 +390,20 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
       const uint8_t bank = ch.a_bank;
       const uint16_t address = ch.a_addr;
       const uint32_t left = ch.size ? ch.size : 0x10000;
-      // A stretch of work RAM read upwards is copied at once.
-      uint32_t run = ch.fixed || ch.decrement ? 0 : snes_read_run(snes, bank, address, std::min(kBlock - n, left), values + n);
+      // A stretch of work RAM read upwards is copied at once; a fixed byte
+      // of work RAM or plain ROM reads the same all through the block.
+      uint32_t run = 0;
+      if (!ch.fixed) {
+        if (!ch.decrement) run = snes_read_run(snes, bank, address, std::min(kBlock - n, left), values + n);
+      } else if (fills) {
+        uint32_t one = 0;
+        if (const uint8_t* p = snes_read_span(snes, bank, address, 1, &one)) {
+          run = std::min(kBlock - n, left);
+          memset(values + n, *p, run);
+        }
+      }
       if (run) {
-        ch.a_addr = uint16_t(address + run);
+        if (!ch.fixed) ch.a_addr = uint16_t(address + run);
       } else {
         io = !(bank & 0x40) && address >= 0x2000 && address < 0x8000;
         if (io) break;

@@ -215,7 +215,8 @@ TEST_F(PpuMachineTest, HdmaOnTheSameChannelCutsAGeneralDma) {
 // The transfers cross a visible line's HDMA point with HDMA running, a
 // timer IRQ that stops the beam inside them, the vertical blank's start,
 // run into the I/O range from the low mirror or past a ROM half-bank, use
-// every VRAM remapping and step, and run on a LoROM and a Super FX board.
+// every VRAM remapping and step, fill from a fixed byte (of work RAM, ROM
+// and the I/O range), and run on a LoROM and a Super FX board.
 TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
   struct Channel {
     uint8_t dmap, b;
@@ -243,8 +244,11 @@ TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
       {"OAM, CGRAM and VRAM in turn", 100, 1000, 0x80, 0x80, 0x10, 0,
        {{0x00, 0x04, 0x7E3000, 0x220}, {0x02, 0x22, 0x7E5000, 0x200}, {0x01, 0x18, 0x7E6000, 0x400}}},
       {"whole bank, mode 1", 240, 0, 0x80, 0x00, 0x00, 0, {{0x01, 0x18, 0x7F0000, 0x0000}}},
-      {"LoROM board: ROM up to a half-bank's end", 230, 0, 0x80, 0x00, 0x00, kCartLoRom,
-       {{0x01, 0x18, 0x81FF00, 0x200}, {0x00, 0x22, 0xC08000, 0x100}, {0x00, 0x04, 0x407F80, 0x100}}},
+      {"fixed bytes: VRAM, CGRAM, and from the I/O range", 230, 0, 0x80, 0x00, 0x00, 0,
+       {{0x09, 0x18, 0x7E0040, 0x1801}, {0x08, 0x22, 0x001FFF, 0x40}, {0x09, 0x19, 0x002000, 0x10}}},
+      {"LoROM board: ROM up to a half-bank's end, a fixed ROM byte", 230, 0, 0x80, 0x00, 0x00, kCartLoRom,
+       {{0x01, 0x18, 0x81FF00, 0x200}, {0x00, 0x22, 0xC08000, 0x100}, {0x00, 0x04, 0x407F80, 0x100},
+        {0x09, 0x18, 0x80ABCD, 0x1234}}},
       {"Super FX board: ROM and its RAM", 230, 0, 0x80, 0x00, 0x00, kCartSuperFx,
        {{0x01, 0x18, 0x018000, 0x300}, {0x01, 0x18, 0x700100, 0x80}}},
   };
