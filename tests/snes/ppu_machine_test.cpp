@@ -255,6 +255,9 @@ TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
   static std::vector<uint64_t> charges;
   static uint64_t cpu_clock;
   static Snes* machine;
+  struct ShortWaysBack {
+    ~ShortWaysBack() { g_snes_switches.dma_long_way = false; }
+  } short_ways_back;  // also when an assertion ends the test early
   std::vector<uint8_t> rom(0x40000);
   for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i * 7 + (i >> 9));
   for (const Case& c : cases) {
