@@ -357,20 +357,53 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
   for (int k = 0; k < 4; k++) high_units |= uint8_t(((ch.b_addr + offsets[k]) & 1) << k);
   // Every byte of the unit to the same register (OAM or CGRAM data, mostly).
   const bool one_port = (offsets[1] | offsets[2] | offsets[3]) == 0;
+  // Bytes that lie in one piece of memory go to the PPU from where they lie.
+  const bool spans = !ch.fixed && !ch.decrement && !snes_switches().dma_long_way;
+  const bool fills = ch.fixed && !snes_switches().dma_long_way;
+  auto store = [&](const uint8_t* values, uint32_t n, uint8_t unit) {
+    if (vram) {
+      snes_writeBBus_vram(snes, values, n, high_units, unit);
+    } else if (one_port) {
+      snes_writeBBus_block(snes, ch.b_addr, values, n);
+    } else {
+      for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(ch.b_addr + offsets[(unit + i) & 3]), values[i]);
+    }
+  };
   uint8_t values[kBlock];
   g_ppu_wlog_src = kPpuWlogDma;
   while (ch.dma_active) {
     const uint8_t unit = ch.unit_index & 3;
     uint32_t n = 0;
+    if (spans) {
+      const uint32_t left = ch.size ? ch.size : 0x10000;
+      if (const uint8_t* p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n)) {
+        ch.a_addr = uint16_t(ch.a_addr + n);
+        ch.size = uint16_t(ch.size - n);
+        if (n == left) ch.dma_active = 0;
+        ch.unit_index = ch.dma_active ? uint8_t((unit + n) & 3) : 0;
+        store(p, n, unit);
+        continue;
+      }
+    }
     bool io = false;
     while (n < kBlock && ch.dma_active) {
       const uint8_t bank = ch.a_bank;
       const uint16_t address = ch.a_addr;
       const uint32_t left = ch.size ? ch.size : 0x10000;
-      // A stretch of work RAM read upwards is copied at once.
-      uint32_t run = ch.fixed || ch.decrement ? 0 : snes_read_run(snes, bank, address, std::min(kBlock - n, left), values + n);
+      // A stretch of work RAM read upwards is copied at once; a fixed byte
+      // of work RAM or plain ROM reads the same all through the block.
+      uint32_t run = 0;
+      if (!ch.fixed) {
+        if (!ch.decrement) run = snes_read_run(snes, bank, address, std::min(kBlock - n, left), values + n);
+      } else if (fills) {
+        uint32_t one = 0;
+        if (const uint8_t* p = snes_read_span(snes, bank, address, 1, &one)) {
+          run = std::min(kBlock - n, left);
+          memset(values + n, *p, run);
+        }
+      }
       if (run) {
-        ch.a_addr = uint16_t(address + run);
+        if (!ch.fixed) ch.a_addr = uint16_t(address + run);
       } else {
         io = !(bank & 0x40) && address >= 0x2000 && address < 0x8000;
         if (io) break;
@@ -383,13 +416,7 @@ static void run_to_ppu(Dma* dma, int c, bool vram) {
       if (run == left) ch.dma_active = 0;
     }
     ch.unit_index = ch.dma_active ? uint8_t((unit + n) & 3) : 0;
-    if (vram) {
-      snes_writeBBus_vram(snes, values, n, high_units, unit);
-    } else if (one_port) {
-      snes_writeBBus_block(snes, ch.b_addr, values, n);
-    } else {
-      for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(ch.b_addr + offsets[(unit + i) & 3]), values[i]);
-    }
+    store(values, n, unit);
     if (io) {
       general_byte(dma);  // leaves the source at the CPU's
       g_ppu_wlog_src = kPpuWlogDma;
@@ -417,6 +444,70 @@ void dma_run_general(Dma* dma) {
       while (dma->channels[c].dma_active) general_byte(dma);
     }
   }
+  dma->wait_clocks = 0;
+}
+
+// Ports a unit of `mode` from B address $18 (index 0) or $19 (1) stores
+// to: bit k set for the high port; 0xFF where a byte goes past $2119.
+constexpr uint8_t kVramUnits[8][2] = {{0x0, 0xF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF},
+                                      {0xFF, 0xFF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF}};
+
+// The whole of channel c's transfer from one piece of memory read upwards
+// into the VRAM data ports or into one PPU data port (OAM, CGRAM), as
+// run_to_ppu moves it; false, changing nothing, for any other.
+static inline bool run_span(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  Snes* snes = dma->snes;
+  if (ch.from_b || ch.fixed || ch.decrement || !snes) return false;
+  const uint8_t mode = ch.mode & 7;
+  const bool vram = (ch.b_addr & 0xFE) == 0x18;
+  const uint8_t high_units = vram ? kVramUnits[mode][ch.b_addr & 1] : 0;
+  const bool one_port = (ch.b_addr == 0x04 || ch.b_addr == 0x22) && (mode == 0 || mode == 2 || mode == 6);
+  if (vram ? high_units == 0xFF : !one_port) return false;
+  const uint32_t left = ch.size ? ch.size : 0x10000;
+  uint32_t n = 0;
+  const uint8_t* p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n);
+  if (!p || n != left) return false;
+  // The start: this channel alone active, then what it tells.
+  if (!s_dbg.not_rom_reported && (ch.a_bank & 0x80) && ch.a_addr < 0x8000) report_not_rom_source(dma, uint8_t(1 << c));
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  if (vram && g_vram_notify_hook) g_vram_notify_hook(ch.a_bank, ch.a_addr, snes->ppu ? snes->ppu->vram_addr : 0, ch.size);
+  const uint8_t unit = ch.unit_index & 3;
+  ch.a_addr = uint16_t(ch.a_addr + n);
+  ch.size = 0;
+  ch.unit_index = 0;
+  g_ppu_wlog_src = kPpuWlogDma;
+  if (vram) snes_writeBBus_vram(snes, p, n, high_units, unit);
+  else snes_writeBBus_block(snes, ch.b_addr, p, n);
+  g_ppu_wlog_src = kPpuWlogCpu;
+  return true;
+}
+
+void dma_run_channel(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  if (!dma_sdd1(dma) && !dma_debug() && !snes_switches().dma_long_way && run_span(dma, c)) {
+    // The general loop's end: no channel left, no time owed.
+    dma->busy = 0;
+    dma->wait_clocks = 0;
+    return;
+  }
+  const Ports ports = ports_of(ch);
+  if (!dma->snes || ports == Ports::kOther || dma_sdd1(dma) || dma_debug() || snes_switches().dma_long_way) {
+    dma_startDma(dma, uint8_t(1 << c), false);
+    dma_run_general(dma);
+    return;
+  }
+  // The start: this channel alone active, then what it tells.
+  if (!s_dbg.not_rom_reported) report_not_rom_source(dma, uint8_t(1 << c));
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  ch.dma_active = 1;
+  if ((ch.b_addr == 0x18 || ch.b_addr == 0x19) && g_vram_notify_hook) {
+    const Ppu* ppu = dma_ppu(dma);
+    g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
+  }
+  run_to_ppu(dma, c, ports == Ports::kVram);
+  // The general loop's end: no channel left, no time owed.
+  dma->busy = 0;
   dma->wait_clocks = 0;
 }
 

@@ -114,6 +114,11 @@ void dma_doDma(Dma* dma);
 // The general DMA in progress to its end at once, as dma_cycle called until
 // it returns false would leave it (the machine has charged its time).
 void dma_run_general(Dma* dma);
+// dma_startDma(dma, 1 << c, false) and dma_run_general in one: channel c's
+// transfer to its end (the machine has charged its time). A channel that
+// feeds only PPU registers from the A bus starts and runs without the
+// general loop; any other takes those two calls.
+void dma_run_channel(Dma* dma, int c);
 // HDMA: frame start, first-line priming (transfer, then restore the
 // channels), one line.
 void dma_initHdma(Dma* dma);

@@ -623,25 +623,20 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value) {
 
 namespace {
 
-// ROM of a board without chips read upwards from bank:address, as cart_read
-// gives it byte by byte: up to the end of the stretch the board maps in one
-// piece (a LoROM half-bank, a bank) and of the image (where it wraps). On a
-// Super FX board, its RAM in banks $70-$71 while the CPU owns it.
-uint32_t rom_run(Cart* cart, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
-  if (cart && cart->kind == kCartSuperFx && (bank == 0x70 || bank == 0x71))
+// Super FX RAM read upwards while the CPU owns it: banks $70-$71, and the
+// $6000 window of the system banks (its first 8 KB).
+uint32_t superfx_ram_run(Cart* cart, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  if (!cart || cart->kind != kCartSuperFx) return 0;
+  if (bank == 0x70 || bank == 0x71)
     return superfx_cpu_read_ram_run(cart->superfx, uint32_t(bank & 1) << 16 | address, std::min(max, 0x10000u - address), out);
-  if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return 0;
-  const uint8_t* p = cart_getRomPtr(cart, bank, address);
-  if (!p) return 0;
-  const uint32_t end = cart->kind == kCartLoRom && address < 0x8000 ? 0x8000 : 0x10000;
-  const uint32_t n = std::min({max, end - address, cart->rom_size - uint32_t(p - cart->rom)});
-  memcpy(out, p, n);
-  return n;
+  if (!(bank & 0x40) && address >= 0x6000 && address < 0x8000)
+    return superfx_cpu_read_ram_run(cart->superfx, address & 0x1FFF, std::min(max, 0x8000u - address), out);
+  return 0;
 }
 
 }  // namespace
 
-uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+const uint8_t* snes_read_span(const Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint32_t* n) {
   uint32_t start, end;
   if ((bank & 0xFE) == 0x7E) {
     start = uint32_t(bank & 1) << 16 | address;
@@ -650,16 +645,29 @@ uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max,
     start = address;
     end = 0x2000;
   } else if ((bank & 0x40) || address >= 0x8000) {
-    return rom_run(snes->cart, bank, address, max, out);
-  } else if (address >= 0x6000 && snes->cart && snes->cart->kind == kCartSuperFx) {
-    // The Super FX's RAM window, its first 8 KB.
-    return superfx_cpu_read_ram_run(snes->cart->superfx, address & 0x1FFF, std::min(max, 0x8000u - address), out);
+    // ROM of a board without chips: up to the end of the stretch the board
+    // maps in one piece (a LoROM half-bank, a bank) and of the image.
+    const Cart* cart = snes->cart;
+    if (!cart || (cart->kind != kCartLoRom && cart->kind != kCartHiRom)) return nullptr;
+    const uint8_t* p = cart_getRomPtr(const_cast<Cart*>(cart), bank, address);
+    if (!p) return nullptr;
+    const uint32_t stretch = cart->kind == kCartLoRom && address < 0x8000 ? 0x8000 : 0x10000;
+    *n = std::min({max, stretch - address, cart->rom_size - uint32_t(p - cart->rom)});
+    return p;
   } else {
-    return 0;
+    return nullptr;
   }
-  const uint32_t n = std::min(max, end - start);
-  memcpy(out, snes->wram + start, n);
-  return n;
+  *n = std::min(max, end - start);
+  return snes->wram + start;
+}
+
+uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out) {
+  uint32_t n = 0;
+  if (const uint8_t* p = snes_read_span(snes, bank, address, max, &n)) {
+    memcpy(out, p, n);
+    return n;
+  }
+  return superfx_ram_run(snes->cart, bank, address, max, out);
 }
 
 void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
@@ -853,6 +861,45 @@ void charge(Snes* snes, uint64_t clocks) {
   else step_and_clock(snes, clocks, false);
 }
 
+// A board whose chips neither follow the CPU's clock nor watch its bus is
+// told only where the bus stands.
+inline bool dma_tells_chips(const Cart* cart) {
+  return cart && (snes_switches().dma_long_way || cart->sa1 || cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1);
+}
+
+// Channel ch's turn: its time, then its `done` bytes of `count`.
+inline void dma_channel_turn(Snes* snes, int ch, uint32_t done, uint32_t count, bool chips) {
+  Dma* const dma = snes->dma;
+  Cart* const cart = snes->cart;
+  const DmaChannel& channel = dma->channels[ch];
+  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, done);
+  // The time passes with the channel's A-bus address on the cartridge's
+  // bus, so a coprocessor that shares the cartridge's memories (the SA-1)
+  // sees the transfer there while it catches up. The last channel's
+  // address stays on the bus until the CPU's next access: an SA-1 on ROM
+  // keeps waiting through the refresh that follows a DMA from ROM (on the
+  // board a CPU feeding DMAs from ROM back to back slows it as much as a
+  // CPU on ROM).
+  if (chips) {
+    cart_sync_coprocessors(cart, snes->master_clock);
+    cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
+    cart_cpu_dma(cart, 1);
+  } else if (cart) {
+    cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
+  }
+  charge(snes, 8 * (uint64_t(done) + 1));
+  if (chips) {
+    cart_sync_coprocessors(cart, snes->master_clock);
+    cart_cpu_dma(cart, 0);
+  }
+  if (done < count) {
+    const uint16_t base = uint16_t(0x4300 | ch << 4);
+    dma_write(dma, base | 5, uint8_t(done));
+    dma_write(dma, base | 6, uint8_t(done >> 8));
+  }
+  dma_run_channel(dma, ch);
+}
+
 // MDMAEN: each channel's transfer runs at once when the beam has gone
 // through its time, channel after channel, so what the beam passes on the
 // way (the frame's HDMA start, a line's HDMA step, a refresh) comes in turn
@@ -864,6 +911,18 @@ void charge(Snes* snes, uint64_t clocks) {
 // where the second one does the frame's HDMA loses the second one, and its
 // table start, $43x2, stays where the frame's HDMA start takes it from).
 void general_dma(Snes* snes, uint8_t mask) {
+  Dma* const dma = snes->dma;
+  // One channel that HDMA does not use (nearly every transfer): all of it.
+  if (mask && !(mask & (mask - 1)) && !reg_trace()) {
+    const int ch = __builtin_ctz(mask);
+    if (!dma->channels[ch].hdma_active) {
+      const uint16_t size = dma_transfer_setup(dma, ch).size;
+      const uint32_t count = size ? size : 0x10000;
+      charge(snes, 12);
+      dma_channel_turn(snes, ch, count, count, dma_tells_chips(snes->cart));
+      return;
+    }
+  }
   static int s_traced = 0;
   bool trace = mask && reg_trace() && s_traced < 30;
   if (trace) s_traced++;
@@ -871,59 +930,34 @@ void general_dma(Snes* snes, uint8_t mask) {
   uint32_t counts[8], moved[8];  // of the channels in mask
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
-    const DmaTransferSetup setup = dma_transfer_setup(snes->dma, ch);
+    const DmaTransferSetup setup = dma_transfer_setup(dma, ch);
     const uint32_t count = setup.size ? setup.size : 0x10000;
     counts[ch] = count;
-    const uint64_t first = cost + 8;  // the channel's own overhead comes first
-    const uint64_t event = clocks_to_hdma_event(snes, ch);
     uint32_t done = count;
-    if (event < first + 8 * uint64_t(count)) done = event > first ? uint32_t((event - first) / 8) : 0;
+    if (dma->channels[ch].hdma_active) {
+      const uint64_t first = cost + 8;  // the channel's own overhead comes first
+      const uint64_t event = clocks_to_hdma_event(snes, ch);
+      if (event < first + 8 * uint64_t(count)) done = event > first ? uint32_t((event - first) / 8) : 0;
+    }
     moved[ch] = done;
     if (trace)
       printf("[DMA_TRIG] ch%d bAdr=$%02X src=%02X:%04X size=$%04X moves %u\n", ch, setup.b_addr, setup.a_bank,
              setup.a_addr, setup.size, done);
     if (done) cost += 8 * (uint64_t(done) + 1);
   }
-  Cart* cart = snes->cart;
+  const bool chips = dma_tells_chips(snes->cart);
   charge(snes, 12);
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
-    const uint32_t done = moved[ch], count = counts[ch];
-    if (!done) continue;
-    const uint16_t base = uint16_t(0x4300 | ch << 4);
-    const DmaChannel& channel = snes->dma->channels[ch];
-    ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, done);
-    // The time passes with the channel's A-bus address on the cartridge's
-    // bus, so a coprocessor that shares the cartridge's memories (the SA-1)
-    // sees the transfer there while it catches up. The last channel's
-    // address stays on the bus until the CPU's next access: an SA-1 on ROM
-    // keeps waiting through the refresh that follows a DMA from ROM (on the
-    // board a CPU feeding DMAs from ROM back to back slows it as much as a
-    // CPU on ROM).
-    if (cart) {
-      cart_sync_coprocessors(cart, snes->master_clock);
-      cart_note_cpu_bus(cart, channel.a_bank, channel.a_addr);
-      cart_cpu_dma(cart, 1);
-    }
-    charge(snes, 8 * (uint64_t(done) + 1));
-    if (cart) {
-      cart_sync_coprocessors(cart, snes->master_clock);
-      cart_cpu_dma(cart, 0);
-    }
-    if (done < count) {
-      dma_write(snes->dma, base | 5, uint8_t(done));
-      dma_write(snes->dma, base | 6, uint8_t(done >> 8));
-    }
-    dma_startDma(snes->dma, uint8_t(1 << ch), 0);
-    dma_run_general(snes->dma);
+    if (moved[ch]) dma_channel_turn(snes, ch, moved[ch], counts[ch], chips);
   }
   for (uint8_t rest = mask; rest; rest &= uint8_t(rest - 1)) {
     const int ch = __builtin_ctz(rest);
     if (moved[ch] == counts[ch]) continue;
     const uint32_t left = counts[ch] - moved[ch];  // below 65536
     const uint16_t base = uint16_t(0x4300 | ch << 4);
-    dma_write(snes->dma, base | 5, uint8_t(left));
-    dma_write(snes->dma, base | 6, uint8_t(left >> 8));
+    dma_write(dma, base | 5, uint8_t(left));
+    dma_write(dma, base | 6, uint8_t(left >> 8));
   }
 }
 

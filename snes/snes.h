@@ -208,6 +208,10 @@ void snes_writeBBus(Snes* snes, uint8_t reg, uint8_t value);
 // snes_writeBBus($18 | high, values[i]) would one by one, high being bit
 // ((unit + i) & 3) of high_units.
 uint32_t snes_read_run(Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint8_t* out);
+// The same bytes where they lie in one piece of work RAM or ROM: a pointer
+// to them and their count in *n (up to `max`), or null (then snes_read_run
+// or single reads).
+const uint8_t* snes_read_span(const Snes* snes, uint8_t bank, uint16_t address, uint32_t max, uint32_t* n);
 void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit);
 // n stores to one PPU register below $40 other than the VRAM data ports, as
 // n calls of snes_writeBBus(reg, values[i]) (DMA into OAM or CGRAM data).

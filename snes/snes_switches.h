@@ -33,6 +33,10 @@ struct SnesSwitches {
   // Core and DMA.
   bool reg_trace = false;  // I/O register writes (VELKOR_REG_TRACE)
   bool dma_debug = false;  // DMA trace (VELKOR_DMA_DEBUG)
+  // General DMA by the long way only: every channel started and run through
+  // the DMA unit's general loop, the board's chips told of each channel, the
+  // bytes read into a buffer first. For comparisons.
+  bool dma_long_way = false;
   // A visible line's HDMA takes its time from the CPU (owed to the charge
   // hook). Off only for comparisons of exact clocks between runs whose syncs
   // fall at different places (a sync pays the HDMA it passed).

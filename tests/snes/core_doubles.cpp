@@ -113,6 +113,10 @@ void dma_run_general(Dma* dma) {
   while (dma_cycle(dma)) {
   }
 }
+void dma_run_channel(Dma* dma, int c) {
+  dma_startDma(dma, uint8_t(1 << c), false);
+  dma_run_general(dma);
+}
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
 void dma_doHdma(Dma* dma) {
   Snes* snes = machine_of(dma);

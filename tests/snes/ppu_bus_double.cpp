@@ -63,6 +63,19 @@ uint32_t snes_read_run(Snes*, uint8_t bank, uint16_t address, uint32_t max, uint
   return n;
 }
 
+const uint8_t* snes_read_span(const Snes*, uint8_t bank, uint16_t address, uint32_t max, uint32_t* n) {
+  uint32_t end;
+  if ((bank & 0xFE) == 0x7E) {
+    end = 0x10000;
+  } else if (!(bank & 0x40) && address < 0x2000) {
+    end = 0x2000;
+  } else {
+    return nullptr;
+  }
+  *n = std::min(max, end - address);
+  return g_bus_double->abus.data() + (uint32_t(bank) << 16 | address);
+}
+
 void snes_writeBBus_vram(Snes* snes, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   for (uint32_t i = 0; i < n; i++) snes_writeBBus(snes, uint8_t(0x18 | ((high_units >> ((unit + i) & 3)) & 1)), values[i]);
 }

@@ -5,10 +5,13 @@
 #include <iterator>
 #include <vector>
 
+#include "base/state_stream.h"
 #include "runtime/common_rtl.h"
+#include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 
 namespace {
 
@@ -200,6 +203,132 @@ TEST_F(PpuMachineTest, HdmaOnTheSameChannelCutsAGeneralDma) {
     if (c.ch0_bytes) {
       EXPECT_EQ(snes_read(snes_, 0x004305) | snes_read(snes_, 0x004306) << 8, 0) << "channel 0 moved all";
     }
+  }
+}
+
+// The short ways of a general DMA (a channel into the VRAM ports or one PPU
+// data port straight from where its bytes lie, a board without chips told
+// only where the bus stands) against the long way (the DMA unit's general
+// loop, the bytes through a buffer, the chips told of every channel), with
+// a CPU clock that the machine follows as the runtime's does: the same
+// machine snapshot, the same charges in the same order, the same CPU clock.
+// The transfers cross a visible line's HDMA point with HDMA running, a
+// timer IRQ that stops the beam inside them, the vertical blank's start,
+// run into the I/O range from the low mirror or past a ROM half-bank, use
+// every VRAM remapping and step, fill from a fixed byte (of work RAM, ROM
+// and the I/O range), and run on a LoROM and a Super FX board.
+TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
+  struct Channel {
+    uint8_t dmap, b;
+    uint32_t src;
+    uint16_t size;
+  };
+  struct Case {
+    const char* name;
+    int line, dot;
+    uint8_t vmain;
+    uint8_t hdma;      // HDMAEN (channel 7's table)
+    uint8_t nmitimen;  // $4200 (H-IRQ at HTIME $40)
+    int board;  // a cartridge loaded (its kind), or 0
+    std::vector<Channel> channels;
+  };
+  const Case cases[] = {
+      {"VRAM words across the HDMA point", 20, 900, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7E2000, 0x200}}},
+      {"VRAM words, the H-IRQ inside", 20, 100, 0x80, 0x00, 0x10, 0, {{0x01, 0x18, 0x7E2000, 0x100}}},
+      {"VRAM words into the vertical blank", 224, 1200, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7F0010, 0x800}}},
+      {"low bytes, remap 1, around the bank", 230, 0, 0x04, 0x00, 0x00, 0, {{0x00, 0x18, 0x7EFFA0, 0x155}}},
+      {"high bytes, remap 2, step 32", 230, 0, 0x89, 0x00, 0x00, 0, {{0x00, 0x19, 0x7E4000, 0x203}}},
+      {"pairs, remap 3, step 128", 230, 0, 0x8E, 0x00, 0x00, 0, {{0x01, 0x18, 0x7EFF00, 0x100}}},
+      {"mode 3 after the low byte, odd count", 230, 0, 0x00, 0x00, 0x00, 0, {{0x03, 0x18, 0x7E0101, 0x77}}},
+      {"low mirror into the I/O range", 230, 0, 0x80, 0x00, 0x00, 0, {{0x01, 0x18, 0x001FC0, 0x60}}},
+      {"OAM, CGRAM and VRAM in turn", 100, 1000, 0x80, 0x80, 0x10, 0,
+       {{0x00, 0x04, 0x7E3000, 0x220}, {0x02, 0x22, 0x7E5000, 0x200}, {0x01, 0x18, 0x7E6000, 0x400}}},
+      {"whole bank, mode 1", 240, 0, 0x80, 0x00, 0x00, 0, {{0x01, 0x18, 0x7F0000, 0x0000}}},
+      {"fixed bytes: VRAM, CGRAM, and from the I/O range", 230, 0, 0x80, 0x00, 0x00, 0,
+       {{0x09, 0x18, 0x7E0040, 0x1801}, {0x08, 0x22, 0x001FFF, 0x40}, {0x09, 0x19, 0x002000, 0x10}}},
+      {"LoROM board: ROM up to a half-bank's end, a fixed ROM byte", 230, 0, 0x80, 0x00, 0x00, kCartLoRom,
+       {{0x01, 0x18, 0x81FF00, 0x200}, {0x00, 0x22, 0xC08000, 0x100}, {0x00, 0x04, 0x407F80, 0x100},
+        {0x09, 0x18, 0x80ABCD, 0x1234}}},
+      {"Super FX board: ROM and its RAM", 230, 0, 0x80, 0x00, 0x00, kCartSuperFx,
+       {{0x01, 0x18, 0x018000, 0x300}, {0x01, 0x18, 0x700100, 0x80}}},
+  };
+  static std::vector<uint64_t> charges;
+  static uint64_t cpu_clock;
+  static Snes* machine;
+  struct ShortWaysBack {
+    ~ShortWaysBack() { g_snes_switches.dma_long_way = false; }
+  } short_ways_back;  // also when an assertion ends the test early
+  std::vector<uint8_t> rom(0x40000);
+  for (size_t i = 0; i < rom.size(); i++) rom[i] = uint8_t(i * 7 + (i >> 9));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Outcome {
+      std::vector<uint8_t> snapshot;
+      std::vector<uint64_t> charges;
+      uint64_t cpu_clock;
+    } outcome[2];
+    for (int long_way = 0; long_way < 2; long_way++) {
+      g_snes_switches.dma_long_way = long_way != 0;
+      snes_set_master_clock_charge_hook(nullptr);
+      // A fresh machine (its counters of timer IRQs too).
+      snes_free(snes_);
+      snes_ = snes_init(wram_.data());
+      ASSERT_NE(snes_, nullptr);
+      g_snes = snes_;
+      g_ppu = snes_->ppu;
+      if (c.board) {
+        ASSERT_TRUE(cart_load(snes_->cart, c.board, rom.data(), uint32_t(rom.size()), 0x8000));
+      }
+      snes_reset(snes_, 1);
+      snes_set_hdma_beam_enabled(snes_, 1);
+      for (size_t i = 0; i < wram_.size(); i++) wram_[i] = uint8_t(i ^ (i >> 8) ^ 0xA5);
+      // Channel 7's HDMA: BG1 horizontal scroll, a repeat table of 127 lines.
+      put(0x7E7F00, {0xFF});
+      put(0x004370, {0x02, 0x0D, 0x00, 0x7F, 0x7E});
+      snes_write(snes_, 0x00420C, c.hdma);
+      step_to(0, 0);
+      step_to(c.line, c.dot);
+      snes_write(snes_, 0x002115, c.vmain);
+      snes_write(snes_, 0x002116, 0x34);
+      snes_write(snes_, 0x002117, 0x12);
+      snes_write(snes_, 0x002102, 0x00);
+      snes_write(snes_, 0x002121, 0x00);
+      snes_write(snes_, 0x004207, 0x40);
+      snes_write(snes_, 0x004200, c.nmitimen);
+      uint8_t mask = 0;
+      for (size_t n = 0; n < c.channels.size(); n++) {
+        const Channel& ch = c.channels[n];
+        put(uint32_t(0x004300 + 0x10 * n), {ch.dmap, ch.b, uint8_t(ch.src), uint8_t(ch.src >> 8), uint8_t(ch.src >> 16),
+                                            uint8_t(ch.size), uint8_t(ch.size >> 8)});
+        mask |= uint8_t(1 << n);
+      }
+      // The CPU's clock, which the machine follows.
+      charges.clear();
+      cpu_clock = snes_->master_clock;
+      machine = snes_;
+      snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) {
+        charges.push_back(clocks);
+        cpu_clock += clocks;
+        snes_sync_master_clock(machine, cpu_clock);
+      });
+      snes_writeReg(snes_, 0x420B, mask);
+      snes_set_master_clock_charge_hook(nullptr);
+      StateStream measure = StateStreamMemory(nullptr, 0, true);
+      snes_saveload(snes_, &measure);
+      Outcome& o = outcome[long_way];
+      o.snapshot.resize(measure.pos);
+      StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
+      snes_saveload(snes_, &ss);
+      o.charges = charges;
+      o.cpu_clock = cpu_clock;
+    }
+    g_snes_switches.dma_long_way = false;
+    EXPECT_EQ(outcome[0].charges, outcome[1].charges);
+    EXPECT_EQ(outcome[0].cpu_clock, outcome[1].cpu_clock);
+    ASSERT_EQ(outcome[0].snapshot.size(), outcome[1].snapshot.size());
+    size_t first = 0;
+    while (first < outcome[0].snapshot.size() && outcome[0].snapshot[first] == outcome[1].snapshot[first]) first++;
+    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
   }
 }
 
