@@ -668,6 +668,97 @@ class Routine : public kit::GuestOps {
     charge(b_start, B.cycles, B.slow, B.fast, B.dp_ops);
     return 0;
   }
+  // A copy loop of the listing's own shape at 16-bit widths, its block
+  // being the whole loop: LDA (s),Y (or LDA [s],Y); STA (d),Y; INY; INY;
+  // DEX; BNE back to its start. Called at the block's start, its header
+  // just charged: where the usual modes hold, the loop's words lie in work
+  // RAM (the source also in a ROM page), no store reaches the pointers, Y
+  // does not wrap and no header falls due, it runs the iterations that go
+  // back to the start in one run, leaving everything as the block's
+  // operations and the taken branch's headers leave it (flags `LdaFlags`
+  // and `DexFlags` as the two operations compute them). The body then runs
+  // the iteration after them (at least the last, which falls out of the
+  // loop) the ordinary way. The checking builds leave it out: their
+  // operations check each access and width.
+  template <KitFigures F, bool Long, unsigned LdaFlags, unsigned DexFlags>
+  RT_ALWAYS_INLINE void copy_loop(uint8_t src, uint8_t dst) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+    if constexpr (F.dma_hold == 0) {
+      if (!usual_modes) return;
+      const uint32_t back = uint16_t(s->X - 1);  // the iterations that branch back
+      const uint32_t y = s->Y;
+      if (back == 0) return;
+      uint8_t* const ram = s->ram;
+      // A long pointer at [src] or a bank-0 one at (src), its bank DB; D = 0.
+      const uint32_t sbank = Long ? ram[src + 2] : rec->DB;
+      const uint32_t sa = ((sbank << 16 | recomp_bus_detail::le16(ram + src)) + y) & 0xFFFFFF;
+      const uint32_t da = ((uint32_t(rec->DB) << 16 | recomp_bus_detail::le16(ram + dst)) + y) & 0xFFFFFF;
+      // The source's words from work RAM or a ROM page (16 or 12 master
+      // clocks, as the paced reads time them).
+      const uint8_t* from = nullptr;
+      uint32_t read = 16;
+      uint32_t room = 0;  // bytes the source may run on for
+      if (const int32_t i = copy_run_index(sa); i >= 0) {
+        from = ram + i;
+        room = copy_run_room(sa);
+      } else {
+        if (const uint8_t* p = recomp_bus_detail::rom_page(uint8_t(sa >> 16), uint16_t(sa))) {
+          from = p;
+          room = 0x1000 - (sa & 0xFFF);
+          if ((sa & 0x800000) && (fetch_speed == kKitFetchFast || g_memsel)) read = 12;
+        }
+      }
+      const int32_t to = copy_run_index(da);
+      if (!from || to < 0) return;
+      const uint32_t access = (Long ? 24 : 16) + read + 16 + 16;
+      const uint32_t fetch = fast_fetch() ? F.fast : F.slow;
+      const uint64_t per = access + 6 + fetch;
+      // The header after the j-th iteration stands at m0 + j * per + access
+      // + 6: each short of the next event.
+      const uint64_t m0 = s->master_cycles, end = g_kit_next_event.end;
+      if (end <= m0 + access + 6) return;
+      uint64_t n = std::min<uint64_t>(back, (end - m0 - access - 7) / per + 1);
+      n = std::min<uint64_t>(n, (0xFFFF - y) / 2);
+      n = std::min<uint64_t>(n, std::min(room, copy_run_room(da)) / 2);
+      if (n == 0) return;
+      // No store into the pointers' bytes.
+      const uint32_t lo = std::min<uint32_t>(src, dst), hi = std::max<uint32_t>(src + (Long ? 3 : 2), dst + 2u);
+      if (uint32_t(to) < hi && uint32_t(to) + 2 * n > lo) return;
+      uint16_t v = 0;
+      for (uint32_t j = 0; j < n; j++) {
+        v = recomp_bus_detail::le16(from + 2 * j);
+        recomp_bus_detail::put16(ram + to + 2 * j, v);
+        wram_written_at(uint32_t(to) + 2 * j);
+      }
+      s->A = v;
+      set_nz16<LdaFlags>(v);
+      s->Y = uint16_t(y + 2 * n);
+      s->X = uint16_t(s->X - n);
+      set_nz16<DexFlags>(s->X);
+      s->open_bus = uint8_t(v >> 8);
+      s->cycles += uint32_t(n) * (F.cycles + 1);
+      s->master_cycles = m0 + n * per;
+      s->block_start_master = s->master_cycles - fetch;
+    }
+#else
+    (void)src;
+    (void)dst;
+#endif
+  }
+  // The work-RAM index of a copy loop's word run from the 24-bit address a:
+  // banks $7E/$7F, or the low-RAM mirror below $2000 in banks $00-$3F and
+  // $80-$BF; else -1. copy_run_room: the bytes from a on that stay in that
+  // stretch with no word across its end (a bank's $FFFF, the mirror's
+  // $1FFF), as the paced word accesses take them one by one.
+  RT_ALWAYS_INLINE static int32_t copy_run_index(uint32_t a) {
+    if (a - 0x7E0000u < 0x20000u) return int32_t(a - 0x7E0000u);
+    if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) return int32_t(a & 0xFFFF);
+    return -1;
+  }
+  RT_ALWAYS_INLINE static uint32_t copy_run_room(uint32_t a) {
+    return a - 0x7E0000u < 0x20000u ? 0x10000 - (a & 0xFFFF) : 0x2000 - (a & 0xFFFF);
+  }
+
   // A header's event step: what every header did before the next event
   // stood in front of it, then the next event armed again. In line, so that
   // the header's copy of the routine is only made where it yields.

@@ -278,12 +278,21 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   Outcome o;
   if (native) {
     cpu_select_program(b.rows.data(), uint32_t(b.rows.size()), nullptr, 0);
+    const uint64_t event_end = g_kit_next_event.end, event_line_end = g_kit_next_event.line_end;
+    if (state.next_event) {
+      g_kit_next_event.end = state.next_event;
+      g_kit_next_event.line_end = 0;  // no quick step: the full one runs there
+    }
     const RoutineVariants* v = state.fast && form.fast ? form.fast : form.slow;
     const RecompFunc fn = v->pick(&c);
     o.result = fn ? fn(&c) : interp_tier_dispatch(&c, entry);
     // A body that returned went back to the sentinel.
     if (b.end == kNoEnd && o.result == 0 && (form.shape == RecompShape::kReturn || state.called))
       b.end = sentinel24(form, state);
+    if (state.next_event) {
+      g_kit_next_event.end = event_end;
+      g_kit_next_event.line_end = event_line_end;
+    }
   } else {
     cpu_select_interpreted_program();
     interpret_to_stop(&c, entry);

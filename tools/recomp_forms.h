@@ -107,6 +107,9 @@ struct State {
   bool fast = false;    // the FastROM copy, with MEMSEL set
   bool memsel = false;  // MEMSEL (FastROM fetches in banks $80 and up)
   uint64_t master = 0;  // the clock at the start
+  // The block headers' next event at the start of a native run (0: none
+  // armed, every header takes the event step, which does nothing here).
+  uint64_t next_event = 0;
   // Entered as a call's callee: with the JSR's return kind, the state
   // having laid its frame (to the sentinel), which is then a stop too.
   bool called = false;

@@ -632,6 +632,39 @@ bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<Re
   return true;
 }
 
+// ---------------------------------------------------------------- copy loops
+
+// The word copy loop the recompiler runs a stretch of in one go
+// (Routine::copy_loop): LDA (s),Y or LDA [s],Y; STA (d),Y; INY; INY; DEX;
+// BNE back, at 16-bit widths, its pointers at $10 and $20, then a stretch.
+// Its states (recomp_forms_test.cpp, RecompCopyLoop) lay the pointers and
+// the count.
+bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Loop_Copy") + (long_source ? "IndLongY" : "IndY") + "_m0x0_call";
+  const uint32_t at = L.cursor;
+  L.org(at, true, true);
+  L.line(".routine " + name + " m0x0 fastrom call");
+  L.line(name + ":");
+  L.op(long_source ? "lda [$10],y" : "lda ($10),y");
+  L.op("sta ($20),y");
+  L.op("iny");
+  L.op("iny");
+  L.op("dex");
+  L.op("bne " + name);
+  const uint32_t end = at + 9;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{uint8_t(long_source ? 0xB7 : 0xB1), true, true, false, true, RecompShape::kSequence},
+                 at, {uint8_t(long_source ? 0xB7 : 0xB1)}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The routines every part's calls and jumps share: written high in the bank.
 void lay_shared(Part& p) {
   const uint32_t b = p.bank << 16;
@@ -830,6 +863,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", p.bank);
         return 1;
       }
+    }
+
+  // The copy loops.
+  for (const bool long_source : {false, true})
+    if (!lay_copy_loop(ps[long_source ? 1 : 0], long_source, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[long_source ? 1 : 0].bank);
+      return 1;
     }
 
   // The listings.

@@ -933,6 +933,7 @@ struct Emitter {
     dead_flags(b, mine, order, blocks, false, flags_to_compute_);
     dead_flags(b, mine, order, blocks, true, flags_plain_copy_);
     plan_fell(mine, blocks, enters, live_width);
+    plan_copy_loops(mine, blocks, live_width);
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
     bool live = true;
@@ -987,6 +988,7 @@ struct Emitter {
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ", " << hex(block_end(i), 5) << ");  // a branch target\n";
         live = true;
       } else if (block) {
+        bool plain_header = false;
         if (f.mends.count(i)) {
           if (!mended_block(b, i, blocks)) return false;
         } else if (laid_out_block(i) || divided_block(i)) {
@@ -998,9 +1000,12 @@ struct Emitter {
             out << "  KIT_BLOCK_FELL(" << addr << ", " << next << ");  // " << m.labels.at(st.addr24) << ", with "
                 << m.labels.at(m.statements[fl->second].addr24) << "'s charge where it falls there\n";
           fell_into_ = m.statements[fl->second].addr24;
-        } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24)))
+        } else if (!shaped_block(b, i, blocks, m.labels.at(st.addr24))) {
           out << "  KIT_BLOCK(" << hex16(st.addr24) << ");  // " << m.labels.at(st.addr24) << "\n";
+          plain_header = true;
+        }
         if (fell_targets_.count(st.addr24)) out << "  KIT_FELL_HERE(" << hex16(st.addr24) << ");\n";
+        if (const auto c = copy_loops_.find(i); plain_header && c != copy_loops_.end()) copy_loop(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -1151,6 +1156,80 @@ struct Emitter {
   std::map<size_t, size_t> fell_;   // by the statement that starts such a block: the one that starts the next
   std::set<uint32_t> fell_targets_;  // the blocks whose headers such a block's flow goes on past
   uint32_t fell_into_ = 0;           // while writing such a block: the next block's address (else 0)
+
+  // ---- copy loops
+  //
+  // A block that is a whole word copy loop at 16-bit widths - LDA (s),Y or
+  // LDA [s],Y; STA (d),Y; INY; INY; DEX; BNE to its own start - runs the
+  // iterations that go back to its start in one run where nothing makes
+  // them differ from the operations one by one (Routine::copy_loop), then
+  // the next iteration as written. Only blocks of the listing's own shape
+  // in a body in the usual modes (no mend, layout, division or live width;
+  // rows may enter inside), the widths known at every instruction, the
+  // flags one copy of the body computes, and the INYs' flags set again by
+  // the DEX.
+  struct CopyLoop {
+    bool long_source;
+    uint8_t src, dst;
+    unsigned lda_flags, dex_flags;
+  };
+  void plan_copy_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                       const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    copy_loops_.clear();
+    if (!usual_modes_) return;
+    static const char* const kShape[] = {"LDA", "STA", "INY", "INY", "DEX", "BNE"};
+    auto flags = [&](size_t i) -> int {
+      const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
+      const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
+      const int w = p == flags_plain_copy_.end() ? int(kFlagsAll) : int(p->second);
+      return v == w ? v : -1;
+    };
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || !m.labels.count(first.addr24) || !blocks.count(first.addr24) ||
+          f.interpreted.count(i) || f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) ||
+          layout_joins_.count(first.addr24) || fell_.count(i))
+        continue;
+      size_t at = i;
+      bool shape = true;
+      std::vector<size_t> steps;
+      for (int k = 0; k < 6 && shape; k++) {
+        if (k) {
+          const ListingStatement& prev = m.statements[steps.back()];
+          const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
+          const auto it = at_addr.find(next);
+          if (it == at_addr.end() || blocks.count(next) || f.stretch_at(next)) {
+            shape = false;
+            break;
+          }
+          at = it->second;
+        }
+        const ListingStatement& st = m.statements[at];
+        const auto live = live_args_.find(at);
+        shape = mine.count(at) && st.opcode >= 0 && !f.interpreted.count(at) && !live_width.count(at) &&
+                st.m16 && st.x16 && (live == live_args_.end() || (!live->second.first && !live->second.second)) &&
+                std::string(kOp65816Table[st.opcode].mnemonic) == kShape[k];
+        steps.push_back(at);
+      }
+      if (!shape) continue;
+      const ListingStatement& lda = m.statements[steps[0]];
+      const ListingStatement& sta = m.statements[steps[1]];
+      const std::string lmode = kOp65816Table[lda.opcode].mode, smode = kOp65816Table[sta.opcode].mode;
+      if ((lmode != "(dp),Y" && lmode != "[dp],Y") || smode != "(dp),Y") continue;
+      if (direct_target(m.statements[steps[5]]) != first.addr24) continue;
+      const int fl = flags(steps[0]), f1 = flags(steps[2]), f2 = flags(steps[3]), fd = flags(steps[4]);
+      if (fl < 0 || f1 < 0 || f2 < 0 || fd < 0 || ((f1 | f2) & ~fd & 0x82) != 0) continue;
+      copy_loops_[i] = CopyLoop{lmode == "[dp],Y", uint8_t(operand_value(lda)), uint8_t(operand_value(sta)),
+                                unsigned(fl) & 0x82, unsigned(fd) & 0x82};
+    }
+  }
+  void copy_loop(const ListingStatement& st, const CopyLoop& c) {
+    out << "  k.copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
+        << hex16(st.addr24) << "), " << (c.long_source ? "true" : "false") << ", " << hex(c.lda_flags, 2) << ", "
+        << hex(c.dex_flags, 2) << ">(" << hex(c.src, 2) << ", " << hex(c.dst, 2)
+        << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
+  }
+  std::map<size_t, CopyLoop> copy_loops_;  // by the statement that starts such a block
 
   // ---- the widths an operation names
   //

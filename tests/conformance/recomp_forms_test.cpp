@@ -284,6 +284,8 @@ TEST_P(RecompFormsTest, RunNativelyAsInTheInterpreter) {
     const RecompForm& f = kRecompForms[n];
     if (f.opcode != op) continue;
     forms++;
+    // The copy loops run from states of their own (RecompCopyLoop).
+    if (std::strncmp(f.name, "Loop_Copy", 9) == 0) continue;
     for (const State& s : states_of(f, kRandomStates)) {
       const Outcome native = recomp_bench::run(f, s, true);
       const Outcome interpreted = recomp_bench::run(f, s, false);
@@ -371,6 +373,73 @@ TEST(RecompFormsBoundary, AnIndexReachingTheNextPageTakesTheCycleAndOneEndingThe
     EXPECT_EQ(interpreted.cycles, uint64_t(r.cycles)) << "interpreted";
     EXPECT_EQ(native.cycles, uint64_t(r.cycles)) << "native";
     EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+  }
+}
+
+// The word copy loop (LDA (s),Y or LDA [s],Y; STA (d),Y; INY; INY; DEX;
+// BNE back), whose iterations native code runs in one go where nothing can
+// tell them apart from one by one: from work RAM and ROM, far from the next
+// event and with one falling due in the middle or at once, X at 1 and 0,
+// Y wrapping, the bank's and the low-RAM mirror's ends, source and
+// destination overlapping either way, and stores that reach the pointers.
+TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    bool long_source;
+    uint8_t db;
+    uint32_t source;  // [$10] (long), or (the low 16 bits) ($10) in DB
+    uint16_t dest;    // ($20) in DB
+    uint16_t x, y;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"work RAM, far from the next event", false, 0x7F, 0x1000, 0x3000, 0x0040, 0x0000, kFar},
+      {"each header takes the event step", false, 0x7F, 0x1000, 0x3000, 0x0040, 0x0000, 0},
+      {"the next event falls due in the middle", false, 0x7F, 0x1000, 0x3000, 0x0040, 0x0000, 1500},
+      {"the next event falls due at the first header", false, 0x7F, 0x1000, 0x3000, 0x0040, 0x0000, 40},
+      {"one iteration: the loop falls out at once", false, 0x7F, 0x1000, 0x3000, 0x0001, 0x0000, kFar},
+      {"two iterations", false, 0x7F, 0x1000, 0x3000, 0x0002, 0x0000, kFar},
+      {"X = 0: 65536 iterations, Y wrapping", false, 0x7E, 0x2000, 0x4000, 0x0000, 0x0010, kFar},
+      {"Y just short of the wrap", false, 0x7F, 0x0000, 0x0000, 0x0010, 0xFFF0, kFar},
+      {"the destination one word on: the same word again and again", false, 0x7F, 0x1000, 0x1002, 0x0030, 0, kFar},
+      {"the destination behind the source", false, 0x7F, 0x1004, 0x1000, 0x0030, 0, kFar},
+      {"across the end of bank $7E", false, 0x7E, 0xFF00, 0xFFC0, 0x0040, 0x0000, kFar},
+      {"the store's word at $7F:FFFF", false, 0x7F, 0x1000, 0xFFF1, 0x0010, 0x0000, kFar},
+      {"across the low-RAM mirror's end into the registers", false, 0x00, 0x0400, 0x1FE0, 0x0020, 0x0000, kFar},
+      {"the stores run over the pointers", false, 0x00, 0x0400, 0x0000, 0x0020, 0x0000, kFar},
+      {"the stores run over the pointers from the mirror in bank $7E", false, 0x7E, 0x0400, 0x0008, 0x0010, 0, kFar},
+      {"the low-RAM mirror of bank $80", false, 0x80, 0x0400, 0x0800, 0x0020, 0x0000, kFar},
+      {"a source outside work RAM", false, 0x40, 0x8000, 0x0800, 0x0010, 0x0000, kFar},
+      {"a long source in work RAM", true, 0x7F, 0x7E3000, 0x5000, 0x0040, 0x0002, kFar},
+      {"a long source in ROM", true, 0x7F, 0x108000, 0x5000, 0x0040, 0x0000, kFar},
+      {"a long source across a 4 KiB page of ROM", true, 0x7F, 0x108FF0, 0x5000, 0x0040, 0x0000, kFar},
+      {"a long source in the last bank (the address wraps)", true, 0x7F, 0xFFFFE0, 0x5000, 0x0040, 0x0000, kFar},
+      {"a long source, the event in the middle", true, 0x7F, 0x7E3000, 0x5000, 0x0040, 0x0000, 2000},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.why);
+    const RecompForm& f = form_named(r.long_source ? "Loop_CopyIndLongY_m0x0_call" : "Loop_CopyIndY_m0x0_call");
+    State s;
+    s.db = r.db;
+    s.x = r.x;
+    s.y = r.y;
+    s.a = 0x1234;
+    s.next_event = r.next_event;
+    // Words to copy, none alike; then the pointers (over them where they meet).
+    const uint32_t from = r.long_source ? r.source : uint32_t(r.db) << 16 | uint16_t(r.source);
+    for (uint32_t k = 0; k < 0x80; k++) lay(s, (from + r.y + k) & 0xFFFFFF, uint8_t(k * 7 + 3));
+    lay(s, 0x000010, uint8_t(r.source));
+    lay(s, 0x000011, uint8_t(r.source >> 8));
+    lay(s, 0x000012, uint8_t(r.source >> 16));
+    lay(s, 0x000020, uint8_t(r.dest));
+    lay(s, 0x000021, uint8_t(r.dest >> 8));
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_EQ(native.x, 0);
   }
 }
 

@@ -1506,6 +1506,82 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
       << g.source;
 }
 
+// A word copy loop that is its block's whole (LDA (s),Y or LDA [s],Y;
+// STA (d),Y; INY; INY; DEX; BNE to its start, 16-bit widths) runs its
+// iterations back to the start in one go where nothing tells them apart
+// (Routine::copy_loop), then one as written; a row entering inside takes
+// the written code. Each near miss keeps the written code alone.
+constexpr const char* kCopyLoop = R"(.family Copy "copy loops"
+.org $00CB00
+        .a16
+        .i16
+.routine Copy_Main m0x0 one call
+Main:
+        tay
+Loop:
+        lda ($10),y
+.entry Copy_Inside inside
+        sta ($20),y
+        iny
+        iny
+        dex
+        bne Loop
+Long:
+        lda [$14],y
+        sta ($22),y
+        iny
+        iny
+        dex
+        bne Long
+Done:
+        rts
+)";
+
+TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
+  const Generated g = generate(kCopyLoop);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "KIT_BLOCK(0xCB01);  // Loop",
+                                "k.copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCB01), false, 0x00, 0x02>(0x10, 0x20);",
+                                "k.lda<16, 16, 0x00>(indy(0x10));",
+                                "M_0xCB03:;",
+                                "KIT_BNE(0xCB01);",
+                                "KIT_BLOCK(0xCB0A);  // Long",
+                                // N and Z live at the return after it: the DEX computes both
+                                "kit_overrides_.size(), 0xCB0A), true, 0x00, 0x82>(0x14, 0x22);",
+                                "k.lda<16, 16, 0x00>(indly(0x14));",
+                            });
+  struct Miss {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Miss kMisses[] = {
+      {"an 8-bit accumulator", "        .a16\n", "        .a8\n"},
+      {"8-bit indexes", "        .i16\n", "        .i8\n"},
+      {"DEY for DEX", "        dex\n        bne Loop", "        dey\n        bne Loop"},
+      {"one INY", "        iny\n        iny\n        dex\n        bne Loop", "        iny\n        dex\n        bne Loop"},
+      {"a branch to another block", "        bne Loop", "        bne Done"},
+      {"a store through a long pointer", "        sta ($20),y", "        sta [$20],y"},
+      {"a load through (dp)", "        lda ($10),y", "        lda ($10)"},
+      {"a label inside the loop", "        iny\n        iny\n        dex\n        bne Loop",
+       "        iny\nMid:\n        iny\n        dex\n        bne Loop"},
+  };
+  for (const Miss& m : kMisses) {
+    std::string listing = kCopyLoop;
+    const size_t at = listing.find(m.from);
+    ASSERT_NE(at, std::string::npos) << m.what;
+    listing.replace(at, std::strlen(m.from), m.to);
+    // Both loops lose the shape where the edit reaches both (the widths).
+    const Generated miss = generate(listing);
+    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
+    EXPECT_EQ(miss.source.find("copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xCB01)"),
+              std::string::npos)
+        << m.what << "\n" << miss.source;
+  }
+}
+
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
   expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",
