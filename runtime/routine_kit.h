@@ -218,9 +218,13 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // bank the call runs in stand (`key`: g_hot_path.dispatch_generation << 8 |
 // the bank). A stand-in, a mod's or a patched table, a withdrawn row: each
 // comes with its own selection, and the next call looks again.
+// With each entry, the row's entry for a native call that pushed its return
+// address in line (RoutineVariants::called), where the table's row is a
+// family's call row whose variant it is; else null.
 struct KitKeptEntries {
   uint32_t key;
   RecompFunc entry[4];
+  KitCalledEntry called[4];
 };
 template <uint32_t kAddr24> inline constinit KitKeptEntries kit_kept_entries{};
 // The same call as kit_call_through_table, keeping what the lookup found.
@@ -238,6 +242,21 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
       return f(s);
     }
   return kit_call_through_table_keeping(s, uint32_t(s->PB) << 16 | uint16_t(kAddr24), kept);
+}
+// The same call made by a native JSR or JSL that pushed the return address
+// in line, with no row withdrawn and no tail-call context armed
+// (Routine::call_row; kThroughTable's `called`): the kept row's entry for
+// such a call, handed the call's facts as the row's own callers hand them
+// (no return address read back, no tail-call context to take), where one
+// is kept; else the call as above.
+template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
+  const KitKeptEntries& kept = kit_kept_entries<kAddr24>;
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1))
+    if (const KitCalledEntry f = kept.called[(s->m & 1) << 1 | (s->x & 1)]) {
+      g_hot_path.dispatch_kept_hits++;
+      return f(s, called);
+    }
+  return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch
 // table has an entry (the game turns it on once, at start).
