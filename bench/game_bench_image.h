@@ -75,7 +75,8 @@ inline void place_stand_ins(std::vector<uint8_t>& image, const KitListing& l, co
   for (uint32_t i = 0; i < l.segment_count; i++)
     for (uint32_t b = 0; b < l.segments[i].size; b++) image[lorom(l.segments[i].origin + b)] = l.segments[i].bytes[b];
   for (const GameEntry& e : rows) {
-    const DispatchEntry row{e.pc24, {e.variants->fn[0], e.variants->fn[1], e.variants->fn[2], e.variants->fn[3]}, 0};
+    const DispatchEntry row{e.pc24, {e.variants->fn[0], e.variants->fn[1], e.variants->fn[2], e.variants->fn[3]}, 0,
+                            e.variants};
     bool known = false;
     for (const DispatchEntry& r : stand_in_rows) known = known || r.pc24 == row.pc24;
     if (!known) stand_in_rows.push_back(row);

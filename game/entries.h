@@ -55,12 +55,16 @@ template <uint32_t kAddr24> RoutineResult game_call_through_table_at(CpuState* s
 
 // Variants for a callee that is not native yet, at its own address (the
 // bank of a JSL target; for a JSR the caller's bank is the one that counts):
-// every m/x combination goes through the dispatch table.
+// every m/x combination goes through the dispatch table, and a call that
+// pushed its return address in line into the table's row's in-line entry
+// where it has one.
 template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
     {&game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>, &game_call_through_table_at<kAddr24>,
      &game_call_through_table_at<kAddr24>},
     nullptr,
-    kAddr24};
+    kAddr24,
+    nullptr,
+    &kit_call_through_table_called_at<kAddr24>};
 
 // The callee at a 24-bit address, as generated code names it: the family
 // row there when one is declared, else the dispatch table at that address.

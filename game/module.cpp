@@ -55,7 +55,7 @@ constexpr std::array<DispatchEntry, kRowCapacity> build_rows() {
     if (e.pc24 > 0xFFFFFF) throw "an entry address has more than 24 bits";
     if (i > 0 && e.pc24 == entries[i - 1].pc24) throw "two entries at one address";
     const RecompFunc* v = e.variants->fn;
-    rows[i] = DispatchEntry{e.pc24, {v[0], v[1], v[2], v[3]}, 0};
+    rows[i] = DispatchEntry{e.pc24, {v[0], v[1], v[2], v[3]}, 0, e.variants};
   }
   return rows;
 }

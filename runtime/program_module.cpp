@@ -121,10 +121,13 @@ void cpu_select_interpreted_program() {
 
 const DispatchEntry* cpu_dispatch_find_row(uint32_t pc24) { return find_row(pc24 & 0xFFFFFF); }
 
-RecompFunc cpu_dispatch_plain_entry(const CpuState* state, uint32_t pc24) {
+const DispatchEntry* cpu_dispatch_plain_row(uint32_t pc24) {
   pc24 &= 0xFFFFFF;
-  if (in_wram_banks(pc24)) return nullptr;
-  const DispatchEntry* row = find_row(pc24);
+  return in_wram_banks(pc24) ? nullptr : find_row(pc24);
+}
+
+RecompFunc cpu_dispatch_plain_entry(const CpuState* state, uint32_t pc24) {
+  const DispatchEntry* row = cpu_dispatch_plain_row(pc24);
   return row ? row->variant[variant_index(state)] : nullptr;
 }
 

@@ -29,10 +29,15 @@
 
 // ---------------------------------------------------------------- [SECTION] records
 
+struct RoutineVariants;  // runtime/routine_kit.h
 struct DispatchEntry {
   uint32_t pc24;
   RecompFunc variant[4];     // by (m << 1) | x: M0X0, M0X1, M1X0, M1X1; null = none
   uint8_t inline_arg_bytes;  // argument bytes the game places right after a call
+  // The family row the variants were taken from, where the table was made
+  // from one (its entry for a native call that pushed the return address in
+  // line, RoutineVariants::called); null for rows made otherwise.
+  const RoutineVariants* row = nullptr;
 };
 
 struct RamRoutineGuard {
@@ -119,6 +124,8 @@ uint8_t cpu_dispatch_inline_arg_bytes(uint32_t pc24);
 // g_hot_path.dispatch_kept_hits (cpu_dispatch_found_totals adds them to the
 // table's own hits).
 RecompFunc cpu_dispatch_plain_entry(const CpuState* state, uint32_t pc24);
+// The row that answer comes from (null where none would be found).
+const DispatchEntry* cpu_dispatch_plain_row(uint32_t pc24);
 // Why an address has or lacks a usable entry (coverage reports).
 const char* cpu_dispatch_entry_reason(uint32_t pc24, int variant_index);
 void cpu_dispatch_found_totals(uint64_t* out_hits, uint64_t* out_misses);

@@ -75,10 +75,15 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
 RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, KitKeptEntries& kept) {
   if (!g_bridge->tailcall_context_valid) {
     // What cpu_dispatch_call_pc_pushed would find first and call.
-    if (const RecompFunc f = cpu_dispatch_plain_entry(s, target24)) {
+    const DispatchEntry* row = cpu_dispatch_plain_row(target24);
+    const int mx = (s->m & 1) << 1 | (s->x & 1);
+    if (const RecompFunc f = row ? row->variant[mx] : nullptr) {
       const uint32_t key = g_hot_path.dispatch_generation << 8 | (target24 >> 16 & 0xFF);
-      if (kept.key != key) kept = KitKeptEntries{key, {}};
-      kept.entry[(s->m & 1) << 1 | (s->x & 1)] = f;
+      if (kept.key != key) kept = KitKeptEntries{key, {}, {}};
+      kept.entry[mx] = f;
+      // The row's in-line entry enters the same body as its variant; a table
+      // whose entries stand in front of the row's (a counting copy) has none.
+      kept.called[mx] = row->row && row->row->fn[mx] == f ? row->row->called : nullptr;
       g_hot_path.dispatch_kept_hits++;
       return f(s);
     }

@@ -108,6 +108,17 @@ struct KitCalled {
 // A call row's entry for such a call: the entry wrapper's work without
 // reading back what the call knows (RoutineVariants::called).
 using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
+// What a row's entry hands the row's body, the prologue's facts, in one
+// register (Routine::enter): the guest S at entry (inherited over a tail
+// jump), the return-frame kind (2 JSR, 3 JSL, else none), the expected
+// return address (kNoReturnAddress where none), and whether a native caller
+// in the usual modes entered it (Routine::caller_usual).
+struct KitEntry {
+  uint32_t expect;
+  uint16_t entry_s;
+  uint8_t kind;
+  bool caller_usual;
+};
 
 struct RoutineVariants {
   RecompFunc fn[4];
@@ -218,9 +229,13 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // bank the call runs in stand (`key`: g_hot_path.dispatch_generation << 8 |
 // the bank). A stand-in, a mod's or a patched table, a withdrawn row: each
 // comes with its own selection, and the next call looks again.
+// With each entry, the row's entry for a native call that pushed its return
+// address in line (RoutineVariants::called), where the table's row is a
+// family's call row whose variant it is; else null.
 struct KitKeptEntries {
   uint32_t key;
   RecompFunc entry[4];
+  KitCalledEntry called[4];
 };
 template <uint32_t kAddr24> inline constinit KitKeptEntries kit_kept_entries{};
 // The same call as kit_call_through_table, keeping what the lookup found.
@@ -238,6 +253,21 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
       return f(s);
     }
   return kit_call_through_table_keeping(s, uint32_t(s->PB) << 16 | uint16_t(kAddr24), kept);
+}
+// The same call made by a native JSR or JSL that pushed the return address
+// in line, with no row withdrawn and no tail-call context armed
+// (Routine::call_row; kThroughTable's `called`): the kept row's entry for
+// such a call, handed the call's facts as the row's own callers hand them
+// (no return address read back, no tail-call context to take), where one
+// is kept; else the call as above.
+template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
+  const KitKeptEntries& kept = kit_kept_entries<kAddr24>;
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1))
+    if (const KitCalledEntry f = kept.called[(s->m & 1) << 1 | (s->x & 1)]) {
+      g_hot_path.dispatch_kept_hits++;
+      return f(s, called);
+    }
+  return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch
 // table has an entry (the game turns it on once, at start).
@@ -477,16 +507,23 @@ class Routine : public kit::GuestOps {
   // (KIT_USUAL_MODES).
   bool caller_usual = false;
 
+  // The routine of a body entered with the entry's facts (Routine::enter).
+  RT_ALWAYS_INLINE Routine(CpuState* state, KitEntry e)
+      : GuestOps(state), entry_s(e.entry_s), kind(e.kind), expect(e.expect), caller_usual(e.caller_usual) {}
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
+  RT_ALWAYS_INLINE explicit Routine(CpuState* state) : Routine(state, enter(state)) {}
+  // The prologue's facts, for a body that takes them as they are and builds
+  // its routine itself (no routine built here for it to copy).
   // The return address is taken from the stack's work-RAM slots as they
   // stand (no bus access: the call's own pushes were the last to touch the
   // bus); a stack outside low work RAM is read through the bus.
-  RT_ALWAYS_INLINE explicit Routine(CpuState* state)
-      : GuestOps(state), entry_s(state->S), kind(state->host_return_valid) {
+  RT_ALWAYS_INLINE static KitEntry enter(CpuState* state) {
+    uint16_t entry_s = state->S;
+    uint8_t kind = state->host_return_valid;
     const bool tail_entered = cpu_take_tailcall_return_context(&entry_s, &kind);
     if (tail_entered) state->host_return_valid = kind;
-    expect = kNoReturnAddress;
+    uint32_t expect = kNoReturnAddress;
     if (kind == 2 || kind == 3) {
       if (__builtin_expect(uint32_t(entry_s) + kind < 0x2000, 1)) {
         // Byte by byte: the call has just pushed them, a long call in two
@@ -503,18 +540,20 @@ class Routine : public kit::GuestOps {
       }
     }
     // The shadow push recorded g_cpu's S; a tail entry inherits another.
-    if (tail_entered || state != &g_cpu) note_entry_s();
+    if (tail_entered || state != &g_cpu) note_entry_s(entry_s);
+    return KitEntry{expect, entry_s, kind, false};
   }
   // The prologue of a body that a native JSR enters itself
   // (Routine::jsr_native): no tail-call context armed, the return address
   // `expect` as the call pushed it in line (so the stack's slots hold it).
   using Called = KitCalled;
-  RT_ALWAYS_INLINE Routine(CpuState* state, Called called)
-      : GuestOps(state), entry_s(state->S), kind(called.kind), expect(called.expect), caller_usual(called.usual) {
-    if (state != &g_cpu) note_entry_s();
+  RT_ALWAYS_INLINE Routine(CpuState* state, Called called) : Routine(state, enter(state, called)) {}
+  RT_ALWAYS_INLINE static KitEntry enter(CpuState* state, Called called) {
+    if (state != &g_cpu) note_entry_s(state->S);
+    return KitEntry{called.expect, state->S, called.kind, called.usual};
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
-  RT_ALWAYS_INLINE void note_entry_s() const {
+  RT_ALWAYS_INLINE static void note_entry_s(uint16_t entry_s) {
     if (g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow) g_cpu_entry_s[g_recomp_stack_top - 1] = entry_s;
   }
 
@@ -1174,6 +1213,23 @@ using RoutineBody = RoutineResult (*)(Routine& k, uint16_t at);
 RT_ALWAYS_INLINE inline void kit_pack_p_outermost(CpuState* s) {
   if (__builtin_expect(g_recomp_stack_top == 0, 0)) cpu_mirrors_to_p(s);
 }
+// A body by its name, which the dispatcher of its main entry shares: the
+// generated body's, or the one written by hand.
+using KitEntryBody = RoutineResult (*)(CpuState* s, KitEntry e, uint16_t at);
+constexpr KitEntryBody kit_body_of(KitEntryBody body) { return body; }
+constexpr RoutineBody kit_body_of(RoutineBody body) { return body; }
+// A body run with its entry's facts: a generated body takes them as they
+// are (`RoutineResult Body(CpuState*, KitEntry, uint16_t at)`, and builds its
+// routine in its own frame); a body written by hand takes the routine.
+template <class Body>
+RT_ALWAYS_INLINE inline RoutineResult kit_run_body(Body body, CpuState* s, KitEntry e, uint16_t at) {
+  if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
+    return body(s, e, at);
+  } else {
+    Routine k(s, e);
+    return body(k, at);
+  }
+}
 // The entry of a row's body: shadow frame, deadline poll (and the polling
 // scheduler's, for a POLL row), the prologue (`how`: none, or
 // Routine::Called for a native JSR that enters the body itself), the body.
@@ -1186,12 +1242,12 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* na
   // the entry, as its wrapper would have here.
   if ((sizeof...(How) == 0 && kit_deadline_reached(s)) || (poll && kit_poll_yields()))
     return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
-  Routine k(s, how...);
-  const RoutineResult r = body(k, entry);
+  const RoutineResult r = kit_run_body(body, s, Routine::enter(s, how...), entry);
   kit_pack_p_outermost(s);
   return r;
 }
-inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, RoutineBody body, bool poll = false) {
+template <class Body>
+inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Body body, bool poll = false) {
   return kit_enter_body(s, name, entry, body, poll);
 }
 
@@ -1269,7 +1325,8 @@ inline RoutineResult kit_enter_step(CpuState* s, const char* name, RoutineResult
 
 // An interrupt entry: the body runs in interrupt context, with the
 // interrupted routine's return kind put aside and restored afterwards.
-inline RoutineResult kit_enter_interrupt(CpuState* s, const char* name, uint16_t entry, RoutineBody body) {
+template <class Body>
+inline RoutineResult kit_enter_interrupt(CpuState* s, const char* name, uint16_t entry, Body body) {
   const uint8_t interrupted_kind = s->host_return_valid;
   s->host_return_valid = 0;
   cpu_interrupt_context_enter();
@@ -1588,10 +1645,10 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
   inline constexpr GameEntry k##id##Entries[] = {TABLE(KIT_ROWS_ROW_)}; \
   inline constexpr GameFamily k##id##Family = game_family(title, k##id##Entries, k##id##Guard);
 
-#define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, body)
-#define KIT_ENTER_POLL(s, name, entry, body) kit_enter(s, name, entry, body, true)
-#define KIT_ENTER_INTERRUPT(s, name, entry, body) kit_enter_interrupt(s, name, entry, body)
-#define KIT_ENTER_NMI(s, name, entry, body) kit_enter(s, name, entry, body)
+#define KIT_ENTER_CALL(s, name, entry, body) kit_enter(s, name, entry, kit_body_of(body))
+#define KIT_ENTER_POLL(s, name, entry, body) kit_enter(s, name, entry, kit_body_of(body), true)
+#define KIT_ENTER_INTERRUPT(s, name, entry, body) kit_enter_interrupt(s, name, entry, kit_body_of(body))
+#define KIT_ENTER_NMI(s, name, entry, body) kit_enter(s, name, entry, kit_body_of(body))
 #define KIT_DISPATCH_NMI_CALL false
 #define KIT_DISPATCH_NMI_POLL false
 #define KIT_DISPATCH_NMI_INTERRUPT false
@@ -1600,7 +1657,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 // (The callers of name_Called have found no row withdrawn.)
 #define KIT_DEF_CALLED_CALL(name, addr, body)                                   \
   RoutineResult name##_Called(CpuState* s, KitCalled called) {                  \
-    return kit_enter_body(s, #name, uint16_t(addr), RoutineBody(body), false, called); \
+    return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called); \
   }
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)
@@ -1639,9 +1696,9 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 
 // ---- single entries, written out (code outside the game's families)
 #define KIT_ENTRY(name, entry, body) \
-  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, body); }
+  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, kit_body_of(body)); }
 #define KIT_ENTRY_POLL(name, entry, body) \
-  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, body, true); }
+  RoutineResult name(CpuState* kit_state) { return kit_enter(kit_state, #name, entry, kit_body_of(body), true); }
 #define KIT_DISPATCHER(name, entry24, variants) \
   RoutineResult name(CpuState* kit_state) { return kit_dispatch(kit_state, #name, entry24, variants); }
 #define KIT_DISPATCHER_NMI(name, entry24, variants) \
@@ -1859,7 +1916,9 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 #define KIT_JSR_NATIVE_(site, callee, body, live)                                                            \
   static_assert((callee).addr24 != 0 && (callee).name, "KIT_JSR_NATIVE: the callee is a row of a family"); \
   if (RoutineResult kit_r_ = k.jsr_native(                                                                   \
-          site, callee, [](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA { return body(kit_c_, kit_at_); }, \
+          site, callee,                                                                                       \
+          [](CpuState* kit_s_, KitEntry kit_e_, uint16_t kit_at_)                                             \
+              KIT_LAMBDA { return kit_run_body(kit_body_of(body), kit_s_, kit_e_, kit_at_); },                \
           live))                                                                                             \
   return k.leave(kit_r_ - 1)
 // The same call, with the callee's body taken into this one where this body

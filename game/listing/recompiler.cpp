@@ -613,8 +613,8 @@ struct Emitter {
   // else entered (k.jsr_native).
   std::string fused_call(const Body& b) const {
     const Shape& sh = shapes_.at(&b);
-    const std::string native = "k.jsr_native(site, game_callee<kit_callee_>(), [](Routine& kit_c_, uint16_t kit_at_) "
-                               "KIT_LAMBDA { return " + b.name + "(kit_c_, kit_at_); })";
+    const std::string native = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
+                               "uint16_t kit_at_) KIT_LAMBDA { return " + b.name + "(kit_s_, kit_e_, kit_at_); })";
     std::string text = "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline "
                        "RoutineResult " + b.name + "_fused(Routine& k, uint16_t site) {\n";
     // Entered at its first instruction from a body written for one ROM speed,
@@ -623,8 +623,8 @@ struct Emitter {
     const std::string first = "  if constexpr (kit_fetch_ != kKitFetchAsRead && uint16_t(kit_callee_) == " +
                               hex16(m.statements[b.first].addr24) + ")\n";
     const std::string copy = b.name + "_as<" + (sh.with_rows ? "false, " : "") + "kit_fetch_>";
-    const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](Routine& kit_c_, uint16_t kit_at_) "
-                                "KIT_LAMBDA { return " + copy + "(kit_c_, kit_at_); })";
+    const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
+                                "uint16_t kit_at_) KIT_LAMBDA { return " + copy + "(kit_s_, kit_e_, kit_at_); })";
     if (!sh.speeds) return text + "  return " + native + ";\n}\n\n";
     if (!fuses(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
     return text + first + "    return k.jsr_fused(site, game_callee<kit_callee_>(), "
@@ -1046,7 +1046,8 @@ struct Emitter {
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
     if (row_sets_.empty() && !speeds) {
-      out << "RoutineResult " << b.name << "(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+      out << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
+          << "  Routine kit_entry_(kit_s_, kit_e_);\n"
           << prologue
           << row_set_decls_ << head.str();
       return true;
@@ -1069,15 +1070,17 @@ struct Emitter {
       out << "template <" << params << ", bool kit_fused_>\n[[gnu::always_inline]] inline RoutineResult " << b.name
           << "_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << prologue << "  KIT_FETCH_SPEED(kit_fetch_);\n" << row_set_decls_ << head.str();
-      out << "template <" << params << ">\nRoutineResult " << b.name << "_as(Routine& kit_entry_, uint16_t at) {\n"
+      out << "template <" << params << ">\nRoutineResult " << b.name
+          << "_as(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n  Routine kit_entry_(kit_s_, kit_e_);\n"
           << "  return " << b.name << "_body<" << args << ", false>(kit_entry_, at);\n}\n\n";
     } else {
       out << "template <" << params << ">\nRoutineResult " << b.name
-          << "_as(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
+          << "_as(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
+          << "  Routine kit_entry_(kit_s_, kit_e_);\n"
           << prologue << row_set_decls_ << head.str();
     }
-    out << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at) {\n"
-        << "  [[maybe_unused]] const Routine& k = kit_entry_;\n";
+    out << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n"
+        << "  [[maybe_unused]] const Routine k(kit_s_, kit_e_);\n";
     const std::string plain = with_rows ? "false" + std::string(speeds ? ", " : "") : "";
     if (with_rows) {
       out << "  if (";
@@ -1086,13 +1089,13 @@ struct Emitter {
         out << sep << "(" << cond << ")";
         sep = " || ";
       }
-      out << ") return " << b.name << "_as<true" << (speeds ? ", kKitFetchAsRead" : "") << ">(kit_entry_, at);\n";
+      out << ") return " << b.name << "_as<true" << (speeds ? ", kKitFetchAsRead" : "") << ">(kit_s_, kit_e_, at);\n";
     }
     if (speeds)
-      out << "  return k.fast_fetch() ? " << b.name << "_as<" << plain << "kKitFetchFast>(kit_entry_, at) : " << b.name
-          << "_as<" << plain << "kKitFetchSlow>(kit_entry_, at);\n}\n\n";
+      out << "  return k.fast_fetch() ? " << b.name << "_as<" << plain << "kKitFetchFast>(kit_s_, kit_e_, at) : " << b.name
+          << "_as<" << plain << "kKitFetchSlow>(kit_s_, kit_e_, at);\n}\n\n";
     else
-      out << "  return " << b.name << "_as<false>(kit_entry_, at);\n}\n\n";
+      out << "  return " << b.name << "_as<false>(kit_s_, kit_e_, at);\n}\n\n";
     return true;
   }
   bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
@@ -2649,7 +2652,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     if (!b.hand && e.direct_bodies_.count(&b)) {
       if (!any_direct) s << "// Bodies that calls of this source enter themselves.\n";
       any_direct = true;
-      s << "RoutineResult " << b.name << "(Routine& kit_entry_, uint16_t at);\n";
+      s << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
       if (e.shapes_.count(&b) && e.fuses(&b)) {
         const Emitter::Shape& sh = e.shapes_.at(&b);
         s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"

@@ -173,13 +173,15 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       // instruction's address.
       "return k.jump(0x8010, game_callee<0x008012>());",
       // Its copies of its own, and the entry: the copy for the ROM speed in
-      // force.
+      // force. Each takes the entry's facts as they are and builds its
+      // routine in its own frame.
       "template <uint8_t kit_fetch_>",
-      "RoutineResult Demo_First_as(Routine& kit_entry_, uint16_t at) {",
+      "RoutineResult Demo_First_as(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {",
+      "Routine kit_entry_(kit_s_, kit_e_);",
       "return Demo_First_body<kit_fetch_, false>(kit_entry_, at);",
-      "RoutineResult Demo_First(Routine& kit_entry_, uint16_t at) {",
-      "return k.fast_fetch() ? Demo_First_as<kKitFetchFast>(kit_entry_, at) : Demo_First_as<kKitFetchSlow>(kit_entry_, "
-      "at);",
+      "RoutineResult Demo_First(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {",
+      "return k.fast_fetch() ? Demo_First_as<kKitFetchFast>(kit_s_, kit_e_, at) : "
+      "Demo_First_as<kKitFetchSlow>(kit_s_, kit_e_, at);",
       // One whose flow never comes back runs on the record itself.
       "[[gnu::always_inline]] inline RoutineResult Demo_Second_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
       "KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);",
@@ -370,7 +372,8 @@ Next:
     n++;
   EXPECT_EQ(n, 4u);
   // The body that sets the speed is written once, reading it at every block.
-  EXPECT_NE(g.source.find("RoutineResult Speed_Select(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {"),
+  EXPECT_NE(g.source.find("RoutineResult Speed_Select(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
+                          "  Routine kit_entry_(kit_s_, kit_e_);\n"),
             std::string::npos)
       << g.source;
   EXPECT_EQ(g.source.find("KIT_FETCH_SPEED"), std::string::npos) << g.source;
@@ -783,10 +786,10 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "return k.jump(0xC009, game_callee<0x01C005>());",
       "KIT_BNE(0xC005);",
       "return k.rts(0xC00B);",
-      "RoutineResult Shaped_Main(Routine& kit_entry_, uint16_t at) {",
-      "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true, kKitFetchAsRead>(kit_entry_, at);",
-      "return k.fast_fetch() ? Shaped_Main_as<false, kKitFetchFast>(kit_entry_, at) : Shaped_Main_as<false, "
-      "kKitFetchSlow>(kit_entry_, at);",
+      "RoutineResult Shaped_Main(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {",
+      "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true, kKitFetchAsRead>(kit_s_, kit_e_, at);",
+      "return k.fast_fetch() ? Shaped_Main_as<false, kKitFetchFast>(kit_s_, kit_e_, at) : Shaped_Main_as<false, "
+      "kKitFetchSlow>(kit_s_, kit_e_, at);",
   };
   size_t at = 0;
   for (const char* line : kInOrder) {
@@ -1488,7 +1491,7 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
                             });
   // The bodies entered are declared before the first body that enters one.
   for (const char* name : {"Back_Same", "Back_Narrow", "Back_Away"})
-    EXPECT_LT(g.source.find(std::string("RoutineResult ") + name + "(Routine& kit_entry_, uint16_t at);\n"),
+    EXPECT_LT(g.source.find(std::string("RoutineResult ") + name + "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n"),
               g.source.find("RoutineResult Back_Main_body("))
         << g.source;
   // A small body is taken into its callers' bodies where they are written

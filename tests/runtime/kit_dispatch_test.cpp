@@ -291,6 +291,86 @@ TEST_F(DispatchTest, ACallThroughTheTableKeepsItsEntryWhileTheSelectionStands) {
                                                 "entry12", "entry6", "entry6", "entry6", "entry2", "entry8"}));
 }
 
+// The same call made by a native JSR or JSL that pushed its return address
+// in line enters the table's row by the row's in-line entry, handed the
+// call's facts, where the row is a family's call row whose variant the
+// table holds; a table whose entries stand in front of the row's (a
+// counting copy), a row without one and a row the table made otherwise go
+// through the entry as before. Each is kept as the entries are, and counts
+// as the table's hit.
+template <int N>
+RoutineResult in_line_entry(CpuState*, KitCalled called) {
+  g_called.push_back("in line " + std::to_string(N) + " $" + std::to_string(called.expect) + " kind " +
+                     std::to_string(called.kind));
+  return 20 + N;
+}
+template <int N>
+RoutineResult counting(CpuState* s) {
+  g_called.push_back("counted");
+  return entry<N>(s);
+}
+constexpr RoutineVariants kCallRow = kit_variants(0x00A000, kAnyMX, entry<3>, nullptr, "row", in_line_entry<3>);
+constexpr RoutineVariants kFastCallRow =
+    kit_variants(0x80A000, kM1X1, entry<4>, nullptr, "row_FastRom", in_line_entry<4>);
+constexpr RoutineVariants kPollRow = kit_variants(0x00B000, kAnyMX, entry<5>, nullptr, "poll");
+
+TEST_F(DispatchTest, AnInLineCallThroughTheTableEntersTheRowsInLineEntry) {
+  const DispatchEntry rows[] = {
+      {0x00A000, {entry<3>, entry<3>, entry<3>, entry<3>}, 0, &kCallRow},
+      {0x00B000, {entry<5>, entry<5>, entry<5>, entry<5>}, 0, &kPollRow},
+      {0x80A000, {nullptr, nullptr, nullptr, entry<4>}, 0, &kFastCallRow},
+  };
+  const DispatchEntry counted[] = {
+      {0x00A000, {counting<3>, counting<3>, counting<3>, counting<3>}, 0, &kCallRow},
+  };
+  const auto call = [&](auto f, uint8_t pb, int m, int x) {
+    s->PB = pb;
+    flags(m, x);
+    s->S = 0x01F0;
+    g_ram[0x01F1] = 0x02;  // a JSR's return address, $C002
+    g_ram[0x01F2] = 0xC0;
+    s->host_return_valid = 2;
+    return f(s, KitCalled{uint32_t(pb) << 16 | 0xC003, true, 2});
+  };
+  uint64_t hits0 = 0;
+  cpu_dispatch_found_totals(&hits0, nullptr);
+  cpu_select_program(rows, 3, nullptr, 0);
+  // The first call looks the row up and enters it by its entry; then by the
+  // in-line one, at every width the row has and in the bank's own row.
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 3u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 23u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 0, 1), 3u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 0, 1), 23u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x80, 1, 1), 4u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x80, 1, 1), 24u);
+  // A row without an in-line entry (a poll row's): its entry each time.
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00B000>, 0x00, 1, 1), 5u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00B000>, 0x00, 1, 1), 5u);
+  // A counting copy of the table: its own entries, never the row's.
+  cpu_select_program(counted, 1, nullptr, 0);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 3u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 3u);
+  // A table made without rows (a test's, a mod's): the same.
+  cpu_select_program(kTable, kRows, guards_, 1);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 6u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 6u);
+  // Back to the rows: looked up again first.
+  cpu_select_program(rows, 3, nullptr, 0);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 3u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 23u);
+  EXPECT_TRUE(tier_calls().empty());
+
+  uint64_t hits = 0;
+  cpu_dispatch_found_totals(&hits, nullptr);
+  EXPECT_EQ(hits - hits0, 14u);  // one for each of the 14 calls
+  const std::string own = "in line 3 $" + std::to_string(0xC003) + " kind 2";
+  const std::string fast = "in line 4 $" + std::to_string(0x80C003) + " kind 2";
+  EXPECT_EQ(g_called, (std::vector<std::string>{"entry3", own, "entry3", own, "entry4", fast, "entry5", "entry5",
+                                                "counted", "entry3", "counted", "entry3", "entry6", "entry6",
+                                                "entry3", own}));
+  cpu_select_program(kTable, kRows, guards_, 1);
+}
+
 TEST_F(DispatchTest, RamRoutineGuardSendsAChangedRoutineToTheInterpreter) {
   EXPECT_EQ(cpu_dispatch_pc_from(s, 0x7E2000, 0x01F0, 0x009000), 8u);
   EXPECT_STREQ(cpu_dispatch_entry_reason(0x7E2000, 3), "compiled_entry_available_check_policy");

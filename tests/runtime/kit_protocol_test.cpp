@@ -197,6 +197,21 @@ RoutineResult Jumper(Routine& k, uint16_t at) {
 }
 KIT_ENTRY(Jumper_M1X1, 0x8700, Jumper)
 
+// The same target as a generated body is written: the entry's facts in,
+// its routine built in its own frame.
+RoutineResult TargetByFacts_M1X1(CpuState*);
+inline constexpr RoutineVariants kTargetByFacts{{nullptr, nullptr, nullptr, TargetByFacts_M1X1}};
+RoutineResult TargetByFacts(CpuState* s, KitEntry e, uint16_t at) {
+  Routine k(s, e);
+  return Target(k, at);
+}
+KIT_ENTRY(TargetByFacts_M1X1, 0x8800, TargetByFacts)
+RoutineResult JumperByFacts(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x8700, 3, 24, 18);
+  return k.jump(0x8700, 0x8800, kTargetByFacts);
+}
+KIT_ENTRY(JumperByFacts_M1X1, 0x8700, JumperByFacts)
+
 RoutineResult JumperToInterp(Routine& k, uint16_t at) {
   KIT_BLOCK(0x8700, 3, 24, 18);
   return k.jml(0x8700, 0xC08800, kInterpreterOnly);
@@ -626,6 +641,40 @@ TEST_F(ProtocolTest, TailJumpsInheritTheReturnContext) {
   EXPECT_EQ(s->PB, 0xC0);
   EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
   EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+// A body that takes its entry's facts sees what a body handed the routine
+// sees: called, and entered by a tail jump (the jumper's context taken).
+TEST_F(ProtocolTest, ABodyTakingItsEntrysFactsSeesWhatTheRoutineShows) {
+  struct Way {
+    const char* what;
+    RecompFunc hand, facts;
+    uint32_t expect;
+    uint16_t entry_s;
+    uint8_t tail;
+  };
+  const Way ways[] = {
+      {"called", Target_M1X1, TargetByFacts_M1X1, 0x00F003, 0x01FD, 0},
+      {"by a tail jump", Jumper_M1X1, JumperByFacts_M1X1, 0x00F003, 0x01FD, 1},
+  };
+  for (const Way& w : ways) {
+    uint64_t spent[2] = {};
+    for (int i = 0; i < 2; i++) {
+      g_probe = Probe{};
+      const uint64_t master = s->master_cycles;
+      EXPECT_EQ(call(i ? w.facts : w.hand), 0u) << w.what;
+      spent[i] = s->master_cycles - master;
+      EXPECT_EQ(trail(), (std::vector<std::string>{"target"})) << w.what;
+      EXPECT_EQ(g_probe.expect_seen, w.expect) << w.what;
+      EXPECT_EQ(g_probe.entry_s_seen, w.entry_s) << w.what;
+      EXPECT_EQ(g_probe.tail_flag_seen, w.tail) << w.what;
+      EXPECT_EQ(s->S, 0x01FF) << w.what;
+      EXPECT_EQ(g_recomp_stack_top, 0) << w.what;
+      EXPECT_EQ(g_bridge->tailcall_context_valid, 0) << w.what;
+    }
+    EXPECT_EQ(spent[0], spent[1]) << w.what;
+  }
+  EXPECT_TRUE(tier_calls().empty());
 }
 
 TEST_F(ProtocolTest, StretchesLeftToTheInterpreterPopFirst) {
