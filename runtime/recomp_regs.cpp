@@ -67,9 +67,11 @@ uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   }
   if (address >= 0x2000 && address <= 0x2007) return msu1_enabled() ? msu1_read(address) : open_bus;
   if (!snes) return open_bus;
-  if (address == 0x2137) {
-    snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
-    return ppu_read(snes->ppu, 0x37);
+  if ((address & 0xFFC0) == 0x2100) {
+    // The PPU's registers straight to the PPU (the mode-7 product most of
+    // all, read back after every factor written).
+    if (address == 0x2137) snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
+    return ppu_read(snes->ppu, uint8_t(address));
   }
   if (address == 0x4212 && snes_beam_clock_driven() && !g_interp_apu_driving)
     snes_sync_master_clock(snes, g_cpu.master_cycles);

@@ -326,36 +326,39 @@ const char* ppu_wlog_source_name(uint8_t source) {
 
 void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 
+namespace {
+// An entry as two stores: frame, line and address; value and source with
+// the spare bytes.
+static_assert(offsetof(RegisterWriteLogEntry, line) == 4 && offsetof(RegisterWriteLogEntry, address) == 6 &&
+              offsetof(RegisterWriteLogEntry, value) == 8 && offsetof(RegisterWriteLogEntry, source) == 9);
+// The frame, line and address part of an entry stamped now.
+inline uint64_t wlog_stamp(uint16_t address) {
+  const uint32_t frame = snes_frame_counter;
+  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
+  return frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
+}
+inline void wlog_put(uint64_t head, uint64_t stamp, uint8_t value) {
+  RegisterWriteLogEntry& e = s_wlog[head & (kPpuWlogEntries - 1)];
+  const uint32_t rest = uint32_t(value) | uint32_t(g_ppu_wlog_src) << 8;
+  std::memcpy(&e, &stamp, 8);
+  std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
+}
+}  // namespace
+
 void ppu_wlog_append(uint16_t address, uint8_t value) {
   if (!g_ppu_taps.wlog_kept) return;
-  uint32_t frame = snes_frame_counter;
-  RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
-  e.frame = frame;
-  e.line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
-  e.address = address;
-  e.value = value;
-  e.source = g_ppu_wlog_src;
-  e.spare[0] = e.spare[1] = 0;
+  const uint64_t head = s_wlog_head;
+  s_wlog_head = head + 1;
+  wlog_put(head, wlog_stamp(address), value);
 }
 
 void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high) {
   if (!g_ppu_taps.wlog_kept) return;
-  const uint32_t frame = snes_frame_counter;
-  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
-  const uint8_t source = g_ppu_wlog_src;
   const uint64_t head = s_wlog_head;
   s_wlog_head = head + 2;
-  // Each entry as two stores: frame, line and address; value and source
-  // with the spare bytes.
-  const uint64_t stamp = frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
-  const auto put = [](RegisterWriteLogEntry& e, uint64_t first, uint32_t rest) {
-    std::memcpy(&e, &first, 8);
-    std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
-  };
-  static_assert(offsetof(RegisterWriteLogEntry, line) == 4 && offsetof(RegisterWriteLogEntry, address) == 6 &&
-                offsetof(RegisterWriteLogEntry, value) == 8 && offsetof(RegisterWriteLogEntry, source) == 9);
-  put(s_wlog[head & (kPpuWlogEntries - 1)], stamp, uint32_t(low) | uint32_t(source) << 8);
-  put(s_wlog[(head + 1) & (kPpuWlogEntries - 1)], stamp + (uint64_t(1) << 48), uint32_t(high) | uint32_t(source) << 8);
+  const uint64_t stamp = wlog_stamp(address);
+  wlog_put(head, stamp, low);
+  wlog_put(head + 1, stamp + (uint64_t(1) << 48), high);
 }
 
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }
