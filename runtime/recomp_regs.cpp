@@ -67,7 +67,7 @@ uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   }
   if (address >= 0x2000 && address <= 0x2007) return msu1_enabled() ? msu1_read(address) : open_bus;
   if (!snes) return open_bus;
-  if ((address & 0xFFC0) == 0x2100) {
+  if (uint16_t(address - 0x2100) < 0x40) {
     // The PPU's registers straight to the PPU (the mode-7 product most of
     // all, read back after every factor written).
     if (address == 0x2137) snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
@@ -136,7 +136,7 @@ inline void write_ppu_synced(Snes* snes, uint8_t reg, uint8_t value) {
 }
 // The same where the beam has to walk to the guest's clock first.
 __attribute__((noinline)) void write_ppu_walk(Snes* snes, uint8_t reg, uint8_t value) {
-  snes_sync_master_clock_walk(snes, g_cpu.master_cycles);
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   write_ppu_synced(snes, reg, value);
 }
 __attribute__((noinline)) void write_dma_reg(Snes* snes, uint16_t address, uint8_t value) {
@@ -154,7 +154,7 @@ void WriteReg(uint16_t address, uint8_t value) {
   // port lies among them. A PPU store whose sync is answered in line makes
   // only tail calls.
   if (__builtin_expect(snes != nullptr, 1)) {
-    if ((address & 0xFFC0) == 0x2100) {
+    if (uint16_t(address - 0x2100) < 0x40) {
       if (__builtin_expect(!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles), 0))
         return write_ppu_walk(snes, uint8_t(address), value);
       return write_ppu_synced(snes, uint8_t(address), value);
@@ -218,7 +218,7 @@ inline void vram_word_store(Ppu* ppu, uint16_t value) {
 // A word store to two PPU registers ($2100-$213F) where the beam has to walk
 // to the guest's clock first.
 __attribute__((noinline)) void write_ppu_word_walk(Snes* snes, uint16_t address, uint16_t value) {
-  snes_sync_master_clock_walk(snes, g_cpu.master_cycles);
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   Ppu* ppu = snes->ppu;
   if (vram_word_way(ppu, address)) return vram_word_store(ppu, value);
   if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_write_word(ppu, uint8_t(address), value);

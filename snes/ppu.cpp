@@ -409,6 +409,12 @@ void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value) {
     vram_prefetch(ppu);
     return;
   }
+  if (reg == 0x18) {
+    // The VRAM data ports as two writes (neither recorder keeps them).
+    ppu_vram_data_write(ppu, false, lo);
+    ppu_vram_data_write(ppu, true, hi);
+    return;
+  }
   const bool rec_lo = recorded_reg(reg), rec_hi = recorded_reg(next);
   if (rec_lo || rec_hi) {
     if (g_ppu_taps.wlog_kept) {

@@ -432,10 +432,15 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
   uint64_t delta = target - now;
   if (delta < kSnesClocksPerLine && beam_quiet_step(snes, uint32_t(delta))) {
     snes->master_clock = target;
-    note_quiet(snes);
     return;
   }
   sync_walk_far(snes, delta);
+}
+
+void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
+  if (!snes) return;
+  if (snes_sync_master_clock_in_line(snes, target)) return;
+  snes_sync_master_clock_walk(snes, target);
   if (!g_machine.beam_hold) note_quiet(snes);
 }
 

@@ -171,7 +171,8 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target);
 // The rest of the beam's line that a sync can cross with nothing to do but
 // move it on (before its HDMA point on a visible line, else before its end;
 // no timer IRQ can fall on the line and no automatic read starts at its
-// first dot), noted by the last sync that walked: a sync to a clock inside
+// first dot), noted by the last noting sync that walked
+// (snes_sync_master_clock_noting): a sync to a clock inside
 // it is a few compares and adds. It belongs to one machine and one line (the
 // master clock at the line's first dot): a beam or clock moved apart from the
 // other does not match it. The machine forgets it wherever something may
@@ -202,9 +203,15 @@ inline bool snes_sync_master_clock_in_line(Snes* snes, uint64_t target) {
   return true;
 }
 inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
-  if (snes && snes_sync_master_clock_in_line(snes, target)) return;
+  if (snes && snes->master_clock == target) return;
   snes_sync_master_clock_walk(snes, target);
 }
+// The sync of the register layer's stores, whose next store most often
+// falls on the same line: the quiet stretch first, else the walk, which
+// then notes the rest of the line it walked to. (Other syncs walk without
+// noting: a sync that walks after a step of the interpreter meets few
+// stores before the beam's next stop.)
+void snes_sync_master_clock_noting(Snes* snes, uint64_t target);
 // How far the beam can be brought without meeting anything: any sync by
 // fewer master clocks than this only moves the beam on (no active HDMA, no
 // vertical blank, frame end, automatic read or timer IRQ on the way; the

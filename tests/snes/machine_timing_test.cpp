@@ -347,10 +347,11 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
       if (op < 55) {
         const uint32_t kind = pick(10);
         const uint64_t by = kind < 7 ? pick(100) + 1 : kind < 9 ? pick(1400) : pick(6000);
-        snes_sync_master_clock(snes_, now + by);
+        if (pick(4)) snes_sync_master_clock_noting(snes_, now + by);
+        else snes_sync_master_clock(snes_, now + by);
       } else if (op < 58) {
         what = "sync back";
-        snes_sync_master_clock(snes_, now - std::min<uint64_t>(now, pick(300)));
+        snes_sync_master_clock_noting(snes_, now - std::min<uint64_t>(now, pick(300)));
       } else if (op < 62) {
         what = "advance";
         snes_advance_master_cycles(snes_, pick(900));
@@ -476,7 +477,7 @@ TEST_F(Timing, QuietStretchForgetsWhatBringsAnIrqOntoItsLine) {
          // Saved at 20:440 with the H-IRQ on; the IRQ then off and the
          // beam and clock taken back to 20:400.
          snes_writeReg(s, 0x4200, 0x10);
-         snes_sync_master_clock(s, s->master_clock + 40);
+         snes_sync_master_clock_noting(s, s->master_clock + 40);
          StateStream measure = StateStreamMemory(nullptr, 0, true);
          snes_saveload(s, &measure);
          image.assign(measure.pos, 0);
@@ -508,11 +509,11 @@ TEST_F(Timing, QuietStretchForgetsWhatBringsAnIrqOntoItsLine) {
       snes_writeReg(snes_, 0x4208, 0);
       Image image;
       c.before(snes_, image);
-      snes_sync_master_clock(snes_, snes_->master_clock + 40);  // notes the line's quiet rest
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);  // notes the line's quiet rest
       c.change(snes_, image);
       std::string& trace = runs[quiet];
       for (int i = 0; i < 30; i++) {
-        snes_sync_master_clock(snes_, snes_->master_clock + 40);
+        snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);
         trace += std::to_string(snes_->master_clock) + " " + std::to_string(snes_->v_pos) + ":" +
                  std::to_string(snes_->h_pos) + " irq " + std::to_string(snes_->irq_count) + "; ";
       }
