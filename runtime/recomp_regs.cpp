@@ -67,9 +67,11 @@ uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   }
   if (address >= 0x2000 && address <= 0x2007) return msu1_enabled() ? msu1_read(address) : open_bus;
   if (!snes) return open_bus;
-  if (address == 0x2137) {
-    snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
-    return ppu_read(snes->ppu, 0x37);
+  if (uint16_t(address - 0x2100) < 0x40) {
+    // The PPU's registers straight to the PPU (the mode-7 product most of
+    // all, read back after every factor written).
+    if (address == 0x2137) snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
+    return ppu_read(snes->ppu, uint8_t(address));
   }
   if (address == 0x4212 && snes_beam_clock_driven() && !g_interp_apu_driving)
     snes_sync_master_clock(snes, g_cpu.master_cycles);
@@ -126,26 +128,38 @@ __attribute__((noinline)) void write_other_reg(Snes* snes, uint16_t address, uin
 }
 }  // namespace
 
+namespace {
+// A store to a PPU register ($2100-$213F), the beam synced.
+inline void write_ppu_synced(Snes* snes, uint8_t reg, uint8_t value) {
+  if ((reg & 0xFE) == 0x18) return ppu_vram_data_write(snes->ppu, reg & 1, value);
+  return ppu_write(snes->ppu, reg, value);
+}
+// The same where the beam has to walk to the guest's clock first.
+__attribute__((noinline)) void write_ppu_walk(Snes* snes, uint8_t reg, uint8_t value) {
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
+  write_ppu_synced(snes, reg, value);
+}
+__attribute__((noinline)) void write_dma_reg(Snes* snes, uint16_t address, uint8_t value) {
+  snes_sync_master_clock(snes, g_cpu.master_cycles);
+  dma_write(snes->dma, address, value);
+  if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
+    sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
+}
+}  // namespace
+
 void WriteReg(uint16_t address, uint8_t value) {
   Snes* snes = g_snes;
   // The PPU's registers and the DMA channels' (most of what the game
   // writes) straight to their unit: no coprocessor window, mod hook or APU
-  // port lies among them.
+  // port lies among them. A PPU store whose sync is answered in line makes
+  // only tail calls.
   if (__builtin_expect(snes != nullptr, 1)) {
-    if ((address & 0xFFC0) == 0x2100) {
-      snes_sync_master_clock(snes, g_cpu.master_cycles);
-      const uint8_t reg = uint8_t(address);
-      if ((reg & 0xFE) == 0x18) ppu_vram_data_write(snes->ppu, reg & 1, value);
-      else ppu_write(snes->ppu, reg, value);
-      return;
+    if (uint16_t(address - 0x2100) < 0x40) {
+      if (__builtin_expect(!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles), 0))
+        return write_ppu_walk(snes, uint8_t(address), value);
+      return write_ppu_synced(snes, uint8_t(address), value);
     }
-    if ((address & 0xFF80) == 0x4300) {
-      snes_sync_master_clock(snes, g_cpu.master_cycles);
-      dma_write(snes->dma, address, value);
-      if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
-        sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
-      return;
-    }
+    if ((address & 0xFF80) == 0x4300) return write_dma_reg(snes, address, value);
   }
   write_other_reg(snes, address, value);
 }
@@ -186,24 +200,42 @@ inline bool synced_for_second_byte(const Snes* snes) { return snes->master_clock
 }  // namespace
 
 namespace {
-// A word store to two PPU registers ($2100-$213F).
-__attribute__((noinline)) void write_ppu_word(Snes* snes, uint16_t address, uint16_t value) {
-  snes_sync_master_clock(snes, g_cpu.master_cycles);
+// A word store to VRAM's data ports ($2118) takes the word at once where
+// that is what the two byte writes would do: the address steps after the
+// high byte and is not remapped.
+inline bool vram_word_way(const Ppu* ppu, uint16_t address) {
+  return address == 0x2118 && ppu->vram_inc_on_high && !ppu->vram_remap;
+}
+inline void vram_word_store(Ppu* ppu, uint16_t value) {
+  const uint16_t word = ppu->vram_addr & 0x7FFF;
+  ppu->vram[word] = value;
+  written_mark(&ppu->vram_written, word, 7);
+  ppu->vram_generation++;
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+  if (g_ppu_taps.ws_shadow_feed) WsShadowOnVramWrite(word, value);
+}
+
+// A word store to two PPU registers ($2100-$213F) where the beam has to walk
+// to the guest's clock first.
+__attribute__((noinline)) void write_ppu_word_walk(Snes* snes, uint16_t address, uint16_t value) {
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   Ppu* ppu = snes->ppu;
-  if (address == 0x2118 && ppu->vram_inc_on_high && !ppu->vram_remap) {
-    // One VRAM word at once where that is what the two byte writes would
-    // do: the address steps after the high byte and is not remapped.
-    const uint16_t word = ppu->vram_addr & 0x7FFF;
-    ppu->vram[word] = value;
-    written_mark(&ppu->vram_written, word, 7);
-    ppu->vram_generation++;
-    if (g_ppu_taps.ws_shadow_feed) WsShadowOnVramWrite(word, value);
-    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
-    return;
-  }
+  if (vram_word_way(ppu, address)) return vram_word_store(ppu, value);
   if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_write_word(ppu, uint8_t(address), value);
   snes_writeBBus(snes, uint8_t(address), uint8_t(value));
   WriteReg(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+// A word store to two PPU registers. Every call out of the way the beam is
+// already synced is a tail call, so the common store saves no registers; a
+// sync answered in line reaches the guest's clock, so the second byte needs
+// none of its own.
+inline void write_ppu_word(Snes* snes, uint16_t address, uint16_t value) {
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles), 0))
+    return write_ppu_word_walk(snes, address, value);
+  Ppu* ppu = snes->ppu;
+  if (vram_word_way(ppu, address)) return vram_word_store(ppu, value);
+  return ppu_write_word(ppu, uint8_t(address), value);
 }
 
 // A word store to two DMA channel registers ($4300-$437F).

@@ -400,7 +400,8 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
 void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   if (recorded_reg(reg)) {
     if (g_ppu_taps.wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
-    if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
+    if (g_ppu_taps.raster_recording && reg != 0x21 && is_machine_ppu(ppu))
+      ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
   }
   apply_write(ppu, reg, value);
 }
@@ -409,23 +410,36 @@ void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value) {
   const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8), next = uint8_t(reg + 1);
   // The recorders read nothing a write changes and no write reads them, so
   // both bytes are recorded first, in their order, then take effect.
+  if (reg == 0x16) {
+    // VMADD, both bytes kept by both recorders; the address is set once, the
+    // first byte's prefetch being the second's to redo.
+    if (g_ppu_taps.wlog_kept) ppu_wlog_append_pair(0x2116, lo, hi);
+    if (g_ppu_taps.raster_recording && is_machine_ppu(ppu)) {
+      const int line = ppu_machine()->v_pos;
+      ppu_rasterRecord(0x2116, line, lo);
+      ppu_rasterRecord(0x2117, line, hi);
+    }
+    ppu->vram_addr = value;
+    vram_prefetch(ppu);
+    return;
+  }
+  if (reg == 0x18) {
+    // The VRAM data ports as two writes (neither recorder keeps them).
+    ppu_vram_data_write(ppu, false, lo);
+    ppu_vram_data_write(ppu, true, hi);
+    return;
+  }
   const bool rec_lo = recorded_reg(reg), rec_hi = recorded_reg(next);
   if (rec_lo || rec_hi) {
     if (g_ppu_taps.wlog_kept) {
       if (rec_lo && rec_hi) ppu_wlog_append_pair(uint16_t(0x2100 | reg), lo, hi);
       else ppu_wlog_append(uint16_t(0x2100 | (rec_lo ? reg : next)), rec_lo ? lo : hi);
     }
-    if (is_machine_ppu(ppu)) {
+    if (g_ppu_taps.raster_recording && is_machine_ppu(ppu)) {
       const int line = ppu_machine()->v_pos;
       if (rec_lo && reg != 0x21) ppu_rasterRecord(uint16_t(0x2100 | reg), line, lo);
       if (rec_hi && next != 0x21) ppu_rasterRecord(uint16_t(0x2100 | next), line, hi);
     }
-  }
-  if (reg == 0x16) {
-    // Both address bytes; the first byte's prefetch is the second's to redo.
-    ppu->vram_addr = value;
-    vram_prefetch(ppu);
-    return;
   }
   apply_write(ppu, reg, lo);
   apply_write(ppu, next, hi);

@@ -9,6 +9,7 @@
 // [SECTION] Extra objects
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -116,12 +117,16 @@ inline void replay_write(Ppu* ppu, const RasterEntry& e) {
   g_ppu_wlog_src = saved;
 }
 
+// The stores' copy of the two switches (PpuWriteTaps::raster_recording).
+inline void note_recording() { g_ppu_taps.raster_recording = s_raster_armed && !s_raster_rendering; }
+
 }  // namespace
 
 void ppu_rasterReset() {
   memset(s_field, 0, sizeof(s_field));
   s_raster_armed = false;
   s_raster_rendering = false;
+  note_recording();
   s_raster_cur = 0;
   s_raster_have_completed = false;
   s_raster_render = 0;
@@ -137,8 +142,10 @@ void ppu_rasterReset() {
 
 void ppu_rasterBegin(Ppu* ppu) {
   s_raster_rendering = false;
+  note_recording();
   if (s_raster_armed || !ppu) return;
   s_raster_armed = true;
+  note_recording();
   snapshot_into(s_field[0], ppu);
   s_raster_cur = 0;
   s_raster_have_completed = false;
@@ -151,6 +158,7 @@ void ppu_rasterFieldBoundary() {
   snapshot_into(s_field[s_raster_cur], machine->ppu);
   s_raster_have_completed = true;
   s_raster_rendering = false;
+  note_recording();
 }
 
 void ppu_rasterRecord(uint16_t address, int scanline, uint8_t value) {
@@ -185,6 +193,7 @@ void ppu_rasterRenderBegin(Ppu* ppu) {
   ppu->hscroll_latch = f.hscroll_latch;
   ppu->m7_latch = f.m7_latch;
   s_raster_rendering = true;
+  note_recording();
   s_raster_hdmaen_pending = false;
   s_raster_next = 0;
 }
@@ -224,6 +233,7 @@ int ppu_rasterTakeHdmaen(uint8_t* value) {
 void ppu_rasterRenderEnd(Ppu* ppu) {
   if (!s_raster_rendering) return;
   s_raster_rendering = false;
+  note_recording();
   if (!ppu) return;
   if (s_raster_render != s_raster_cur) {
     // Bring the registers back to their live values: those at the last
@@ -316,27 +326,39 @@ const char* ppu_wlog_source_name(uint8_t source) {
 
 void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 
+namespace {
+// An entry as two stores: frame, line and address; value and source with
+// the spare bytes.
+static_assert(offsetof(RegisterWriteLogEntry, line) == 4 && offsetof(RegisterWriteLogEntry, address) == 6 &&
+              offsetof(RegisterWriteLogEntry, value) == 8 && offsetof(RegisterWriteLogEntry, source) == 9);
+// The frame, line and address part of an entry stamped now.
+inline uint64_t wlog_stamp(uint16_t address) {
+  const uint32_t frame = snes_frame_counter;
+  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
+  return frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
+}
+inline void wlog_put(uint64_t head, uint64_t stamp, uint8_t value) {
+  RegisterWriteLogEntry& e = s_wlog[head & (kPpuWlogEntries - 1)];
+  const uint32_t rest = uint32_t(value) | uint32_t(g_ppu_wlog_src) << 8;
+  std::memcpy(&e, &stamp, 8);
+  std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
+}
+}  // namespace
+
 void ppu_wlog_append(uint16_t address, uint8_t value) {
   if (!g_ppu_taps.wlog_kept) return;
-  uint32_t frame = snes_frame_counter;
-  RegisterWriteLogEntry& e = s_wlog[s_wlog_head++ & (kPpuWlogEntries - 1)];
-  e.frame = frame;
-  e.line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
-  e.address = address;
-  e.value = value;
-  e.source = g_ppu_wlog_src;
-  e.spare[0] = e.spare[1] = 0;
+  const uint64_t head = s_wlog_head;
+  s_wlog_head = head + 1;
+  wlog_put(head, wlog_stamp(address), value);
 }
 
 void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high) {
   if (!g_ppu_taps.wlog_kept) return;
-  const uint32_t frame = snes_frame_counter;
-  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
-  const uint8_t source = g_ppu_wlog_src;
   const uint64_t head = s_wlog_head;
   s_wlog_head = head + 2;
-  s_wlog[head & (kPpuWlogEntries - 1)] = RegisterWriteLogEntry{frame, line, address, low, source, {0, 0}};
-  s_wlog[(head + 1) & (kPpuWlogEntries - 1)] = RegisterWriteLogEntry{frame, line, uint16_t(address + 1), high, source, {0, 0}};
+  const uint64_t stamp = wlog_stamp(address);
+  wlog_put(head, stamp, low);
+  wlog_put(head + 1, stamp + (uint64_t(1) << 48), high);
 }
 
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }

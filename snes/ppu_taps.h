@@ -24,6 +24,10 @@ struct PpuWriteTaps {
   uint8_t ws_shadow_feed = 0;
   // Set by ppu_set_vram_write_log_hook.
   PpuVramWriteLogHook vram_write_log_hook = nullptr;
+  // Whether the raster recorder takes writes now: armed and not replaying a
+  // field into the PPU (ppu_raster.cpp keeps it with its own switches), so
+  // the stores test one byte before they call it.
+  bool raster_recording = false;
   // Where the machine keeps its Snes pointer (ppu_set_machine); null: none.
   // Only that machine's PPU records into the raster fields.
   Snes* const* machine = nullptr;

@@ -37,6 +37,7 @@
 
 Snes* g_snes = nullptr;
 uint32_t g_interp_apu_driving = 0;
+SnesQuietStretch g_snes_quiet{};
 constinit MachineState g_machine;
 
 namespace {
@@ -57,6 +58,7 @@ bool reg_trace() { return snes_switches().reg_trace; }
 Snes* snes_init(uint8_t* wram) {
   Snes* snes = static_cast<Snes*>(calloc(1, sizeof(Snes)));
   if (!snes) return nullptr;
+  snes_forget_quiet();  // a machine freed at this address left its line
   snes->wram = wram;
   snes->wram_written = &snes->wram_written_own;
   written_mark_all(snes->wram_written);
@@ -77,6 +79,7 @@ Snes* snes_init(uint8_t* wram) {
 
 void snes_reset(Snes* snes, int clear_wram) {
   if (!snes) return;
+  snes_forget_quiet();
   cart_reset(snes->cart);
   g_machine.hdma_owed = 0;
   cpu_reset(snes->cpu);
@@ -113,6 +116,7 @@ void snes_reset(Snes* snes, int clear_wram) {
 
 void snes_free(Snes* snes) {
   if (!snes) return;
+  snes_forget_quiet();
   cpu_free(snes->cpu);
   apu_free(snes->apu);
   dma_free(snes->dma);
@@ -125,10 +129,16 @@ void snes_free(Snes* snes) {
 void snes_set_hdma_beam_enabled(Snes* snes, int enabled) {
   if (snes) snes->hdma_beam_off = !enabled;
 }
-void snes_set_raster_irq_beam_enabled(int enabled) { g_machine.raster_irq_beam_off = !enabled; }
+void snes_set_raster_irq_beam_enabled(int enabled) {
+  g_machine.raster_irq_beam_off = !enabled;
+  snes_forget_quiet();
+}
 void snes_set_beam_clock_driven(int flag) { g_machine.beam_clock_driven = flag != 0; }
 int snes_beam_clock_driven() { return g_machine.beam_clock_driven; }
-void snes_beam_hold(int flag) { g_machine.beam_hold = uint32_t(flag); }
+void snes_beam_hold(int flag) {
+  g_machine.beam_hold = uint32_t(flag);
+  snes_forget_quiet();
+}
 void snes_set_master_clock_charge_hook(void (*fn)(Snes*, uint64_t)) { g_machine.master_clock_charge_hook = fn; }
 void snes_set_wram_write_log_hook(void (*fn)(uint32_t, uint8_t, const char*)) { g_machine.wram_write_log_hook = fn; }
 void snes_set_apu_port_layer(const SnesApuPortLayer* layer) { g_machine.apu_port_layer = layer; }
@@ -325,6 +335,7 @@ void step_and_clock(Snes* snes, uint64_t clocks, bool stop_at_irq) {
 // the beam creeps 64 clocks so a wait loop sees it move. Only vertical-blank
 // start, the automatic read and the frame wrap happen on the way.
 void nudge_beam(Snes* snes) {
+  snes_forget_quiet();  // the beam moves without the clock
   uint32_t h = snes->h_pos, v = snes->v_pos, left = 64;
   while (left) {
     if (v == kSnesVblankLine && h == 0 && snes->auto_joy_enabled) {
@@ -391,11 +402,31 @@ __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
 
 }  // namespace
 
+namespace {
+// The quiet rest of the line the beam stands on (SnesQuietStretch): up to
+// the line's HDMA point on a visible line (whether or not a channel runs
+// HDMA: a channel's table may end or start on the way, which no register
+// write of the CPU tells), else up to its end; none on a line where a timer
+// IRQ may fire or at the dot that starts the automatic read.
+void note_quiet(Snes* snes) {
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (!snes_switches().beam_quiet_stretch || h >= kSnesClocksPerLine) return;
+  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return;
+  if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+      (!snes->v_irq_enabled || snes->v_timer == v))
+    return;
+  const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  const uint64_t line_start = snes->master_clock - h;
+  g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, uint16_t(v)};
+}
+}  // namespace
+
 void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
   if (!snes || g_machine.beam_hold) return;
   uint64_t now = snes->master_clock;
   if (target <= now) {
     snes->master_clock = target;
+    snes_forget_quiet();
     return;
   }
   uint64_t delta = target - now;
@@ -404,6 +435,13 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
     return;
   }
   sync_walk_far(snes, delta);
+}
+
+void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
+  if (!snes) return;
+  if (snes_sync_master_clock_in_line(snes, target)) return;
+  snes_sync_master_clock_walk(snes, target);
+  if (!g_machine.beam_hold) note_quiet(snes);
 }
 
 namespace {
@@ -979,6 +1017,7 @@ void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
       snes->v_irq_enabled = (value >> 5) & 1;
       snes->nmi_enabled = (value >> 7) & 1;
       if (!snes->h_irq_enabled && !snes->v_irq_enabled) snes->irq_flag = 0;
+      snes_forget_quiet();
       break;
     }
     case 0x4201:
@@ -999,17 +1038,27 @@ void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
         snes->mul_result = uint16_t(snes->dividend % value);
       }
       break;
-    case 0x4207: snes->h_timer = uint16_t((snes->h_timer & 0x100) | value); break;
-    case 0x4208: snes->h_timer = uint16_t((snes->h_timer & 0x0FF) | (value & 1) << 8); break;
+    case 0x4207:
+      snes->h_timer = uint16_t((snes->h_timer & 0x100) | value);
+      snes_forget_quiet();
+      break;
+    case 0x4208:
+      snes->h_timer = uint16_t((snes->h_timer & 0x0FF) | (value & 1) << 8);
+      snes_forget_quiet();
+      break;
     case 0x4209:
       snes->v_timer = uint16_t((snes->v_timer & 0x100) | value);
+      snes_forget_quiet();
       if (snes->v_irq_enabled && snes->v_pos <= kLastVisibleLine && snes->v_timer < snes->v_pos) {
         snes->vtimer_late_count++;
         snes->vtimer_late_value = snes->v_timer;
         snes->vtimer_late_line = snes->v_pos;
       }
       break;
-    case 0x420A: snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8); break;
+    case 0x420A:
+      snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8);
+      snes_forget_quiet();
+      break;
     case 0x420B: general_dma(snes, value); break;
     case 0x420C:
       g_velkor_last_hdmaen = value;
@@ -1157,6 +1206,7 @@ void snes_saveload(Snes* snes, StateStream* ss) {
   if (!snes || !ss) return;
   const uint32_t version = snes_saveload_get_version();
   const bool loading = ss_loading(ss);
+  if (loading) snes_forget_quiet();
   cpu_saveload(snes->cpu, ss);
   apu_saveload(snes->apu, ss);
   if (legacy_dma_layout(ss)) {

@@ -168,10 +168,50 @@ uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // clock back. Stops at a raised timer IRQ. A clock already at the target
 // (the second byte of a word store) is answered in line.
 void snes_sync_master_clock_walk(Snes* snes, uint64_t target);
+// The rest of the beam's line that a sync can cross with nothing to do but
+// move it on (before its HDMA point on a visible line, else before its end;
+// no timer IRQ can fall on the line and no automatic read starts at its
+// first dot), noted by the last noting sync that walked
+// (snes_sync_master_clock_noting): a sync to a clock inside
+// it is a few compares and adds. It belongs to one machine and one line (the
+// master clock at the line's first dot): a beam or clock moved apart from the
+// other does not match it. The machine forgets it wherever something may
+// fall due sooner: the timer and automatic-read registers, a beam hold, the
+// raster IRQ switch, a reset, a snapshot load, the clock taken back.
+struct SnesQuietStretch {
+  const Snes* machine;
+  uint64_t line_start;  // master clock at the line's first dot
+  uint64_t until;       // the first clock a sync must walk to
+  uint16_t line;
+};
+extern SnesQuietStretch g_snes_quiet;
+inline void snes_forget_quiet() { g_snes_quiet.until = 0; }
+// The sync's in-line part: true when the machine (not null) is at `target`
+// afterwards, having been there already or crossed the quiet stretch to it;
+// false, changing nothing, when the sync must walk.
+inline bool snes_sync_master_clock_in_line(Snes* snes, uint64_t target) {
+  const uint64_t now = snes->master_clock;
+  if (now == target) return true;
+  const SnesQuietStretch& q = g_snes_quiet;
+  const uint32_t h = snes->h_pos;
+  if (!(target < q.until && target > now && q.machine == snes && now - h == q.line_start && snes->v_pos == q.line))
+    return false;
+  const uint32_t clocks = uint32_t(target - now);
+  snes->h_pos = uint16_t(h + clocks);
+  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
+  snes->master_clock = target;
+  return true;
+}
 inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
   if (snes && snes->master_clock == target) return;
   snes_sync_master_clock_walk(snes, target);
 }
+// The sync of the register layer's stores, whose next store most often
+// falls on the same line: the quiet stretch first, else the walk, which
+// then notes the rest of the line it walked to. (Other syncs walk without
+// noting: a sync that walks after a step of the interpreter meets few
+// stores before the beam's next stop.)
+void snes_sync_master_clock_noting(Snes* snes, uint64_t target);
 // How far the beam can be brought without meeting anything: any sync by
 // fewer master clocks than this only moves the beam on (no active HDMA, no
 // vertical blank, frame end, automatic read or timer IRQ on the way; the

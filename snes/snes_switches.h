@@ -41,6 +41,10 @@ struct SnesSwitches {
   // hook). Off only for comparisons of exact clocks between runs whose syncs
   // fall at different places (a sync pays the HDMA it passed).
   bool hdma_cpu_charge = true;
+  // A sync keeps the quiet rest of the beam's line it walked to
+  // (SnesQuietStretch, snes/snes.h); off, every sync takes the beam's
+  // stepping tests: for comparisons.
+  bool beam_quiet_stretch = true;
   // Picture.
   int layer_mask = -1;           // the PPU's debug layer mask; -1 leaves it (VELKOR_LAYER_MASK)
   bool ws_obj_edge_clip = true;  // widescreen sprite edge clip (VELKOR_WS_OBJ_EDGE_CLIP)

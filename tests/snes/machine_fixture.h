@@ -22,6 +22,7 @@ class MachineTest : public ::testing::Test {
     snes_beam_hold(0);
     snes_set_master_clock_charge_hook(nullptr);
     g_snes_switches.hdma_cpu_charge = true;
+    g_snes_switches.beam_quiet_stretch = true;
     snes_set_wram_write_log_hook(nullptr);
     snes_set_apu_port_layer(&g_recording_port_layer);
     snes_saveload_set_version(0);

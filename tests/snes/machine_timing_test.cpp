@@ -2,7 +2,12 @@
 // registers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "base/state_stream.h"
 
 #include "runtime/common_rtl.h"
 #include "snes/dma.h"
@@ -304,6 +309,221 @@ TEST_F(Timing, SyncMasterClock) {
   EXPECT_EQ(snes_->v_pos, 6);
   EXPECT_EQ(snes_->h_pos, 1);
   EXPECT_EQ(snes_->master_clock, 4000u + 1364 + (1364 - 200) + 1364 + 1);
+}
+
+// A sync inside the quiet rest of a line it noted is a few compares; every
+// change that can bring an event sooner must make the next sync step the
+// beam again. Random programs - syncs short and long, forwards and back,
+// the machine moving on its own, the timer and automatic-read registers
+// written near the beam, the IRQ flag taken, HDMAEN, a channel's HDMA
+// switched by no register write, beam holds, the raster IRQ switch, the
+// clock-driven $4212 creep, snapshots loaded from earlier, resets - run once
+// with the quiet stretch and once stepping every sync, and must leave the
+// machine the same after every step.
+TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
+  static uint64_t charged;
+  const auto run = [&](uint32_t seed, bool quiet, std::vector<std::string>& trace) {
+    g_snes_switches.beam_quiet_stretch = quiet;
+    snes_beam_hold(0);
+    snes_set_raster_irq_beam_enabled(1);
+    snes_->master_clock = 0;
+    snes_reset(snes_, 1);
+    snes_->irq_count = snes_->irq_missed_frames = snes_->irq_late_count = snes_->irq_late_key = 0;
+    snes_->irq_fired_this_frame = 0;
+    snes_->irq_late_line = snes_->irq_late_by = 0;
+    ResetCoreCalls();
+    for (DmaChannel& ch : snes_->dma->channels) ch.hdma_active = 0;
+    charged = 0;
+    snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged += clocks; });
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> image;
+    uint64_t image_clock = 0;
+    const auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    trace.clear();
+    for (int step = 0; step < 4000; step++) {
+      const uint32_t op = pick(100);
+      const uint64_t now = snes_->master_clock;
+      const char* what = "sync";
+      if (op < 55) {
+        const uint32_t kind = pick(10);
+        const uint64_t by = kind < 7 ? pick(100) + 1 : kind < 9 ? pick(1400) : pick(6000);
+        if (pick(4)) snes_sync_master_clock_noting(snes_, now + by);
+        else snes_sync_master_clock(snes_, now + by);
+      } else if (op < 58) {
+        what = "sync back";
+        snes_sync_master_clock_noting(snes_, now - std::min<uint64_t>(now, pick(300)));
+      } else if (op < 62) {
+        what = "advance";
+        snes_advance_master_cycles(snes_, pick(900));
+      } else if (op < 67) {
+        what = "4200";
+        static const uint8_t kNmitimen[] = {0x00, 0x01, 0x10, 0x20, 0x30, 0x31, 0x81, 0x11, 0x21};
+        snes_writeReg(snes_, 0x4200, kNmitimen[pick(sizeof kNmitimen)]);
+      } else if (op < 73) {
+        what = "h timer";  // just ahead of the beam, mostly
+        const uint32_t h = (snes_->h_pos / 4 + 1 + pick(pick(4) ? 40 : 340)) % 341;
+        if (pick(4)) snes_writeReg(snes_, 0x4208, uint8_t(h >> 8));
+        snes_writeReg(snes_, 0x4207, uint8_t(h));
+      } else if (op < 79) {
+        what = "v timer";
+        const uint32_t v = (snes_->v_pos + pick(3)) % 262;
+        if (pick(3) == 0) {
+          snes_writeReg(snes_, 0x420A, uint8_t(pick(2)));  // the low byte may name this line
+        } else {
+          if (pick(4)) snes_writeReg(snes_, 0x420A, uint8_t(v >> 8));
+          snes_writeReg(snes_, 0x4209, uint8_t(v));
+        }
+      } else if (op < 82) {
+        what = "4211";
+        snes_readReg(snes_, 0x4211);
+      } else if (op < 85) {
+        what = "hdmaen";
+        snes_writeReg(snes_, 0x420C, uint8_t(pick(4)));
+      } else if (op < 88) {
+        what = "channel";
+        snes_->dma->channels[pick(3)].hdma_active = uint8_t(pick(2));
+      } else if (op < 90) {
+        what = "hold";
+        snes_beam_hold(int(pick(2)));
+      } else if (op < 92) {
+        what = "raster irq";
+        snes_set_raster_irq_beam_enabled(int(pick(4) != 0));
+      } else if (op < 94) {
+        what = "4212";
+        snes_set_beam_clock_driven(int(pick(2)));
+        snes_readReg(snes_, 0x4212);
+      } else if (op < 97) {
+        what = "save";
+        StateStream measure = StateStreamMemory(nullptr, 0, true);
+        snes_saveload(snes_, &measure);
+        image.assign(measure.pos, 0);
+        StateStream ss = StateStreamMemory(image.data(), image.size(), true);
+        snes_saveload(snes_, &ss);
+        image_clock = now;
+      } else if (op < 99) {
+        what = "load";
+        if (!image.empty()) {
+          StateStream ss = StateStreamMemory(image.data(), image.size(), false);
+          snes_saveload(snes_, &ss);
+          snes_->master_clock = pick(2) ? image_clock : now;  // the runtime puts its clock back after a load
+        }
+      } else {
+        what = "reset";
+        snes_reset(snes_, 0);
+      }
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "%d %s: clock %llu beam %u:%u vblank %u irq %u/%u late %u %u:%u nmi %u joy %u/%u hdma %zu/%d "
+                    "charged %llu",
+                    step, what, static_cast<unsigned long long>(snes_->master_clock), snes_->v_pos, snes_->h_pos,
+                    snes_->in_vblank, snes_->irq_flag, snes_->irq_count, snes_->irq_late_count, snes_->irq_late_line,
+                    snes_->irq_late_by, snes_->nmi_flag, snes_->auto_joy_timer, unsigned(snes_->auto_joy_enabled),
+                    g_calls.hdma_lines.size(), g_calls.hdma_inits, static_cast<unsigned long long>(charged));
+      trace.push_back(line);
+    }
+  };
+  std::vector<std::string> stepped, quiet;
+  for (uint32_t seed = 1; seed <= 24; seed++) {
+    run(seed, false, stepped);
+    run(seed, true, quiet);
+    ASSERT_EQ(stepped.size(), quiet.size());
+    for (size_t i = 0; i < stepped.size(); i++)
+      ASSERT_EQ(quiet[i], stepped[i]) << "seed " << seed << ", after " << (i ? stepped[i - 1] : std::string("the start"));
+  }
+  g_snes_switches.beam_quiet_stretch = true;
+  snes_beam_hold(0);
+  snes_set_raster_irq_beam_enabled(1);
+  snes_set_beam_clock_driven(0);
+  snes_set_master_clock_charge_hook(nullptr);
+}
+
+// The changes that can bring a timer IRQ onto the line whose quiet rest a
+// sync has just noted, one at a time: the beam at line 20, a sync of 40
+// clocks to dot 440 notes the rest of the line, the change, then syncs of 40
+// clocks over the line's H-IRQ point (dot 600) and past the line's end,
+// against the same with every sync stepped.
+TEST_F(Timing, QuietStretchForgetsWhatBringsAnIrqOntoItsLine) {
+  using Image = std::vector<uint8_t>;
+  struct Case {
+    const char* what;
+    void (*before)(Snes*, Image&);  // the beam at 20:400, the H timer at dot 600
+    void (*change)(Snes*, Image&);
+    bool raises = true;  // the stepped run raises the IRQ at dot 600
+  } cases[] = {
+      {"NMITIMEN enables the H-IRQ", [](Snes*, Image&) {}, [](Snes* s, Image&) { snes_writeReg(s, 0x4200, 0x10); }},
+      {"VTIMEL names the line",
+       [](Snes* s, Image&) {
+         snes_writeReg(s, 0x4209, 30);
+         snes_writeReg(s, 0x420A, 0);
+         snes_writeReg(s, 0x4200, 0x30);
+       },
+       [](Snes* s, Image&) { snes_writeReg(s, 0x4209, 20); }},
+      {"VTIMEH names the line",
+       [](Snes* s, Image&) {
+         snes_writeReg(s, 0x4209, 20);
+         snes_writeReg(s, 0x420A, 1);
+         snes_writeReg(s, 0x4200, 0x30);
+       },
+       [](Snes* s, Image&) { snes_writeReg(s, 0x420A, 0); }},
+      {"the raster IRQ switch turns on",
+       [](Snes* s, Image&) {
+         snes_writeReg(s, 0x4200, 0x10);
+         snes_set_raster_irq_beam_enabled(0);
+       },
+       [](Snes*, Image&) { snes_set_raster_irq_beam_enabled(1); }},
+      {"a hold", [](Snes*, Image&) {}, [](Snes*, Image&) { snes_beam_hold(1); }, false},
+      {"a snapshot of the same clock with the H-IRQ on",
+       [](Snes* s, Image& image) {
+         // Saved at 20:440 with the H-IRQ on; the IRQ then off and the
+         // beam and clock taken back to 20:400.
+         snes_writeReg(s, 0x4200, 0x10);
+         snes_sync_master_clock_noting(s, s->master_clock + 40);
+         StateStream measure = StateStreamMemory(nullptr, 0, true);
+         snes_saveload(s, &measure);
+         image.assign(measure.pos, 0);
+         StateStream ss = StateStreamMemory(image.data(), image.size(), true);
+         snes_saveload(s, &ss);
+         snes_writeReg(s, 0x4200, 0x00);
+         s->master_clock -= 40;
+         s->h_pos = 400;
+       },
+       [](Snes* s, Image& image) {
+         const uint64_t clock = s->master_clock;
+         StateStream ss = StateStreamMemory(image.data(), image.size(), false);
+         snes_saveload(s, &ss);
+         s->master_clock = clock;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::string runs[2];
+    for (int quiet = 0; quiet < 2; quiet++) {
+      g_snes_switches.beam_quiet_stretch = quiet != 0;
+      snes_beam_hold(0);
+      snes_set_raster_irq_beam_enabled(1);
+      snes_->master_clock = 0;
+      snes_reset(snes_, 1);
+      snes_->irq_count = 0;
+      snes_->irq_fired_this_frame = 0;
+      snes_sync_master_clock(snes_, 20 * kSnesClocksPerLine + 400);
+      snes_writeReg(snes_, 0x4207, 150);
+      snes_writeReg(snes_, 0x4208, 0);
+      Image image;
+      c.before(snes_, image);
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);  // notes the line's quiet rest
+      c.change(snes_, image);
+      std::string& trace = runs[quiet];
+      for (int i = 0; i < 30; i++) {
+        snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);
+        trace += std::to_string(snes_->master_clock) + " " + std::to_string(snes_->v_pos) + ":" +
+                 std::to_string(snes_->h_pos) + " irq " + std::to_string(snes_->irq_count) + "; ";
+      }
+    }
+    EXPECT_EQ(runs[1], runs[0]) << c.what;
+    EXPECT_EQ(runs[0].find("irq 1") != std::string::npos, c.raises) << c.what;  // the case does what it says
+  }
+  g_snes_switches.beam_quiet_stretch = true;
+  snes_beam_hold(0);
+  snes_set_raster_irq_beam_enabled(1);
 }
 
 TEST_F(Timing, GeneralDmaChargesItsTime) {

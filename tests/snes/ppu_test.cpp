@@ -712,6 +712,12 @@ TEST_F(PpuTest, WriteLogStampsAndCollectsOneFrame) {
   EXPECT_EQ(items[4].address, 0x420C);
   EXPECT_EQ(items[5].address, 0x212E);
   EXPECT_EQ(items[5].line, 0);
+  const uint8_t values[6] = {0x11, 0x22, 0x44, 0x55, 0x66, 0x77};
+  for (size_t i = 0; i < n; i++) {
+    EXPECT_EQ(items[i].value, values[i]) << i;
+    EXPECT_EQ(items[i].spare[0] | items[i].spare[1], 0) << i;
+    EXPECT_STREQ(ppu_wlog_source_name(items[i].source), i == 3 ? "hdma" : "cpu") << i;
+  }
   EXPECT_EQ(ppu_wlog_collect(41, items.data(), 2, nullptr), 2u);
   EXPECT_EQ(ppu_wlog_collect(42, nullptr, 100, nullptr), 0u);
   uint32_t f;
