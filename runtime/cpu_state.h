@@ -404,6 +404,7 @@ struct KitState {
                                  kit_null_cart_write, kit_null_cart_rom_ptr, nullptr, 0, nullptr, nullptr, nullptr,
                                  nullptr, &kKitNoMappingGeneration};
   RecompRomPages recomp_rom_pages;
+  RecompSramPages recomp_sram_pages;
   Tier2Rows tier2_rows_state;
   runtime_kit::CpuInfraState infra;
   runtime_kit::SchedDiag sched;

@@ -541,6 +541,7 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
+    if (cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
     outside([&](CpuState* r) KIT_LAMBDA {
       if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(r, bank, offset, v);
       GuestOps(r).wr16_wrapped(e, v);

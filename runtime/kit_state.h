@@ -81,6 +81,19 @@ struct RecompRomPages {
   const uint8_t* page[1u << 12];
 };
 
+// The paced accesses' save-RAM pages: the host address of each 4 KiB page
+// of $0000-$7FFF in a bank that the cartridge maps to one run of save-RAM
+// bytes, null while not learnt (or not such a page), for the mapping
+// generation, the save RAM's buffer and its size named here (another
+// connection of the bus starts the table over). The full path learns them;
+// the in-line accesses only look them up.
+struct RecompSramPages {
+  uint32_t generation;
+  uint32_t size;
+  const uint8_t* sram;
+  uint8_t* page[256u << 3];
+};
+
 // ---------------------------------------------------------------- coverage rows
 
 struct CoverageRow {

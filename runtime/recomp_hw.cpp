@@ -48,6 +48,8 @@ constexpr BusSide& s_bus = g_kit.bus_side;
 // Native code's ROM pages learnt again from nothing, for the bus as it
 // stands (RomPages, below).
 void rom_pages_start_over();
+// The same for the save-RAM pages (below).
+void sram_pages_start_over();
 }  // namespace
 
 StageWindowStoreHook g_stage_window_store_hook;
@@ -66,6 +68,9 @@ void cpu_bus_connect(const RecompBusBackend* backend) {
   // The ROM pages are kept for one cartridge: their lookups test the
   // mapping generation alone.
   if (other_cart) rom_pages_start_over();
+  // The save-RAM pages hang on the board as well: any connection starts
+  // them over.
+  sram_pages_start_over();
   set_bus_flags(b.board == kBoardSa1 ? g_hot_path.bus_flags | kBusNoteAddr : g_hot_path.bus_flags & ~kBusNoteAddr);
 }
 
@@ -517,18 +522,44 @@ namespace {
 // log, nothing watching reads): null elsewhere, and for a word whose high
 // byte lies outside the window. The caller charges the region's time, notes
 // the bus address and leaves the open bus as the full way does.
+void sram_page_learn(uint8_t bank, uint16_t offset);
 inline uint8_t* sram_plain(uint8_t bank, uint16_t offset, int n, uint32_t slow_flags) {
   // (No board has save RAM in the system banks' registers below $6000.)
   if (offset >= 0x8000 || (!(bank & 0x40) && offset < 0x6000) || (g_hot_path.bus_flags & slow_flags)) return nullptr;
   const int32_t so = sram_offset(bank, offset);
   if (so < 0) return nullptr;
+  sram_page_learn(bank, offset);
   // Every board's window ends at $7FFF, where a word's high byte leaves it;
   // inside, the next byte is the next of save RAM unless the mirror wraps.
   if (n == 2 && (offset == 0x7FFF || uint32_t(so) == g_sram_size - 1)) return nullptr;
   return g_sram + so;
 }
-constexpr uint32_t kSramReadSlow = kBusDiagUnread | kBusPaceLog;
-constexpr uint32_t kSramWriteSlow = kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr;
+using recomp_bus_detail::kSramReadSlow, recomp_bus_detail::kSramWriteSlow;
+
+void sram_pages_start_over() {
+  RecompSramPages& w = g_recomp_sram_pages;
+  w.generation = *g_recomp_bus.mapping_generation;
+  w.sram = g_sram;
+  w.size = g_sram_size;
+  std::memset(w.page, 0, sizeof w.page);
+}
+// Learns the page of bank:offset (save RAM there, the full path's way open)
+// where its 4 KiB lie in a row in save RAM: every board's offset keeps the
+// page's low 12 bits and masks the rest by the size less one, so the page
+// is one run wherever that mask keeps them too.
+void sram_page_learn(uint8_t bank, uint16_t offset) {
+  RecompSramPages& w = g_recomp_sram_pages;
+  if (__builtin_expect(w.generation != *g_recomp_bus.mapping_generation || w.sram != g_sram || w.size != g_sram_size, 0))
+    sram_pages_start_over();
+  const uint32_t page = uint32_t(bank) << 3 | offset >> 12;
+  if (__builtin_expect(w.page[page] != nullptr, 1) || ((g_sram_size - 1) & 0xFFF) != 0xFFF) return;
+  const uint16_t first = uint16_t(offset & 0x7000);
+  const int32_t base = sram_offset(bank, first);
+  if (base < 0 || (base & 0xFFF) || uint32_t(base) + 0x1000 > g_sram_size ||
+      sram_offset(bank, uint16_t(first + 0xFFF)) != base + 0xFFF)
+    return;
+  w.page[page] = g_sram + base;
+}
 }  // namespace
 
 namespace {

@@ -174,6 +174,32 @@ RT_ALWAYS_INLINE inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
   if (!p || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
   return p + (offset & 0xFFF);
 }
+}  // namespace recomp_bus_detail
+
+// The paced accesses' save-RAM pages (RecompSramPages, kit_state.h).
+inline constexpr RecompSramPages& g_recomp_sram_pages = g_kit.recomp_sram_pages;
+
+namespace recomp_bus_detail {
+// The save-RAM byte of a page learnt for the cartridge and save RAM as they
+// stand, or null.
+RT_ALWAYS_INLINE inline uint8_t* sram_page(uint8_t bank, uint16_t offset) {
+  if (offset & 0x8000) return nullptr;
+  const RecompSramPages& w = g_recomp_sram_pages;
+  uint8_t* const p = w.page[uint32_t(bank) << 3 | offset >> 12];
+  if (!p || w.generation != *g_recomp_bus.mapping_generation || w.sram != g_sram || w.size != g_sram_size)
+    return nullptr;
+  return p + (offset & 0xFFF);
+}
+// The bus flags that send a save-RAM access the full way: a pace log or
+// unread diagnostics, for stores the write logs too.
+inline constexpr uint32_t kSramReadSlow = kBusDiagUnread | kBusPaceLog;
+inline constexpr uint32_t kSramWriteSlow = kSramReadSlow | kBusWlogScope | kBusWlogAddr;
+// Master clocks of a save-RAM byte: every board's window lies below $8000,
+// in the banks with bit 6 set (FastROM in $C0 and up) or at $6000-$7FFF of
+// the others (8).
+RT_ALWAYS_INLINE inline uint32_t sram_speed(uint8_t bank, bool memsel) {
+  return (bank & 0xC0) == 0xC0 && memsel ? 6 : 8;
+}
 // Work-RAM index of an access of N bytes (1 or 2), or -1 where the address
 // is not work RAM or the bus flags in `slow` send it the full way: banks
 // $7E-$7F as one range of the 24-bit address (a subtraction and a compare,
@@ -368,6 +394,15 @@ RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank,
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
     }
+  if (out.plain || !(g_hot_path.bus_flags & recomp_bus_detail::kSramReadSlow))
+    if (const uint8_t* p = recomp_bus_detail::sram_page(bank, offset)) {
+      KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
+      s->master_cycles += recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
+      recomp_bus_detail::note(bank, offset);
+      const uint8_t v = s->open_bus = *p;
+      KIT_ACCESS_SAME("save RAM read8", bank, offset, v);
+      return v;
+    }
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
 }
 template <class Out = recomp_bus_detail::Direct>
@@ -380,6 +415,18 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t ban
       const uint16_t v = recomp_bus_detail::le16(p);
       s->open_bus = p[1];
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
+      return v;
+    }
+  // A word whose high byte lies in the next page (the window's end, a
+  // mirror's wrap) takes the full path.
+  if ((out.plain || !(g_hot_path.bus_flags & recomp_bus_detail::kSramReadSlow)) && (offset & 0xFFF) != 0xFFF)
+    if (const uint8_t* p = recomp_bus_detail::sram_page(bank, offset)) {
+      KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
+      s->master_cycles += 2 * recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
+      recomp_bus_detail::note(bank, offset);
+      const uint16_t v = recomp_bus_detail::le16(p);
+      s->open_bus = p[1];
+      KIT_ACCESS_SAME("save RAM read16", bank, offset, v);
       return v;
     }
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
@@ -458,12 +505,37 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uin
   return cpu_read16_paced_wram(s, i, bank, offset, bus);
 }
 
+// A store of N bytes (1 or 2) to a save-RAM page learnt already, in line
+// as the full path makes it (the region's time, the bus address, the open
+// bus the last byte); false, and nothing done, where the full path must
+// make it.
+template <int N, class Out = recomp_bus_detail::Direct>
+RT_ALWAYS_INLINE inline bool cpu_write_paced_sram(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value,
+                                                  Out out = {}) {
+  if (!out.plain && (g_hot_path.bus_flags & recomp_bus_detail::kSramWriteSlow)) return false;
+  if (N == 2 && (offset & 0xFFF) == 0xFFF) return false;
+  uint8_t* const p = recomp_bus_detail::sram_page(bank, offset);
+  if (!p) return false;
+  s->master_cycles += N * recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
+  recomp_bus_detail::note(bank, offset);
+  if constexpr (N == 1) {
+    s->open_bus = uint8_t(value);
+    recomp_bus_detail::put8(p, uint8_t(value));
+  } else {
+    recomp_bus_detail::put16(p, value);
+    s->open_bus = uint8_t(value >> 8);
+  }
+  return true;
+}
+
 template <class Out = recomp_bus_detail::Direct>
 RT_ALWAYS_INLINE inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset, out.plain);
-  if (__builtin_expect(i < 0, 0))
+  if (__builtin_expect(i < 0, 0)) {
+    if (cpu_write_paced_sram<1>(s, bank, offset, value, out)) return;
     return out(s, [&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
+  }
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
@@ -486,6 +558,9 @@ RT_ALWAYS_INLINE inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_
 
 RT_ALWAYS_INLINE inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16_write(bank, offset);
-  if (__builtin_expect(i < 0, 0)) return cpu_write16_paced_full(s, bank, offset, value);
+  if (__builtin_expect(i < 0, 0)) {
+    if (cpu_write_paced_sram<2>(s, bank, offset, value)) return;
+    return cpu_write16_paced_full(s, bank, offset, value);
+  }
   cpu_write16_paced_wram(s, i, bank, offset, value);
 }

@@ -671,6 +671,180 @@ TEST_F(BusTest, PacedSaveRamAccessesLeaveWhatTheFullWayDoes) {
     }
 }
 
+// Native code's in-line save-RAM accesses (the pages the full way learns
+// for the cartridge and save RAM as they stand) leave what the full way
+// does: value, bytes, time, open bus, bus address and pace-log lines, on
+// each board's window, in a mirror, at a page's end, a mirror's wrap and the
+// window's end, with a save RAM too small for a page, and with a pace log
+// on; and none answers from a page learnt for a save RAM, size or board
+// that is no longer the bus's.
+class InLineSaveRamTest : public BusTest {
+ protected:
+  enum Kind { kRead8, kRead16, kWrite8, kWrite16, kOpsRead8, kOpsRead16, kOpsWrite16, kOpsWrite16HighFirst };
+  struct Seen {
+    uint32_t value;
+    std::vector<uint8_t> sram;
+    uint8_t open_bus;
+    uint64_t master;
+    uint32_t bus_addr;
+    std::string log;
+    bool operator==(const Seen&) const = default;
+  };
+  void fill(uint8_t seed) {
+    // (no period of a power of two: each mirror and page reads apart)
+    for (size_t i = 0; i < sram_.size(); i++) sram_[i] = uint8_t(i * 7 + (i >> 8) * 13 + seed);
+  }
+  // One access from the same state: the full way or the in-line one.
+  Seen access(Kind kind, bool full, uint8_t bank, uint16_t offset, uint8_t seed = 3) {
+    fill(seed);
+    s->open_bus = 0x11;
+    s->master_cycles = 100;
+    cart_.bus_addr = 0;
+    kit::GuestOps ops(s);
+    const kit::Ea e{uint32_t(bank) << 16 | offset, false, 0x11};
+    uint32_t v = 0;
+    ::testing::internal::CaptureStderr();
+    switch (kind) {
+      case kRead8: v = full ? cpu_read8_paced_full(s, bank, offset) : cpu_read8_paced(s, bank, offset); break;
+      case kRead16: v = full ? cpu_read16_paced_full(s, bank, offset) : cpu_read16_paced(s, bank, offset); break;
+      case kWrite8:
+        full ? cpu_write8_paced_full(s, bank, offset, 0xA5) : cpu_write8_paced(s, bank, offset, 0xA5);
+        break;
+      case kWrite16:
+        full ? cpu_write16_paced_full(s, bank, offset, 0x5AA6) : cpu_write16_paced(s, bank, offset, 0x5AA6);
+        break;
+      case kOpsRead8: v = full ? cpu_read8_paced_full(s, bank, offset) : ops.rd8(e); break;
+      case kOpsRead16: v = full ? cpu_read16_paced_full(s, bank, offset) : ops.rd16(e); break;
+      case kOpsWrite16:
+        full ? cpu_write16_paced_full(s, bank, offset, 0x5AA6) : ops.wr16(e, 0x5AA6);
+        break;
+      case kOpsWrite16HighFirst:
+        if (full) {
+          cpu_write8_paced_full(s, bank, uint16_t(offset + 1), 0x5A);
+          cpu_write8_paced_full(s, bank, offset, 0xA6);
+        } else {
+          ops.wr16_high_first(e, 0x5AA6);
+        }
+        break;
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    return {v, sram_, s->open_bus, s->master_cycles, cart_.bus_addr, log};
+  }
+  static constexpr Kind kKinds[] = {kRead8,    kRead16,     kWrite8,     kWrite16,
+                                    kOpsRead8, kOpsRead16, kOpsWrite16, kOpsWrite16HighFirst};
+  // Every kind at bank:offset, once to learn the page, then compared.
+  void same_as_full(uint8_t bank, uint16_t offset, const char* what) {
+    for (const Kind kind : kKinds) {
+      SCOPED_TRACE(testing::Message() << what << " kind " << int(kind) << " at $" << std::hex << int(bank) << ":"
+                                      << offset);
+      access(kind, false, bank, offset);
+      const Seen full = access(kind, true, bank, offset);
+      const Seen in_line = access(kind, false, bank, offset);
+      EXPECT_EQ(in_line.value, full.value);
+      EXPECT_EQ(in_line.sram, full.sram);
+      EXPECT_EQ(in_line.open_bus, full.open_bus);
+      EXPECT_EQ(in_line.master, full.master);
+      EXPECT_EQ(in_line.bus_addr, full.bus_addr);
+      EXPECT_EQ(in_line.log, full.log);
+    }
+  }
+  bool learnt(uint8_t bank, uint16_t offset) const {
+    return g_recomp_sram_pages.page[uint32_t(bank) << 3 | offset >> 12] != nullptr;
+  }
+  void setup(RecompBoard board, size_t sram_size) {
+    connect(board);
+    for (size_t i = 0; i < cart_.rom.size(); i++) cart_.rom[i] = uint8_t(i * 5 + 1);
+    kit_doubles::set_rom(cart_.rom);
+    give_sram(sram_size);
+  }
+};
+
+TEST_F(InLineSaveRamTest, AccessesLeaveWhatTheFullWayDoes) {
+  struct Case {
+    RecompBoard board;
+    size_t sram_size;
+    uint8_t bank;
+    uint16_t offset;
+    bool learns;  // the page is one run of save RAM
+  };
+  const Case cases[] = {
+      {kBoardLoRom, 0x2000, 0x77, 0x000C, true},  {kBoardLoRom, 0x2000, 0x77, 0x0FFF, true},  // a page's end
+      {kBoardLoRom, 0x2000, 0x77, 0x1FFF, true},                                            // the mirror wraps
+      {kBoardLoRom, 0x2000, 0x70, 0x7FFF, true},                                            // high byte ROM
+      {kBoardLoRom, 0x2000, 0x7D, 0x5432, true},  {kBoardLoRom, 0x8000, 0xF7, 0x6FFE, true},
+      {kBoardLoRom, 0x0800, 0x77, 0x07FF, false},  // 2 KiB: no page is one run
+      {kBoardLoRom, 0x0800, 0x77, 0x0123, false},  {kBoardHiRom, 0x2000, 0x20, 0x6000, true},
+      {kBoardHiRom, 0x2000, 0xBF, 0x7FFF, true},  {kBoardHiRom, 0x2000, 0x81, 0x6FFF, true},
+      {kBoardDsp1, 0x2000, 0x20, 0x7FFE, true},
+  };
+  for (const uint8_t memsel : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "board " << int(c.board) << " save RAM $" << std::hex << c.sram_size
+                                      << " MEMSEL " << int(memsel));
+      setup(c.board, c.sram_size);
+      g_memsel = memsel;
+      same_as_full(c.bank, c.offset, "plain");
+      EXPECT_EQ(learnt(c.bank, c.offset), c.learns);
+
+      // With a pace log on, every access goes the full way (and logs).
+      setenv("VELKOR_PACELOG", "1", 1);
+      recomp_hw_reset_diagnostics();
+      same_as_full(c.bank, c.offset, "pace log");
+      unsetenv("VELKOR_PACELOG");
+      recomp_hw_reset_diagnostics();
+    }
+}
+
+TEST_F(InLineSaveRamTest, NoPageOutlivesTheSaveRamOrBoardItWasLearntFor) {
+  const auto learn_77 = [&] {
+    setup(kBoardLoRom, 0x2000);
+    access(kRead16, false, 0x77, 0x100C);  // (the first reads the diagnostic switches)
+    access(kRead16, false, 0x77, 0x100C);
+    ASSERT_TRUE(learnt(0x77, 0x100C));
+  };
+  // Another buffer of the same size: the new one's bytes.
+  learn_77();
+  std::vector<uint8_t> other(0x2000, 0);
+  g_sram = other.data();
+  for (const Kind kind : kKinds) {
+    SCOPED_TRACE(testing::Message() << "other buffer, kind " << int(kind));
+    std::fill(other.begin(), other.end(), 0x44);
+    const Seen got = access(kind, false, 0x77, 0x100C);
+    const std::vector<uint8_t> mine = other;
+    std::fill(other.begin(), other.end(), 0x44);
+    const Seen full = access(kind, true, 0x77, 0x100C);
+    EXPECT_EQ(got.value, full.value);
+    EXPECT_EQ(got.sram, full.sram);  // the old buffer untouched
+    EXPECT_EQ(mine, other);
+  }
+  // The same buffer, smaller: its mirror.
+  learn_77();
+  g_sram_size = 0x800;
+  for (const Kind kind : kKinds) {
+    SCOPED_TRACE(testing::Message() << "smaller, kind " << int(kind));
+    const Seen got = access(kind, false, 0x77, 0x100C);
+    EXPECT_EQ(got, access(kind, true, 0x77, 0x100C));
+  }
+  // Another board: $77:100C is no save RAM on HiROM.
+  learn_77();
+  connect(kBoardHiRom);
+  for (const Kind kind : kKinds) {
+    SCOPED_TRACE(testing::Message() << "HiROM, kind " << int(kind));
+    const Seen got = access(kind, false, 0x77, 0x100C);
+    EXPECT_EQ(got, access(kind, true, 0x77, 0x100C));
+  }
+  // A new mapping generation of the cartridge: learnt again from nothing.
+  uint32_t generation = 1;
+  setup(kBoardLoRom, 0x2000);
+  RecompBusBackend b = g_recomp_bus;
+  b.mapping_generation = &generation;
+  cpu_bus_connect(&b);
+  access(kRead16, false, 0x77, 0x100C);
+  ASSERT_TRUE(learnt(0x77, 0x100C));
+  generation++;
+  EXPECT_EQ(recomp_bus_detail::sram_page(0x77, 0x100C), nullptr);
+}
+
 TEST_F(BusTest, CartridgeWindowsByBoard) {
   connect(kBoardSa1);
   cpu_read8(s, 0x00, 0x8000);
