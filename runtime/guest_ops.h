@@ -464,56 +464,6 @@ struct GuestOps {
     return bank << 16 | hi << 8 | lo;
   }
   KIT_OP uint32_t pointer24(uint16_t abs) { return pointer24(abs, uint8_t(abs >> 8)); }
-  // The pointer of a read's operand: the data read that follows always
-  // leaves its own open bus (the byte read, or the pointer's last byte where
-  // it leaves work RAM, Ea::bus), so a pointer in low work RAM is read
-  // without storing one that nothing sees. The checking build stores it,
-  // as it compares each access's open bus.
-  KIT_OP uint16_t read_pointer16(uint16_t bank0_offset, uint8_t bus) {
-#ifndef KIT_CHECK_ACCESSES
-    const int32_t i = recomp_bus_detail::wram16_read(0, bank0_offset, usual_modes);
-    if (__builtin_expect(i >= 0, 1)) {
-      s->master_cycles += 16;
-      return recomp_bus_detail::le16(s->ram + i);
-    }
-#endif
-    return pointer16(bank0_offset, bus);
-  }
-  KIT_OP uint32_t read_pointer24(uint16_t bank0_offset, uint8_t bus) {
-#ifndef KIT_CHECK_ACCESSES
-    if (__builtin_expect(uint32_t(bank0_offset) + 1 < read_low16(), 1)) {
-      const uint8_t* p = s->ram + bank0_offset;
-      s->master_cycles += 24;
-      return uint32_t(p[2]) << 16 | recomp_bus_detail::le16(p);
-    }
-#endif
-    return pointer24(bank0_offset, bus);
-  }
-  // A read's address: as ea(), the indirect operands' pointers read by
-  // read_pointer16/24.
-  template <class O> KIT_OP Ea read_ea(O o) {
-    if constexpr (std::is_same_v<O, DpInd>) {
-      const uint16_t p = read_pointer16(uint16_t(direct_page() + o.o), o.o);
-      return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
-    } else if constexpr (std::is_same_v<O, DpIndX>) {
-      const uint16_t p = read_pointer16(uint16_t(direct_page() + o.o + s->X), o.o);
-      return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
-    } else if constexpr (std::is_same_v<O, DpIndY>) {
-      const uint16_t p = read_pointer16(uint16_t(direct_page() + o.o), o.o);
-      return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
-    } else if constexpr (std::is_same_v<O, DpIndLong>) {
-      const uint32_t p = read_pointer24(uint16_t(direct_page() + o.o), o.o);
-      return {p, false, uint8_t(p >> 16)};
-    } else if constexpr (std::is_same_v<O, DpIndLongY>) {
-      const uint32_t p = read_pointer24(uint16_t(direct_page() + o.o), o.o);
-      return {(p + s->Y) & 0xFFFFFF, false, uint8_t(p >> 16)};
-    } else if constexpr (std::is_same_v<O, SrIndY>) {
-      const uint16_t p = read_pointer16(uint16_t(s->S + o.o), o.o);
-      return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
-    } else {
-      return ea(o);
-    }
-  }
 
   // -------- paced data accesses
   KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out()); }
@@ -541,7 +491,6 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
-    if (cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
     outside([&](CpuState* r) KIT_LAMBDA {
       if (__builtin_expect(offset != 0xFFFF, 1)) return cpu_write16_paced_full(r, bank, offset, v);
       GuestOps(r).wr16_wrapped(e, v);
@@ -586,7 +535,7 @@ struct GuestOps {
   // more, charged here as it happens; with 16-bit indexes the cycle is always
   // taken and the block figure holds it.
   template <int X = 0, class O> KIT_OP Ea load_ea(O o) {
-    const Ea e = read_ea(o);
+    const Ea e = ea(o);
     if constexpr (std::is_same_v<O, AbsX> || std::is_same_v<O, AbsY> || std::is_same_v<O, DpIndY>) {
       const uint16_t index = std::is_same_v<O, AbsX> ? s->X : s->Y;
       if (x8<X>() && uint8_t(e.a) < index) {

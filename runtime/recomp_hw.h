@@ -394,15 +394,6 @@ RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_other(CpuState* s, uint8_t bank,
       KIT_ACCESS_SAME("ROM read8", bank, offset, v);
       return v;
     }
-  if (out.plain || !(g_hot_path.bus_flags & recomp_bus_detail::kSramReadSlow))
-    if (const uint8_t* p = recomp_bus_detail::sram_page(bank, offset)) {
-      KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
-      s->master_cycles += recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
-      recomp_bus_detail::note(bank, offset);
-      const uint8_t v = s->open_bus = *p;
-      KIT_ACCESS_SAME("save RAM read8", bank, offset, v);
-      return v;
-    }
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read8_paced_full(r, bank, offset); });
 }
 template <class Out = recomp_bus_detail::Direct>
@@ -415,18 +406,6 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t ban
       const uint16_t v = recomp_bus_detail::le16(p);
       s->open_bus = p[1];
       KIT_ACCESS_SAME("ROM read16", bank, offset, v);
-      return v;
-    }
-  // A word whose high byte lies in the next page (the window's end, a
-  // mirror's wrap) takes the full path.
-  if ((out.plain || !(g_hot_path.bus_flags & recomp_bus_detail::kSramReadSlow)) && (offset & 0xFFF) != 0xFFF)
-    if (const uint8_t* p = recomp_bus_detail::sram_page(bank, offset)) {
-      KIT_ACCESS_PLAIN(read16(s, bank, offset, -1));
-      s->master_cycles += 2 * recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
-      recomp_bus_detail::note(bank, offset);
-      const uint16_t v = recomp_bus_detail::le16(p);
-      s->open_bus = p[1];
-      KIT_ACCESS_SAME("save RAM read16", bank, offset, v);
       return v;
     }
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
@@ -505,37 +484,12 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uin
   return cpu_read16_paced_wram(s, i, bank, offset, bus);
 }
 
-// A store of N bytes (1 or 2) to a save-RAM page learnt already, in line
-// as the full path makes it (the region's time, the bus address, the open
-// bus the last byte); false, and nothing done, where the full path must
-// make it.
-template <int N, class Out = recomp_bus_detail::Direct>
-RT_ALWAYS_INLINE inline bool cpu_write_paced_sram(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value,
-                                                  Out out = {}) {
-  if (!out.plain && (g_hot_path.bus_flags & recomp_bus_detail::kSramWriteSlow)) return false;
-  if (N == 2 && (offset & 0xFFF) == 0xFFF) return false;
-  uint8_t* const p = recomp_bus_detail::sram_page(bank, offset);
-  if (!p) return false;
-  s->master_cycles += N * recomp_bus_detail::sram_speed(bank, out.memsel || g_memsel);
-  recomp_bus_detail::note(bank, offset);
-  if constexpr (N == 1) {
-    s->open_bus = uint8_t(value);
-    recomp_bus_detail::put8(p, uint8_t(value));
-  } else {
-    recomp_bus_detail::put16(p, value);
-    s->open_bus = uint8_t(value >> 8);
-  }
-  return true;
-}
-
 template <class Out = recomp_bus_detail::Direct>
 RT_ALWAYS_INLINE inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
   int32_t i = recomp_bus_detail::wram8_write(bank, offset, out.plain);
-  if (__builtin_expect(i < 0, 0)) {
-    if (cpu_write_paced_sram<1>(s, bank, offset, value, out)) return;
+  if (__builtin_expect(i < 0, 0))
     return out(s, [&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
-  }
   KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
   s->master_cycles += 8;
   s->open_bus = value;
@@ -558,9 +512,6 @@ RT_ALWAYS_INLINE inline void cpu_write8_paced(CpuState* s, uint8_t bank, uint16_
 
 RT_ALWAYS_INLINE inline void cpu_write16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   int32_t i = recomp_bus_detail::wram16_write(bank, offset);
-  if (__builtin_expect(i < 0, 0)) {
-    if (cpu_write_paced_sram<2>(s, bank, offset, value)) return;
-    return cpu_write16_paced_full(s, bank, offset, value);
-  }
+  if (__builtin_expect(i < 0, 0)) return cpu_write16_paced_full(s, bank, offset, value);
   cpu_write16_paced_wram(s, i, bank, offset, value);
 }
