@@ -69,11 +69,19 @@ class RecompilerTest : public ::testing::Test {
     const char* to;
     const char* message;
   };
+  // `base` with its first `from` made `to` (a failure where there is none).
+  static std::string edited(const std::string& base, const char* from, const char* to) {
+    std::string listing = base;
+    const size_t at = listing.find(from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "the listing has no \"" << from << "\"";
+      return listing;
+    }
+    return listing.replace(at, std::strlen(from), to);
+  }
   void expect_refused(const std::string& base, std::initializer_list<Refusal> cases) {
     for (const Refusal& c : cases) {
-      std::string listing = base;
-      listing.replace(listing.find(c.from), std::strlen(c.from), c.to);
-      const Generated g = generate(listing);
+      const Generated g = generate(edited(base, c.from, c.to));
       EXPECT_NE(g.status, 0) << c.what;
       EXPECT_NE(g.messages.find(c.message), std::string::npos) << c.what << ": " << g.messages;
     }
@@ -1572,12 +1580,9 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
        "        iny\nMid:\n        iny\n        dex\n        bne Loop"},
   };
   for (const Miss& m : kMisses) {
-    std::string listing = kCopyLoop;
-    const size_t at = listing.find(m.from);
-    ASSERT_NE(at, std::string::npos) << m.what;
-    listing.replace(at, std::strlen(m.from), m.to);
+    SCOPED_TRACE(m.what);
     // Both loops lose the shape where the edit reaches both (the widths).
-    const Generated miss = generate(listing);
+    const Generated miss = generate(edited(kCopyLoop, m.from, m.to));
     ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
     EXPECT_EQ(miss.source.find("copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xCB01)"),
               std::string::npos)
