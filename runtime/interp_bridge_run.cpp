@@ -18,6 +18,7 @@
 #include "base/host_services.h"
 #include "base/ppu_dma_trace.h"
 #include "base/tier2_capture.h"
+#include "runtime/bridge_state.h"
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"
@@ -1189,6 +1190,29 @@ void quick_open(InterpRun& run) {
   g_bridge_bus->bridge_quick_run = &run;
 }
 
+// A whole step's opcode: from the bus's page table where the table is
+// current and the page holds it and is no watched low RAM, with what the
+// bus's read of such a page leaves (its time while an instruction's
+// accesses are timed, the bus detail's address, the open bus); every other
+// address takes the bus's read.
+inline uint8_t fetch_opcode(CpuState* cpu, uint32_t pc) {
+  const runtime_bridge::BusPages& pages = g_interp_bridge.bus.bus_pages;
+  const BridgeBusPage& p = pages.held(pc);
+  if (__builtin_expect((p.flags & (kBridgePageRead | kBridgePageWatched)) == kBridgePageRead &&
+                           !(g_hot_path.bus_flags & kBusSlowRead) && pages.current(cpu),
+                       1)) {
+    const uint8_t op = p.base[pc & runtime_bridge::BusPages::kMask];
+    if (g_bridge->interp_bus_timing_active) {
+      g_bridge->interp_bus_cycles++;
+      g_bridge->interp_bus_master += runtime_bridge::BusPages::speed(p);
+    }
+    recomp_bus_detail::note(uint8_t(pc >> 16), uint16_t(pc));
+    cpu->open_bus = op;
+    return op;
+  }
+  return bridge_bus_read(cpu, pc);
+}
+
 SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
@@ -1289,7 +1313,7 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
 
   // The opcode (read once: the interpreter is handed it) and the trace
   // records.
-  const uint8_t op = bridge_bus_read(cpu, pc);
+  const uint8_t op = fetch_opcode(cpu, pc);
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
   if (run.trace) run.trace[run.step & (kInterpTraceRing - 1)] = InterpTracePair{pc, op};
   if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
