@@ -200,9 +200,19 @@ static inline uint32_t quiet_steps(const Apu* apu) {
 // `n`. A timer they switch on at step s must not count in the steps before
 // s: those steps are paid at once with it still off, and the batch ends
 // there.
+//
+// A batch shorter than kApuProbeLeastSteps runs plainly even when a probe
+// is due (a short catch-up, such as one after a few CPU instructions): the
+// probe's pass and the few passes it could take there cost more than they
+// save. The probe stays due for the next batch that is long enough.
+constexpr uint64_t kApuProbeLeastSteps = 64;
+
 static uint32_t run_batch(Apu* apu, uint64_t& n, uint64_t limit) {
   SpcBatch b{quiet_steps(apu), limit, apu_timers_on(apu), 0, 0};
+  const bool probe_held = apu->spin.probe && limit < kApuProbeLeastSteps;
+  if (probe_held) apu->spin.probe = 0;
   const uint32_t at = spc_runBatch(apu->spc, &b);
+  if (probe_held) apu->spin.probe = 1;
   n -= b.paid;
   const uint8_t fresh = uint8_t(apu_timers_on(apu) & ~b.timers_on);
   if (!fresh) return at;

@@ -751,6 +751,45 @@ TEST(ApuRunSteps, MatchesSingleSteps) {
 }
 
 
+// Short catch-ups, a few CPU instructions' worth each (what the unit is
+// owed at the end of a short interpreted call), run no probe; the probe
+// they leave due runs in the next long batch. Either way the unit ends as
+// after single steps, with the port writes landing inside the short ones.
+TEST(ApuRunSteps, ShortCatchUpsLeaveTheProbeToTheNextLongBatch) {
+  static const uint8_t kSpinOnPort[] = {
+      0xE4, 0xF4,  // 0200 MOV A,$F4
+      0x64, 0x20,  // 0202 CMP A,$20
+      0xF0, 0xFA,  // 0204 BEQ $0200
+      0xC4, 0x20,  // 0206 MOV $20,A
+      0xC4, 0xF4,  // 0208 MOV $F4,A
+      0xAB, 0x21,  // 020A INC $21
+      0x2F, 0xF2,  // 020C BRA $0200
+  };
+  Apu* units[2];
+  for (Apu*& a : units) {
+    ASSERT_NE(a = fresh_unit(), nullptr);
+    memcpy(&a->ram[0x0200], kSpinOnPort, sizeof kSpinOnPort);
+    a->spc->pc = 0x0200;
+    a->spc->sp = 0xEF;
+  }
+  auto steps = [&](uint32_t n, const char* what, int i) {
+    for (uint32_t k = 0; k < n; k++) apu_cycle(units[0]);
+    apu_run_steps(units[1], n);
+    ASSERT_EQ(units[0]->apu_clock, units[1]->apu_clock) << what << " " << i;
+    ASSERT_EQ(save(units[0]), save(units[1])) << what << " " << i;
+  };
+  for (int i = 0; i < 400; i++) {
+    if (i % 40 == 7)
+      for (Apu* a : units) apu_schedulePortWrite(a, 0, uint8_t(i), a->apu_clock + 11);
+    steps(i % 3 ? 19 : 4, "short catch-up", i);
+  }
+  EXPECT_EQ(units[1]->ram[0x21], 10);  // every write was seen
+  const uint64_t passes_before = g_spc_spin_passes;
+  steps(5000, "long batch", 0);
+  EXPECT_GT(g_spc_spin_passes, passes_before);  // the long batch took the waiting loop's passes at once
+  for (Apu* a : units) apu_free(a);
+}
+
 // Every register the SPC700 stores to, by each kind of store: the unit ends
 // as after the register's read and then its write (a store reads its
 // destination first), the timer outputs and the audio trace's port reads
