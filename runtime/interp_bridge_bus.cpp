@@ -259,7 +259,7 @@ __attribute__((noinline)) uint8_t tracked_read(CpuState* cpu, uint32_t address24
   return value;
 }
 
-__attribute__((noinline)) uint8_t slow_read(CpuState* cpu, uint32_t address24);
+inline uint8_t slow_read(CpuState* cpu, uint32_t address24);
 __attribute__((noinline)) void slow_write(CpuState* cpu, uint32_t address24, uint8_t value);
 __attribute__((noinline)) uint8_t read_missed(CpuState* cpu, uint32_t address24);
 __attribute__((noinline)) void write_missed(CpuState* cpu, uint32_t address24, uint8_t value);
@@ -408,29 +408,90 @@ inline void level_for_read(const Cart* cart, uint32_t address24) {
   g_bridge_bus->bridge_quick_read_level(*run, false, address24, false);
 }
 
-uint8_t slow_read(CpuState* cpu, uint32_t address24) {
+// The SA-1 board's ROM (never below $8000 of the system banks, nor in banks
+// $7E/$7F): the cartridge's read (the SA-1 brought level, the address noted
+// first: its sync takes it) without the walk through the bus to it.
+inline uint8_t sa1_rom_read(CpuState* cpu, Cart* cart, uint32_t address24) {
+  if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+  recomp_bus_detail::note(uint8_t(address24 >> 16), uint16_t(address24));
+  cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
+  if (const Sa1CpuRomView* view = cart->sa1_rom_view) {
+    if (__builtin_expect(*view->behind != 0, 0)) sa1_cpu_set_latch(cart->sa1, 0xFF);
+    else *view->latch = 0xFF;
+    return cpu->open_bus = *sa1_cpu_rom_byte(view, address24);
+  }
+  return cpu->open_bus = sa1_cpu_read_rom(cart->sa1, uint8_t(address24 >> 16), uint16_t(address24), 0xFF);
+}
+
+// The SA-1 board's shared registers and I-RAM ($2200-$23FF, $3000-$37FF of
+// the system banks) and BW-RAM ($6000-$7FFF there, banks $40-$4F): what the
+// full path leaves (the window's note that the answer may change at any
+// step, the read epochs and the value cache where it keeps them, the bus
+// address, the register count, the sync and the chip's own read with its
+// open bus) without the walk through the bus to it. The machine's set-up
+// points native code's bus at this cartridge (`g_recomp_bus`) as it links
+// the register reads: a bus pointed elsewhere takes the full path. False,
+// with nothing done, for any other address.
+inline bool sa1_memory_read(CpuState* cpu, Cart* cart, uint32_t address24, uint8_t* out) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
-  charge(address24);
-  const Cart* cart = machine_cart();
-  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead) &&
-      (cart->sa1_rom_view ? sa1_cpu_rom_byte(cart->sa1_rom_view, address24) != nullptr
-                          : sa1_cpu_reads_rom(cart->sa1, bank, offset))) {
-    // The SA-1 board's ROM (never below $8000 of the system banks, nor in
-    // banks $7E/$7F): the cartridge's read (the SA-1 brought level, the
-    // address noted first: its sync takes it) without the walk through the
-    // bus to it.
-    level_for_read(cart, address24);
-    recomp_bus_detail::note(bank, offset);
-    Cart* c = const_cast<Cart*>(cart);
-    cart_sync_coprocessors(c, c->master_clock_source ? *c->master_clock_source : 0);
-    if (const Sa1CpuRomView* view = c->sa1_rom_view) {
-      if (__builtin_expect(*view->behind != 0, 0)) sa1_cpu_set_latch(c->sa1, 0xFF);
-      else *view->latch = 0xFF;
-      return cpu->open_bus = *sa1_cpu_rom_byte(view, address24);
+  if (g_recomp_bus.cart != cart || g_recomp_bus.board != kBoardSa1 || !cart->sa1) return false;
+  if (system_bank(bank)) {
+    if (offset >= 0x6000 && offset < 0x8000) {
+      if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+      g_bridge_bus->interp_volatile_read_epoch++;
+      recomp_bus_detail::note(bank, offset);
+      cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
+      *out = cpu->open_bus = sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
+      return true;
     }
-    return cpu->open_bus = sa1_cpu_read_rom(c->sa1, bank, offset, 0xFF);
+    const bool iram = offset >= 0x3000 && offset < 0x3800;
+    if (!iram && !(offset >= 0x2200 && offset < 0x2400)) return false;
+    if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+    g_bridge_bus->interp_volatile_read_epoch++;
+    const bool tracked = iram && offset <= 0x32FF;
+    if (tracked) g_bridge->interp_continuous_read_epoch++;
+    recomp_bus_detail::note(bank, offset);
+    g_main_cpu_cycles_estimate += 256;  // a register access's count
+    cart_sync_coprocessors(cart, g_cpu.master_cycles);
+    const uint8_t value = cpu->open_bus = sa1_cpu_read(cart->sa1, 0, offset, cpu->open_bus);
+    if (tracked) cache_note(address24, value);
+    *out = value;
+    return true;
   }
+  if (bank >= 0x50) return false;
+  if (!bridge_rom_ptr(cart, address24)) g_bridge_bus->interp_volatile_read_epoch++;
+  if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+  recomp_bus_detail::note(bank, offset);
+  cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
+  *out = cpu->open_bus = sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
+  return true;
+}
+
+__attribute__((noinline)) uint8_t other_read(CpuState* cpu, uint32_t address24, const Cart* cart);
+
+// slow_read on an SA-1 board while no bus switch is on.
+__attribute__((noinline)) uint8_t sa1_board_read(CpuState* cpu, uint32_t address24, Cart* cart) {
+  if (cart->sa1_rom_view ? sa1_cpu_rom_byte(cart->sa1_rom_view, address24) != nullptr
+                         : sa1_cpu_reads_rom(cart->sa1, uint8_t(address24 >> 16), uint16_t(address24)))
+    return sa1_rom_read(cpu, cart, address24);
+  uint8_t value;
+  if (sa1_memory_read(cpu, cart, address24, &value)) return value;
+  return other_read(cpu, address24, cart);
+}
+
+// The read, timed, of an address the page table does not answer.
+inline uint8_t slow_read(CpuState* cpu, uint32_t address24) {
+  charge(address24);
+  Cart* cart = machine_cart();
+  if (cart && cart->kind == kCartSa1 && !(g_hot_path.bus_flags & kBusSlowRead))
+    return sa1_board_read(cpu, address24, cart);
+  return other_read(cpu, address24, cart);
+}
+
+uint8_t other_read(CpuState* cpu, uint32_t address24, const Cart* cart) {
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
   if (system_bank(bank) && offset < 0x8000) {  // low RAM, registers, the $6000 window
     if (offset >= 0x2000) {
       if (InterpRun* run = g_bridge_bus->bridge_quick_run) {

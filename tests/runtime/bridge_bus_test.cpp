@@ -11,6 +11,7 @@
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
+#include "snes/sa1.h"
 #include "tests/runtime/bridge_fixture.h"
 #include "tests/support/asm816.h"
 
@@ -321,6 +322,67 @@ TEST_F(BridgeBusTest, RomReadsAgreeWithTheCartridgeOnEveryBoardAndReload) {
   cart->kind = kCartHiRom;
   cart_mapping_changed();
   sweep("and as HiROM again");
+}
+
+// An SA-1 board's shared registers, I-RAM and BW-RAM, read by the bridge the
+// short way, must leave what the full way through the bus leaves (a pace
+// log sends every read there): the byte, the open bus, the bus address the
+// SA-1 follows, the epochs and the value cache, the register count, and the
+// open bus the read leaves in the SA-1's latch (the SA-1 reads it back from
+// its unmapped bank $70).
+TEST_F(BridgeBusTest, Sa1MemoryReadsLeaveWhatTheFullPathLeaves) {
+  RomBuilder rom(RomBuilder::LoROM, 1 << 20);
+  rom.title("SA1 READS").sram_kb(64).map_mode(0x23).chipset(0x35);
+  const std::vector<uint8_t> image = rom.build();
+  ASSERT_NE(SnesInit(image.data(), image.size()), nullptr);
+  Sa1* sa1 = g_snes->cart->sa1;
+  ASSERT_NE(sa1, nullptr);
+  bridge_bus_write(s, 0x002229, 0xFF);  // I-RAM writable by the CPU
+  bridge_bus_write(s, 0x002226, 0x80);  // BW-RAM writable
+  for (uint32_t i = 0; i < 0x800; i++) bridge_bus_write(s, 0x003000 + i, uint8_t(i * 5 + 1));
+  for (uint32_t i = 0; i < 0x100; i++) bridge_bus_write(s, 0x400000 + i * 0x1F3, uint8_t(i * 3 + 7));
+  bridge_bus_write(s, 0x006123, 0x42);
+  struct State {
+    uint8_t value, open_bus, latch;
+    uint32_t bus_address;
+    Epochs epochs;
+    uint64_t estimate;
+    bool operator==(const State&) const = default;
+  };
+  auto read_once = [&](uint32_t a, bool full) {
+    interp_bridge_reset_dynamic_cache();
+    s->open_bus = 0x5A;
+    g_snes->cart->cpu_bus_addr = 0;
+    const uint64_t estimate = g_main_cpu_cycles_estimate;
+    const uint8_t flags = g_hot_path.bus_flags;
+    if (full) g_hot_path.bus_flags = uint8_t(flags | kBusPaceLog);
+    State st{};
+    st.value = read(a);
+    g_hot_path.bus_flags = flags;
+    st.open_bus = s->open_bus;
+    st.bus_address = g_snes->cart->cpu_bus_addr;
+    st.epochs = Epochs::now();
+    st.estimate = g_main_cpu_cycles_estimate - estimate;
+    st.latch = sa1_bus_read(sa1, 0x700000);
+    return st;
+  };
+  const uint32_t addresses[] = {0x003000, 0x003123, 0x0032FF, 0x003300, 0x0037FF, 0x013502, 0x803456,
+                                0x002200, 0x002300, 0x00230E, 0x0023FF, 0x006000, 0x006123, 0x017E02,
+                                0xBF7FFF, 0x400000, 0x4001F3, 0x41FFFF, 0x4F1234, 0x600010, 0x008000};
+  for (uint32_t a : addresses) {
+    const State quick = read_once(a, false);
+    const State full = read_once(a, true);
+    EXPECT_EQ(quick.value, full.value) << std::hex << "$" << a;
+    EXPECT_EQ(quick.open_bus, full.open_bus) << std::hex << "$" << a;
+    EXPECT_EQ(quick.latch, full.latch) << std::hex << "$" << a;
+    EXPECT_EQ(quick.bus_address, full.bus_address) << std::hex << "$" << a;
+    EXPECT_TRUE(quick.epochs == full.epochs) << std::hex << "$" << a;
+    EXPECT_EQ(quick.estimate, full.estimate) << std::hex << "$" << a;
+  }
+  // The bytes themselves: I-RAM and BW-RAM as written.
+  EXPECT_EQ(read(0x003123), uint8_t(0x123 * 5 + 1));
+  EXPECT_EQ(read(0x4001F3), uint8_t(1 * 3 + 7));
+  EXPECT_EQ(read(0x006123), 0x42);
 }
 
 TEST_F(BridgeBusTest, ProgressNeedsAChangedValue) {
