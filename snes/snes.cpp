@@ -299,7 +299,24 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
   if (snes_switches().beam_quiet_stretch && walk_quiet_lines(snes, clocks)) return clocks;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   uint32_t consumed = 0;
+  // No channel runs HDMA for the whole walk (nothing on the way switches
+  // one on): the quiet lines between its stops are crossed at once, up to
+  // the start of the last one before the next line whose start does more.
+  const bool idle = snes_switches().beam_quiet_stretch && hdma_point_idle(snes);
   while (consumed < clocks) {
+    if (idle && h < kSnesClocksPerLine && !irq_line(snes, v) &&
+        !(snes->auto_joy_enabled && v == kSnesVblankLine && h == 0)) {
+      const uint32_t last = quiet_lines_stop(snes, v) - 1;
+      if (v < last) {
+        const uint32_t n = std::min((last - v) * kSnesClocksPerLine - h, clocks - consumed);
+        const uint32_t pos = h + n, lines = pos / kSnesClocksPerLine;
+        count_down_auto_joy(snes, n);
+        h = pos - lines * kSnesClocksPerLine;
+        v += lines;
+        consumed += n;
+        if (consumed == clocks) break;
+      }
+    }
     uint32_t left = clocks - consumed;
     uint32_t step = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot - h : kSnesClocksPerLine - h;
     if (step > left) step = left;

@@ -47,6 +47,9 @@ TEST_F(Timing, ResetKeepsClockAndClearsWramOnlyWhenAsked) {
 }
 
 TEST_F(Timing, WholeFrameReturnsToItsStart) {
+  // A channel runs HDMA (a line with none does nothing at its HDMA point,
+  // and the beam may cross it without a call).
+  snes_->dma->channels[0].hdma_active = 1;
   uint64_t clock = snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
   EXPECT_EQ(clock, kSnesClocksPerFrame);
   EXPECT_EQ(snes_->v_pos, 0);
@@ -678,6 +681,8 @@ TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
       {"on a V-IRQ's line past its dot", 100, 700, 20 * 1364, 0x30, 100, 40, false, true, 0},
       {"a V- and H-IRQ ahead", 20, 300, 90 * 1364, 0x30, 100, 200, false, true, 0},
       {"an H-IRQ on every line", 20, 300, 10 * 1364, 0x10, 0x1FF, 200, false, true, 0},
+      {"a V-IRQ's line in the vertical blank", 20, 300, 300 * 1364, 0x20, 240, 0x1FF, false, true, 0},
+      {"two frames and a bit, automatic read on", 100, 100, 2 * 262 * 1364 + 500, 0x01, 0x1FF, 0x1FF, false, true, 0},
       {"a V-IRQ with the raster IRQ off", 20, 300, 90 * 1364, 0x20, 100, 0x1FF, false, false, 0},
       {"a channel running HDMA", 20, 300, 10 * 1364, 0x00, 0x1FF, 0x1FF, true, true, 0},
   };
