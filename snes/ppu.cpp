@@ -19,6 +19,7 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
+#include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"
 #include "snes/snes_switches.h"
@@ -397,52 +398,101 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   }
 }
 
+// A store while the raster recorder takes writes: recorded, then in effect.
+__attribute__((noinline)) static void write_recorded(Ppu* ppu, uint8_t reg, uint8_t value) {
+  if (reg != 0x21 && is_machine_ppu(ppu)) ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
+  apply_write(ppu, reg, value);
+}
+
 void ppu_write(Ppu* ppu, uint8_t reg, uint8_t value) {
   if (recorded_reg(reg)) {
-    if (g_ppu_taps.wlog_kept) ppu_wlog_append(uint16_t(0x2100 | reg), value);
-    if (g_ppu_taps.raster_recording && reg != 0x21 && is_machine_ppu(ppu))
-      ppu_rasterRecord(uint16_t(0x2100 | reg), ppu_machine()->v_pos, value);
+    ppu_wlog_put(uint16_t(0x2100 | reg), value);
+    if (g_ppu_taps.raster_recording) return write_recorded(ppu, reg, value);
   }
   apply_write(ppu, reg, value);
 }
 
-void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value) {
+namespace {
+
+// VMADD, both bytes kept by both recorders; the address is set once, the
+// first byte's prefetch being the second's to redo.
+__attribute__((noinline)) void vmadd_word_recorded(Ppu* ppu, uint16_t value) {
+  if (is_machine_ppu(ppu)) {
+    const int line = ppu_machine()->v_pos;
+    ppu_rasterRecord(0x2116, line, uint8_t(value));
+    ppu_rasterRecord(0x2117, line, uint8_t(value >> 8));
+  }
+  ppu->vram_addr = value;
+  vram_prefetch(ppu);
+}
+inline void vmadd_word(Ppu* ppu, uint16_t value) {
+  ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
+  if (g_ppu_taps.raster_recording) return vmadd_word_recorded(ppu, value);
+  ppu->vram_addr = value;
+  vram_prefetch(ppu);
+}
+
+// The VRAM data ports as two writes (neither recorder keeps them), each
+// told to whoever listens.
+__attribute__((noinline)) void vram_data_word_heard(Ppu* ppu, uint16_t value) {
+  ppu_vram_data_write(ppu, false, uint8_t(value));
+  ppu_vram_data_write(ppu, true, uint8_t(value >> 8));
+}
+// With no one listening, the two stores as they fall: one word where the
+// address steps after the high byte, else the low byte, the step, the high
+// byte.
+__attribute__((noinline)) void vram_data_word(Ppu* ppu, uint16_t value) {
+  if (g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed || mod_hooks_watch_vram())
+    return vram_data_word_heard(ppu, value);
+  uint16_t* const vram = ppu->vram;
+  const uint16_t a = ppu_vram_effective_addr(ppu);
+  written_mark(&ppu->vram_written, a, 7);
+  ppu->vram_generation += 2;
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+  if (ppu->vram_inc_on_high) {
+    vram[a] = value;
+    return;
+  }
+  vram[a] = uint16_t((vram[a] & 0xFF00) | (value & 0xFF));
+  const uint16_t b = ppu_vram_effective_addr(ppu);
+  written_mark(&ppu->vram_written, b, 7);
+  vram[b] = uint16_t((vram[b] & 0x00FF) | (value & 0xFF00));
+}
+
+// Two registers other than VMADD and the VRAM data ports while the raster
+// recorder takes writes.
+__attribute__((noinline)) void write_word_recorded(Ppu* ppu, uint8_t reg, uint16_t value) {
   const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8), next = uint8_t(reg + 1);
-  // The recorders read nothing a write changes and no write reads them, so
-  // both bytes are recorded first, in their order, then take effect.
-  if (reg == 0x16) {
-    // VMADD, both bytes kept by both recorders; the address is set once, the
-    // first byte's prefetch being the second's to redo.
-    if (g_ppu_taps.wlog_kept) ppu_wlog_append_pair(0x2116, lo, hi);
-    if (g_ppu_taps.raster_recording && is_machine_ppu(ppu)) {
-      const int line = ppu_machine()->v_pos;
-      ppu_rasterRecord(0x2116, line, lo);
-      ppu_rasterRecord(0x2117, line, hi);
-    }
-    ppu->vram_addr = value;
-    vram_prefetch(ppu);
-    return;
-  }
-  if (reg == 0x18) {
-    // The VRAM data ports as two writes (neither recorder keeps them).
-    ppu_vram_data_write(ppu, false, lo);
-    ppu_vram_data_write(ppu, true, hi);
-    return;
-  }
-  const bool rec_lo = recorded_reg(reg), rec_hi = recorded_reg(next);
-  if (rec_lo || rec_hi) {
-    if (g_ppu_taps.wlog_kept) {
-      if (rec_lo && rec_hi) ppu_wlog_append_pair(uint16_t(0x2100 | reg), lo, hi);
-      else ppu_wlog_append(uint16_t(0x2100 | (rec_lo ? reg : next)), rec_lo ? lo : hi);
-    }
-    if (g_ppu_taps.raster_recording && is_machine_ppu(ppu)) {
-      const int line = ppu_machine()->v_pos;
-      if (rec_lo && reg != 0x21) ppu_rasterRecord(uint16_t(0x2100 | reg), line, lo);
-      if (rec_hi && next != 0x21) ppu_rasterRecord(uint16_t(0x2100 | next), line, hi);
-    }
+  if (is_machine_ppu(ppu)) {
+    const int line = ppu_machine()->v_pos;
+    if (recorded_reg(reg) && reg != 0x21) ppu_rasterRecord(uint16_t(0x2100 | reg), line, lo);
+    if (recorded_reg(next) && next != 0x21) ppu_rasterRecord(uint16_t(0x2100 | next), line, hi);
   }
   apply_write(ppu, reg, lo);
   apply_write(ppu, next, hi);
+}
+
+// Any other two registers.
+__attribute__((noinline)) void write_word_other(Ppu* ppu, uint8_t reg, uint16_t value) {
+  const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8), next = uint8_t(reg + 1);
+  const bool rec_lo = recorded_reg(reg), rec_hi = recorded_reg(next);
+  if (rec_lo || rec_hi) {
+    if (rec_lo && rec_hi) ppu_wlog_put_pair(uint16_t(0x2100 | reg), lo, hi);
+    else ppu_wlog_put(uint16_t(0x2100 | (rec_lo ? reg : next)), rec_lo ? lo : hi);
+    if (g_ppu_taps.raster_recording) return write_word_recorded(ppu, reg, value);
+  }
+  apply_write(ppu, reg, lo);
+  apply_write(ppu, next, hi);
+}
+
+}  // namespace
+
+void ppu_write_word(Ppu* ppu, uint8_t reg, uint16_t value) {
+  // The recorders read nothing a write changes and no write reads them, so
+  // both bytes are recorded first, in their order, then take effect.
+  if (reg == 0x16) return vmadd_word(ppu, value);
+  if (reg == 0x18) return vram_data_word(ppu, value);
+  return write_word_other(ppu, reg, value);
 }
 
 //-----------------------------------------------------------------------------

@@ -14,12 +14,14 @@
 #include <cstring>
 
 #include "snes/ppu.h"
+#include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 
 uint32_t snes_frame_counter = 0;
 uint8_t g_velkor_last_hdmaen = 0;
 uint8_t g_ppu_wlog_src = kPpuWlogCpu;
 constinit PpuWriteTaps g_ppu_taps;
+PpuWriteLog g_ppu_wlog;
 
 //-----------------------------------------------------------------------------
 // [SECTION] Raster fields
@@ -68,11 +70,6 @@ struct RegisterHistory {
   bool raster_hdmaen_pending;
   uint8_t raster_hdmaen;
   RasterPort raster_port;
-
-  RegisterWriteLogEntry wlog[kPpuWlogEntries];
-  uint64_t wlog_head;
-  uint32_t wlog_line_frame;
-  int wlog_line;
 };
 RegisterHistory s_history;
 // The raster fields and the recorder's state by their own names.
@@ -86,11 +83,11 @@ constexpr int& s_raster_next = s_history.raster_next;
 constexpr bool& s_raster_hdmaen_pending = s_history.raster_hdmaen_pending;
 constexpr uint8_t& s_raster_hdmaen = s_history.raster_hdmaen;
 constexpr RasterPort& s_raster_port = s_history.raster_port;
-// The register write log by its own names.
-constexpr RegisterWriteLogEntry (&s_wlog)[kPpuWlogEntries] = s_history.wlog;
-constexpr uint64_t& s_wlog_head = s_history.wlog_head;
-constexpr uint32_t& s_wlog_line_frame = s_history.wlog_line_frame;
-constexpr int& s_wlog_line = s_history.wlog_line;
+// The register write log (snes/ppu_wlog.h) by its own names.
+constexpr RegisterWriteLogEntry (&s_wlog)[kPpuWlogEntries] = g_ppu_wlog.entries;
+constexpr uint64_t& s_wlog_head = g_ppu_wlog.head;
+constexpr uint32_t& s_wlog_line_frame = g_ppu_wlog.line_frame;
+constexpr int& s_wlog_line = g_ppu_wlog.line;
 
 constexpr uint16_t kHdmaenAddress = 0x420C;
 
@@ -326,40 +323,9 @@ const char* ppu_wlog_source_name(uint8_t source) {
 
 void ppu_wlog_set_kept(bool kept) { g_ppu_taps.wlog_kept = kept; }
 
-namespace {
-// An entry as two stores: frame, line and address; value and source with
-// the spare bytes.
-static_assert(offsetof(RegisterWriteLogEntry, line) == 4 && offsetof(RegisterWriteLogEntry, address) == 6 &&
-              offsetof(RegisterWriteLogEntry, value) == 8 && offsetof(RegisterWriteLogEntry, source) == 9);
-// The frame, line and address part of an entry stamped now.
-inline uint64_t wlog_stamp(uint16_t address) {
-  const uint32_t frame = snes_frame_counter;
-  const int16_t line = int16_t(s_wlog_line_frame == frame ? s_wlog_line : 0);
-  return frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
-}
-inline void wlog_put(uint64_t head, uint64_t stamp, uint8_t value) {
-  RegisterWriteLogEntry& e = s_wlog[head & (kPpuWlogEntries - 1)];
-  const uint32_t rest = uint32_t(value) | uint32_t(g_ppu_wlog_src) << 8;
-  std::memcpy(&e, &stamp, 8);
-  std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
-}
-}  // namespace
+void ppu_wlog_append(uint16_t address, uint8_t value) { ppu_wlog_put(address, value); }
 
-void ppu_wlog_append(uint16_t address, uint8_t value) {
-  if (!g_ppu_taps.wlog_kept) return;
-  const uint64_t head = s_wlog_head;
-  s_wlog_head = head + 1;
-  wlog_put(head, wlog_stamp(address), value);
-}
-
-void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high) {
-  if (!g_ppu_taps.wlog_kept) return;
-  const uint64_t head = s_wlog_head;
-  s_wlog_head = head + 2;
-  const uint64_t stamp = wlog_stamp(address);
-  wlog_put(head, stamp, low);
-  wlog_put(head + 1, stamp + (uint64_t(1) << 48), high);
-}
+void ppu_wlog_append_pair(uint16_t address, uint8_t low, uint8_t high) { ppu_wlog_put_pair(address, low, high); }
 
 void ppu_wlog_note_reg(uint16_t address, uint8_t value) { ppu_wlog_append(address, value); }
 

@@ -38,6 +38,16 @@
 Snes* g_snes = nullptr;
 uint32_t g_interp_apu_driving = 0;
 SnesQuietStretch g_snes_quiet{};
+// Past the quiet stretch, while no channel runs HDMA, the lines up to the
+// next one whose start may do more than move the beam (the vertical blank's
+// first line, the next frame's, a line a V-IRQ may fire on) are quiet too:
+// the first clock past them, noted with the stretch (no further than its
+// `until` where there are none). A noting sync crosses them out of line, the
+// beam's line and dot worked out at once, and notes the rest of the line it
+// comes to (sync_across_quiet_lines). Forgetting the stretch forgets them.
+namespace {
+uint64_t s_quiet_lines_end = 0;
+}  // namespace
 constinit MachineState g_machine;
 
 namespace {
@@ -171,6 +181,49 @@ __attribute__((noinline)) bool hdma_point_idle(const Snes* snes) {
   return !any;
 }
 
+// A timer IRQ may fire on line v.
+inline bool irq_line(const Snes* snes, uint32_t v) {
+  return !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
+         (!snes->v_irq_enabled || snes->v_timer == v);
+}
+
+// The quiet lines from line v on, where no timer IRQ can fall (the caller
+// has seen that none falls on v, so only a V-IRQ's line can follow): the
+// line whose start ends them - the vertical blank's first line, the next
+// frame's (262), or the line a V-IRQ may fire on. While no channel runs
+// HDMA, moving the beam short of that line's start only moves it: the HDMA
+// points do nothing and the line ends only count the line, the automatic
+// read starting at the first of them at the earliest.
+inline uint32_t quiet_lines_stop(const Snes* snes, uint32_t v) {
+  uint32_t stop = v <= kLastVisibleLine ? kSnesVblankLine : kSnesLinesPerFrame;
+  if (!g_machine.raster_irq_beam_off && snes->v_irq_enabled && snes->v_timer > v && snes->v_timer < stop)
+    stop = snes->v_timer;
+  return stop;
+}
+
+// Moves the beam on by `clocks` from (v, h) across quiet lines: the line and
+// dot it comes to at once, the automatic read's busy time counted down.
+inline void move_across_quiet_lines(Snes* snes, uint32_t h, uint32_t v, uint32_t clocks) {
+  const uint32_t pos = h + clocks, lines = pos / kSnesClocksPerLine;
+  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
+  snes->h_pos = uint16_t(pos - lines * kSnesClocksPerLine);
+  snes->v_pos = uint16_t(v + lines);
+  snes->in_vblank = v + lines > kLastVisibleLine;
+}
+
+// A walk that ends inside the quiet lines (quiet_lines_stop) with no
+// channel running HDMA: false, changing nothing, otherwise.
+inline bool walk_quiet_lines(Snes* snes, uint32_t clocks) {
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (h >= kSnesClocksPerLine || v >= kSnesLinesPerFrame) return false;
+  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
+  if (irq_line(snes, v)) return false;
+  if (clocks >= (quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine - h) return false;
+  if (!hdma_point_idle(snes)) return false;
+  move_across_quiet_lines(snes, h, v, clocks);
+  return true;
+}
+
 // The common case of a short step: it ends before the beam's next stop (the
 // HDMA point while a channel runs HDMA, or the line end), starts no
 // automatic read and no timer IRQ can fall on this line. Answers false,
@@ -241,9 +294,29 @@ inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
 
 // The general walk, step by step from one stop of the beam to the next.
 __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
+  // (With the quiet stretch switched off, for comparisons, every walk goes
+  // stop by stop.)
+  if (snes_switches().beam_quiet_stretch && walk_quiet_lines(snes, clocks)) return clocks;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   uint32_t consumed = 0;
+  // No channel runs HDMA for the whole walk (nothing on the way switches
+  // one on): the quiet lines between its stops are crossed at once, up to
+  // the start of the last one before the next line whose start does more.
+  const bool idle = snes_switches().beam_quiet_stretch && hdma_point_idle(snes);
   while (consumed < clocks) {
+    if (idle && h < kSnesClocksPerLine && !irq_line(snes, v) &&
+        !(snes->auto_joy_enabled && v == kSnesVblankLine && h == 0)) {
+      const uint32_t last = quiet_lines_stop(snes, v) - 1;
+      if (v < last) {
+        const uint32_t n = std::min((last - v) * kSnesClocksPerLine - h, clocks - consumed);
+        const uint32_t pos = h + n, lines = pos / kSnesClocksPerLine;
+        count_down_auto_joy(snes, n);
+        h = pos - lines * kSnesClocksPerLine;
+        v += lines;
+        consumed += n;
+        if (consumed == clocks) break;
+      }
+    }
     uint32_t left = clocks - consumed;
     uint32_t step = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot - h : kSnesClocksPerLine - h;
     if (step > left) step = left;
@@ -417,7 +490,31 @@ void note_quiet(Snes* snes) {
     return;
   const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
   const uint64_t line_start = snes->master_clock - h;
+  const uint64_t lines_end = line_start + uint64_t(quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine;
   g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, uint16_t(v)};
+  s_quiet_lines_end = lines_end;
+}
+
+// A noting sync past the quiet rest of the line into the quiet lines after
+// it (s_quiet_lines_end), no channel running HDMA now: the beam
+// moved at once and the rest of the line it comes to noted. False, changing
+// nothing, where the sync must walk.
+bool sync_across_quiet_lines(Snes* snes, uint64_t target) {
+  const SnesQuietStretch& q = g_snes_quiet;
+  const uint64_t now = snes->master_clock;
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (!(target < s_quiet_lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
+        v == q.line))
+    return false;
+  if (!hdma_point_idle(snes)) return false;
+  move_across_quiet_lines(snes, h, v, uint32_t(target - now));
+  snes->master_clock = target;
+  const uint32_t nh = snes->h_pos, nv = snes->v_pos;
+  const uint32_t stop = (nv <= kLastVisibleLine && nh < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  g_snes_quiet.line_start = target - nh;
+  g_snes_quiet.until = target - nh + stop;
+  g_snes_quiet.line = uint16_t(nv);
+  return true;
 }
 }  // namespace
 
@@ -440,17 +537,10 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
 void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
   if (!snes) return;
   if (snes_sync_master_clock_in_line(snes, target)) return;
+  if (sync_across_quiet_lines(snes, target)) return;
   snes_sync_master_clock_walk(snes, target);
   if (!g_machine.beam_hold) note_quiet(snes);
 }
-
-namespace {
-// A timer IRQ may fire on line v.
-inline bool irq_line(const Snes* snes, uint32_t v) {
-  return !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
-         (!snes->v_irq_enabled || snes->v_timer == v);
-}
-}  // namespace
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   if (!snes || g_machine.beam_hold) return 0;

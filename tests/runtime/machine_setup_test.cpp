@@ -1,6 +1,8 @@
 // Machine set-up, game registration, the refresh charge and the frame
 // watchdog.
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "runtime/common_cpu_infra.h"
@@ -466,6 +468,79 @@ TEST_F(SetupTest, TheEventStepPollsTheDeadlineAfterTheLineAndArmsTheNextEvent) {
     EXPECT_EQ(g_hot_path.refresh_phase, 364u) << r.what;
     EXPECT_EQ(g_refresh_charged_upto, 1000u) << r.what;
   }
+}
+
+// The quick step leaves what the full step leaves wherever it takes the
+// line: the clock, the refresh state, the credit and the next event (its
+// base, end and the quick step's own end), over the refresh phase, how far
+// past the line's clock the header is, a deadline around the line after
+// the next, the last line of the credit, and HDMA switched on after the
+// event was armed. Where it refuses, it changes nothing.
+TEST_F(SetupTest, TheQuickStepLeavesWhatTheFullStepLeaves) {
+  snes_frame_counter = 0;
+  g_bridge->lle_sched_depth = 1;
+  g_bridge->interp_bounce_owner_depth = 1;
+  const uint8_t hdmaen = g_velkor_last_hdmaen;
+  struct State {
+    uint64_t master, phase, upto, credit, base, end, line_end;
+    bool operator==(const State&) const = default;
+  };
+  const auto state = [](uint64_t master) {
+    uint64_t phase = 0, upto = 0;
+    snes_refresh_state_get(&phase, &upto);
+    return State{master, phase, upto, g_refresh_line_credit, g_kit_next_event.base, g_kit_next_event.end,
+                 g_kit_next_event.line_end};
+  };
+  kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+  constexpr int64_t kNoDeadline = INT64_MIN;
+  int quick_taken = 0;
+  for (const uint64_t phase : {uint64_t(0), uint64_t(364), uint64_t(1300)})
+    for (const uint64_t past : {uint64_t(0), uint64_t(100), uint64_t(1000), uint64_t(1323)})
+      for (const int64_t deadline_from_next :
+           std::initializer_list<int64_t>{kNoDeadline, -100, -1, 0, 100, 1363, 1364, 1404, 5000})
+        for (const bool last_credit : {false, true})
+          for (const bool hdma_after_arm : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "phase " << phase << " past " << past << " deadline "
+                                            << deadline_from_next << " last credit " << last_credit << " hdma "
+                                            << hdma_after_arm);
+            g_velkor_last_hdmaen = 0;
+            g_bridge->lle_master_deadline = 0;
+            g_bridge->lle_next_unwind_is_deadline = 0;
+            snes_refresh_state_set(phase, 1000);
+            WatchdogCheck();  // gives the line credit
+            const uint64_t line = 1000 + kRefreshLineClocks - phase, next = line + kRefreshLineClocks;
+            g_bridge->lle_master_deadline = deadline_from_next == kNoDeadline ? 0 : next + deadline_from_next;
+            snes_refresh_state_set(phase, 1000);
+            if (last_credit) g_refresh_line_credit = 1;
+            kit_next_event_arm();
+            const uint64_t master = line + past;
+            if (!kit_next_event_due_at(master) || master >= g_kit_next_event.line_end) continue;
+            g_velkor_last_hdmaen = hdma_after_arm ? 1 : 0;
+            const State armed = state(master);
+            const KitNextEvent armed_event = g_kit_next_event;
+            g_cpu.master_cycles = master;
+            const bool reached = kit_event_step(&g_cpu);
+            const State full = state(g_cpu.master_cycles);
+            snes_refresh_state_set(armed.phase, armed.upto);
+            g_refresh_line_credit = uint32_t(armed.credit);
+            g_kit_next_event = armed_event;
+            g_bridge->lle_next_unwind_is_deadline = 0;
+            const uint64_t after = kit_event_quick(master);
+            if (!after) {
+              EXPECT_EQ(state(master), armed);
+              continue;
+            }
+            quick_taken++;
+            EXPECT_FALSE(reached);
+            EXPECT_EQ(g_bridge->lle_next_unwind_is_deadline, 0);
+            EXPECT_EQ(state(after), full);
+          }
+  EXPECT_GT(quick_taken, 0);
+  g_velkor_last_hdmaen = hdmaen;
+  g_bridge->lle_master_deadline = 0;
+  g_bridge->lle_sched_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_bridge->lle_next_unwind_is_deadline = 0;
 }
 
 // A cartridge whose coprocessor runs through the refresh pause gets every

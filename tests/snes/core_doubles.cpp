@@ -120,7 +120,10 @@ void dma_run_channel(Dma* dma, int c) {
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
 void dma_doHdma(Dma* dma) {
   Snes* snes = machine_of(dma);
-  g_calls.hdma_lines.push_back({snes ? snes->v_pos : -1, snes ? snes->h_pos : -1});
+  bool runs = false;
+  if (dma)
+    for (const DmaChannel& ch : dma->channels) runs |= ch.hdma_active != 0;
+  g_calls.hdma_lines.push_back({snes ? snes->v_pos : -1, snes ? snes->h_pos : -1, runs});
 }
 uint8_t dma_hdma_pending_init_get(const Dma* dma) { return dma ? dma->hdma_init_pending : 0; }
 void dma_hdma_pending_init_set(Dma* dma, uint8_t mask) {

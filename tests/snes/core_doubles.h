@@ -11,6 +11,7 @@
 struct CoreCalls {
   struct Line {
     int v, h;
+    bool runs = false;  // a channel ran HDMA (hdma_active) at the call; else the call does nothing
   };
   struct RegWrite {
     uint16_t address;

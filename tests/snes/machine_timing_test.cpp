@@ -47,6 +47,9 @@ TEST_F(Timing, ResetKeepsClockAndClearsWramOnlyWhenAsked) {
 }
 
 TEST_F(Timing, WholeFrameReturnsToItsStart) {
+  // A channel runs HDMA (a line with none does nothing at its HDMA point,
+  // and the beam may cross it without a call).
+  snes_->dma->channels[0].hdma_active = 1;
   uint64_t clock = snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
   EXPECT_EQ(clock, kSnesClocksPerFrame);
   EXPECT_EQ(snes_->v_pos, 0);
@@ -411,14 +414,18 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
         what = "reset";
         snes_reset(snes_, 0);
       }
+      // The HDMA points where a channel ran (at the others the line does
+      // nothing, and the beam may cross them without calling).
+      size_t hdma_ran = 0;
+      for (const CoreCalls::Line& l : g_calls.hdma_lines) hdma_ran += l.runs;
       char line[256];
       std::snprintf(line, sizeof line,
                     "%d %s: clock %llu beam %u:%u vblank %u irq %u/%u late %u %u:%u nmi %u joy %u/%u hdma %zu/%d "
-                    "charged %llu",
+                    "charged %llu fields %d",
                     step, what, static_cast<unsigned long long>(snes_->master_clock), snes_->v_pos, snes_->h_pos,
                     snes_->in_vblank, snes_->irq_flag, snes_->irq_count, snes_->irq_late_count, snes_->irq_late_line,
                     snes_->irq_late_by, snes_->nmi_flag, snes_->auto_joy_timer, unsigned(snes_->auto_joy_enabled),
-                    g_calls.hdma_lines.size(), g_calls.hdma_inits, static_cast<unsigned long long>(charged));
+                    hdma_ran, g_calls.hdma_inits, static_cast<unsigned long long>(charged), g_calls.field_boundaries);
       trace.push_back(line);
     }
   };
@@ -642,6 +649,91 @@ TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
     EXPECT_EQ(lines, c.hdma_lines) << c.what;
   }
   channels[2].hdma_active = 0;
+}
+
+// A walk of many lines: where no channel runs HDMA and no timer IRQ can
+// fall on the lines it crosses, up to the vertical blank's first line or the
+// next frame's, the beam is moved there at once; everything else walks stop
+// by stop. Each walk against the same walk with every stop stepped.
+TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
+  DmaChannel* channels = snes_->dma->channels;
+  static std::vector<uint64_t> charged;
+  struct Case {
+    const char* what;
+    int line, dot;
+    uint32_t clocks;
+    uint8_t nmitimen;
+    uint16_t v_timer, h_timer;
+    bool hdma, raster_irq;
+    uint16_t joy_busy;
+  };
+  const Case cases[] = {
+      {"visible lines", 20, 300, 50 * 1364 + 7, 0x00, 0x1FF, 0x1FF, false, true, 0},
+      {"one clock short of the vertical blank", 20, 300, 205 * 1364 - 301, 0x00, 0x1FF, 0x1FF, false, true, 0},
+      {"to the vertical blank's first dot", 20, 300, 205 * 1364 - 300, 0x01, 0x1FF, 0x1FF, false, true, 0},
+      {"into the vertical blank, automatic read on", 200, 1100, 40 * 1364, 0x01, 0x1FF, 0x1FF, false, true, 0},
+      {"from the vertical blank's first dot, automatic read on", 225, 0, 2 * 1364, 0x01, 0x1FF, 0x1FF, false, true, 0},
+      {"the automatic read busy across blank lines", 226, 10, 3 * 1364 + 5, 0x01, 0x1FF, 0x1FF, false, true, 3000},
+      {"across the frame's end", 240, 500, 30 * 1364, 0x00, 0x1FF, 0x1FF, false, true, 0},
+      {"a V-IRQ's line ahead", 20, 300, 90 * 1364, 0x20, 100, 0x1FF, false, true, 0},
+      {"a V-IRQ's line right after", 99, 1300, 2 * 1364, 0x20, 100, 0x1FF, false, true, 0},
+      {"a V-IRQ's line passed", 20, 300, 90 * 1364, 0x20, 10, 0x1FF, false, true, 0},
+      {"on a V-IRQ's line past its dot", 100, 700, 20 * 1364, 0x30, 100, 40, false, true, 0},
+      {"a V- and H-IRQ ahead", 20, 300, 90 * 1364, 0x30, 100, 200, false, true, 0},
+      {"an H-IRQ on every line", 20, 300, 10 * 1364, 0x10, 0x1FF, 200, false, true, 0},
+      {"a V-IRQ's line in the vertical blank", 20, 300, 300 * 1364, 0x20, 240, 0x1FF, false, true, 0},
+      {"two frames and a bit, automatic read on", 100, 100, 2 * 262 * 1364 + 500, 0x01, 0x1FF, 0x1FF, false, true, 0},
+      {"a V-IRQ with the raster IRQ off", 20, 300, 90 * 1364, 0x20, 100, 0x1FF, false, false, 0},
+      {"a channel running HDMA", 20, 300, 10 * 1364, 0x00, 0x1FF, 0x1FF, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    std::string runs[2];
+    for (const bool quiet : {false, true}) {
+      g_snes_switches.beam_quiet_stretch = quiet;
+      snes_->master_clock = 0;
+      snes_reset(snes_, 1);
+      snes_->irq_count = snes_->irq_missed_frames = snes_->irq_late_count = snes_->irq_late_key = 0;
+      snes_->irq_fired_this_frame = 0;
+      snes_->irq_late_line = snes_->irq_late_by = 0;
+      ResetCoreCalls();
+      charged.clear();
+      snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
+      for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+      channels[1].hdma_active = c.hdma;
+      snes_set_raster_irq_beam_enabled(c.raster_irq);
+      snes_writeReg(snes_, 0x4200, c.nmitimen);
+      snes_->v_timer = c.v_timer;
+      snes_->h_timer = c.h_timer;
+      Place(c.line, c.dot);
+      snes_->master_clock = 5000000;
+      snes_->auto_joy_timer = c.joy_busy;
+      snes_sync_master_clock(snes_, snes_->master_clock + c.clocks);
+      std::string& r = runs[quiet];
+      char line[256];
+      std::snprintf(line, sizeof line,
+                    "clock %llu beam %u:%u vblank %u nmi %u irq %u/%u late %u %u:%u/%u joy %u fields %d inits %d lines",
+                    static_cast<unsigned long long>(snes_->master_clock), snes_->v_pos, snes_->h_pos,
+                    snes_->in_vblank, snes_->nmi_flag, snes_->irq_flag, snes_->irq_count, snes_->irq_late_count,
+                    snes_->irq_late_line, snes_->irq_late_by, snes_->irq_missed_frames, snes_->auto_joy_timer,
+                    g_calls.field_boundaries, g_calls.hdma_inits);
+      r = line;
+      for (const CoreCalls::Line& l : g_calls.hdma_lines)
+        if (l.runs) {
+          std::snprintf(line, sizeof line, " %d:%d", l.v, l.h);
+          r += line;
+        }
+      r += " charged";
+      for (uint64_t n : charged) {
+        std::snprintf(line, sizeof line, " %llu", static_cast<unsigned long long>(n));
+        r += line;
+      }
+    }
+    EXPECT_EQ(runs[1], runs[0]) << c.what;
+  }
+  for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+  g_snes_switches.beam_quiet_stretch = true;
+  snes_set_raster_irq_beam_enabled(1);
+  snes_set_master_clock_charge_hook(nullptr);
 }
 
 TEST_F(Timing, HdmaEnableIsRecordedEverywhere) {

@@ -1,0 +1,54 @@
+// The register write log's ring, for the PPU's own stores to append in line
+// (ppu_wlog_append and ppu_wlog_append_pair, snes/ppu.h, are the same for
+// everyone else). One for the process, kept in ppu_raster.cpp.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "snes/ppu.h"
+#include "snes/ppu_taps.h"
+#include "snes/snes.h"
+
+struct PpuWriteLog {
+  RegisterWriteLogEntry entries[kPpuWlogEntries];
+  uint64_t head;
+  uint32_t line_frame;  // the frame the renderer's line stamp belongs to
+  int line;
+};
+extern PpuWriteLog g_ppu_wlog;
+
+namespace ppu_wlog_detail {
+// An entry as two stores: frame, line and address; value and source with
+// the spare bytes.
+static_assert(offsetof(RegisterWriteLogEntry, line) == 4 && offsetof(RegisterWriteLogEntry, address) == 6 &&
+              offsetof(RegisterWriteLogEntry, value) == 8 && offsetof(RegisterWriteLogEntry, source) == 9);
+// The frame, line and address part of an entry stamped now.
+inline uint64_t stamp(uint16_t address) {
+  const uint32_t frame = snes_frame_counter;
+  const int16_t line = int16_t(g_ppu_wlog.line_frame == frame ? g_ppu_wlog.line : 0);
+  return frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
+}
+inline void put(uint64_t head, uint64_t stamp, uint8_t value) {
+  RegisterWriteLogEntry& e = g_ppu_wlog.entries[head & (kPpuWlogEntries - 1)];
+  const uint32_t rest = uint32_t(value) | uint32_t(g_ppu_wlog_src) << 8;
+  std::memcpy(&e, &stamp, 8);
+  std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
+}
+}  // namespace ppu_wlog_detail
+
+// ppu_wlog_append and ppu_wlog_append_pair in line.
+inline void ppu_wlog_put(uint16_t address, uint8_t value) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint64_t head = g_ppu_wlog.head;
+  g_ppu_wlog.head = head + 1;
+  ppu_wlog_detail::put(head, ppu_wlog_detail::stamp(address), value);
+}
+inline void ppu_wlog_put_pair(uint16_t address, uint8_t low, uint8_t high) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint64_t head = g_ppu_wlog.head;
+  g_ppu_wlog.head = head + 2;
+  const uint64_t stamp = ppu_wlog_detail::stamp(address);
+  ppu_wlog_detail::put(head, stamp, low);
+  ppu_wlog_detail::put(head + 1, stamp + (uint64_t(1) << 48), high);
+}
