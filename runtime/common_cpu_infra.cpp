@@ -40,14 +40,7 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
     g_last_recomp_func = name;
     return;
   }
-  const uint8_t hrv = g_cpu.host_return_valid;
-  g_recomp_stack[top] = name;
-  g_cpu_entry_s[top] = g_cpu.S;
-  g_cpu_entry_s_valid[top] = entry_s_valid;
-  g_cpu_entry_tailcall[top] = 0;
-  g_cpu_entry_return_frame[top] = hrv == 2 || hrv == 3 ? hrv : 0;
-  g_recomp_stack_top = top + 1;
-  g_last_recomp_func = name;
+  recomp_stack_detail::push_frame(name, entry_s_valid, g_cpu.S, g_cpu.host_return_valid);
   // The write log: its switches are read on first use, then pushes only ask
   // it while it is configured.
   g_bridge->wlog_push_watch = wlog_scope_available() ? 1 : 0;

@@ -129,22 +129,27 @@ void recomp_stack_pop_slow();
 namespace recomp_stack_detail {
 // Whether a push goes in line: room on the stack and no write log watching.
 inline bool push_in_line_allowed() { return g_recomp_stack_top < kRecompStackMax && !g_bridge->wlog_push_watch; }
+// A frame where push_in_line_allowed, its facts packed (recomp_frame_word):
+// its name and its facts stored one word each.
+RT_ALWAYS_INLINE inline void push_word(const char* name, uint64_t facts) {
+  const int32_t top = g_recomp_stack_top;
+  g_recomp_shadow.names_from_none[top + 1] = name;
+  __builtin_memcpy(&g_recomp_shadow.facts[top], &facts, sizeof facts);
+  g_recomp_stack_top = top + 1;
+  g_last_recomp_func = name;
+}
+// The return-frame size a frame records for a return kind: 2 or 3, else 0.
+constexpr uint8_t return_frame_of(uint8_t hrv) { return hrv == 2 || hrv == 3 ? hrv : 0; }
 // A frame where push_in_line_allowed: its entry S (`entry_s_valid`: a
 // native routine's) and return-frame size (2 or 3, else 0).
 inline void push_frame(const char* name, uint8_t entry_s_valid, uint16_t entry_s, uint8_t hrv) {
-  const int32_t top = g_recomp_stack_top;
-  g_recomp_stack[top] = name;
-  g_cpu_entry_s[top] = entry_s;
-  g_cpu_entry_s_valid[top] = entry_s_valid;
-  g_cpu_entry_tailcall[top] = 0;
-  g_cpu_entry_return_frame[top] = hrv == 2 || hrv == 3 ? hrv : 0;
-  g_recomp_stack_top = top + 1;
-  g_last_recomp_func = name;
+  push_word(name, recomp_frame_word(entry_s, entry_s_valid, return_frame_of(hrv)));
 }
 inline void push(const char* name, uint8_t entry_s_valid) {
   if (__builtin_expect(!push_in_line_allowed(), 0)) return recomp_stack_push_slow(name, entry_s_valid);
   push_frame(name, entry_s_valid, g_cpu.S, g_cpu.host_return_valid);
 }
+// The name below the bottom frame is "(none)" (RecompShadowStack).
 inline const char* pop() {
   const int32_t top = g_recomp_stack_top;
   if (__builtin_expect(g_hot_path.recomp_stack_overflow != 0 || top <= 0 || g_bridge->wlog_scope_depth == top, 0)) {
@@ -152,7 +157,7 @@ inline const char* pop() {
     return g_last_recomp_func;
   }
   g_recomp_stack_top = top - 1;
-  return g_last_recomp_func = top > 1 ? g_recomp_stack[top - 2] : "(none)";
+  return g_last_recomp_func = g_recomp_shadow.names_from_none[top - 1];
 }
 }  // namespace recomp_stack_detail
 

@@ -186,17 +186,43 @@ extern uint64_t g_main_cpu_cycles_estimate;
 
 constexpr int kRecompStackMax = 64;
 
-// The frames' columns lie in one object, so that a push or a pop finds them
-// all from one address; each goes by its own name.
+// One frame's facts in one word, so that a push stores them at once.
+struct RecompFrameFacts {
+  uint16_t entry_s;       // guest S at the routine's entry
+  uint8_t entry_s_valid;  // entry S may be matched by the skip resolvers
+  uint8_t tailcall;       // entered by a tail jump
+  uint8_t return_frame;   // 2 (JSR), 3 (JSL) or 0
+  uint8_t unused[3];
+};
+static_assert(sizeof(RecompFrameFacts) == 8);
+// A frame's facts packed as the word RecompFrameFacts holds (little-endian
+// hosts, as everything we build for).
+constexpr uint64_t recomp_frame_word(uint16_t entry_s, uint8_t entry_s_valid, uint8_t return_frame) {
+  return uint64_t(entry_s) | uint64_t(entry_s_valid) << 16 | uint64_t(return_frame) << 32;
+}
+// The frames lie in one object, so that a push or a pop finds them from one
+// address: each frame's name, and its facts in one word. Before the first
+// name stands the name of no frame, "(none)", which a pop of the bottom
+// frame reads as the new top's.
 struct RecompShadowStack {
-  const char* names[kRecompStackMax];      // routine name of each frame
-  uint16_t entry_s[kRecompStackMax];       // guest S at the routine's entry
-  uint8_t entry_s_valid[kRecompStackMax];  // entry S may be matched by the skip resolvers
-  uint8_t tailcall[kRecompStackMax];       // entered by a tail jump
-  uint8_t return_frame[kRecompStackMax];   // 2 (JSR), 3 (JSL) or 0
+  const char* names_from_none[kRecompStackMax + 1] = {"(none)"};
+  RecompFrameFacts facts[kRecompStackMax];
+};
+// The frames' columns by frame index, as arrays read them (g_recomp_stack[i]
+// and so on, below): each a view of one field of the frames.
+template <auto Field> struct RecompShadowColumn {
+  RecompShadowStack* stack;
+  constexpr auto& operator[](int32_t i) const { return stack->facts[i].*Field; }
+};
+struct RecompShadowNames {
+  RecompShadowStack* stack;
+  constexpr const char*& operator[](int32_t i) const { return stack->names_from_none[i + 1]; }
+  // The names as one array (the crash report's copy).
+  constexpr operator const char* const*() const { return stack->names_from_none + 1; }
 };
 // The one instance is g_kit.recomp_shadow (below); g_recomp_shadow and the
-// names of its columns are spelt as before.
+// names of its columns (views, indexed as the arrays they were) are spelt as
+// before.
 extern int32_t g_recomp_stack_top;  // frames recorded (0..64)
 // Native frames entered while all 64 slots were taken are counted in
 // g_hot_path.recomp_stack_overflow (hot_path.h).
@@ -431,11 +457,11 @@ inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWram
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
 inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;
-inline constexpr auto& g_recomp_stack = g_recomp_shadow.names;
-inline constexpr auto& g_cpu_entry_s = g_recomp_shadow.entry_s;
-inline constexpr auto& g_cpu_entry_s_valid = g_recomp_shadow.entry_s_valid;
-inline constexpr auto& g_cpu_entry_tailcall = g_recomp_shadow.tailcall;
-inline constexpr auto& g_cpu_entry_return_frame = g_recomp_shadow.return_frame;
+inline constexpr RecompShadowNames g_recomp_stack{&g_kit.recomp_shadow};
+inline constexpr RecompShadowColumn<&RecompFrameFacts::entry_s> g_cpu_entry_s{&g_kit.recomp_shadow};
+inline constexpr RecompShadowColumn<&RecompFrameFacts::entry_s_valid> g_cpu_entry_s_valid{&g_kit.recomp_shadow};
+inline constexpr RecompShadowColumn<&RecompFrameFacts::tailcall> g_cpu_entry_tailcall{&g_kit.recomp_shadow};
+inline constexpr RecompShadowColumn<&RecompFrameFacts::return_frame> g_cpu_entry_return_frame{&g_kit.recomp_shadow};
 
 // The bridge's record. Code reaches it through `g_bridge` (a constant: no
 // load in the paths polled at every block).

@@ -31,6 +31,15 @@
   std::abort();
 }
 
+[[noreturn]] void kit_held_return_changed(const CpuState* s, uint16_t site, uint32_t expect) {
+  std::fprintf(stderr,
+               "[kit] %s returns at $%04X, which stores nothing to the stack, and its return address is no longer "
+               "$%06X (S $%04X)\n",
+               g_last_recomp_func ? g_last_recomp_func : "?", site, unsigned(expect & 0xFFFFFF), s->S);
+  std::fflush(stderr);
+  std::abort();
+}
+
 namespace kit {
 // The frames of callees taken into their callers that are not pushed yet,
 // the outermost first, as jsr_native's entry pushes them (RecompStackPush:

@@ -26,7 +26,7 @@
 // - KIT_OWN_RECORD(kit_entry_): the prologue of a generated body with a
 //   loop; its `k` keeps the registers it changes all the time in a record of
 //   its own (guest_ops.h), published to the register record around
-//   everything out of line. Other bodies take `Routine k = kit_entry_.copy();`
+//   everything out of line. Other bodies take `Routine k = kit_entry_.body_copy();`
 //   and run on the record.
 // - KIT_BLOCK(addr) / KIT_BLOCK(addr, end): a block header and the label
 //   branches jump to: the watchdog and refresh step (in line while no
@@ -181,6 +181,11 @@ RoutineResult interp_tier_dispatch_balanced(CpuState* cpu, uint32_t start24, uin
 RoutineResult interp_tier_dispatch_rewritten_return(CpuState* cpu, uint32_t target24, uint32_t site24);
 RoutineResult interp_tier_dispatch_popped_return(CpuState* cpu, uint32_t target24, uint32_t site24, uint16_t s_after);
 int interp_bridge_set_native_handoff(int enabled);
+
+// The checking build (KIT_CHECK_WIDTHS): a return that the recompiler
+// found could not see its stack slots changed (Routine::rts_held) found
+// them changed: message and abort.
+[[noreturn]] void kit_held_return_changed(const CpuState* s, uint16_t site, uint32_t expect);
 
 // Brings the machine to the guest's clock (its HDMA charged to the clock on
 // the way): recomp_hw.cpp.
@@ -573,6 +578,13 @@ class Routine : public kit::GuestOps {
     r.caller_usual = false;
     return r;
   }
+  // The copy a body without a loop works on (on the record, as copy()),
+  // keeping what its entry knew of the caller's modes (KIT_USUAL_MODES).
+  RT_ALWAYS_INLINE Routine body_copy() const {
+    Routine r = copy();
+    r.caller_usual = caller_usual;
+    return r;
+  }
   // The routine working on `own`, a copy of the record the body keeps
   // (KIT_OWN_RECORD).
   RT_ALWAYS_INLINE Routine runs_on(CpuState* own) const {
@@ -851,10 +863,16 @@ class Routine : public kit::GuestOps {
   // take, the deadline polled by the body's first block), where the row
   // has the live widths, no row is withdrawn and no tail-call context is
   // armed; false otherwise, and the call goes the usual way.
+  // Where the callee (a constant at the call) has an in-line entry at every
+  // width in both its copies, the live widths need no test.
+  RT_ALWAYS_INLINE static bool called_at_every_width(const RoutineVariants& v) {
+    return v.called && v.fn[0] && v.fn[1] && v.fn[2] && v.fn[3];
+  }
   RT_ALWAYS_INLINE bool call_row(const RoutineVariants& callee, Called called, RoutineResult& r) {
     const RoutineVariants& copy = callee.copy_for(rec);
+    const bool every = called_at_every_width(callee) && (!callee.high || called_at_every_width(*callee.high));
     if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
-        !copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])
+        (!every && (!copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])))
       return false;
     r = outside([&](CpuState* c) KIT_LAMBDA { return copy.called(c, called); });
     return true;
@@ -1013,6 +1031,12 @@ class Routine : public kit::GuestOps {
   // -------- returns
   RT_ALWAYS_INLINE RoutineResult rts(uint16_t site) { return ret(site, 2); }
   RT_ALWAYS_INLINE RoutineResult rtl(uint16_t site) { return ret(site, 3); }
+  // The same in a body that stores nothing, pushes and pulls nothing, leaves
+  // S alone and calls nothing (the recompiler sees it): from its own frame
+  // the stack's slots still hold the return address its entry found there,
+  // so the common way does not read them to compare.
+  RT_ALWAYS_INLINE RoutineResult rts_held(uint16_t site) { return ret<true>(site, 2); }
+  RT_ALWAYS_INLINE RoutineResult rtl_held(uint16_t site) { return ret<true>(site, 3); }
   // The return from interrupt pulls P, PC and (in native mode) PB through
   // the bus, as the interpreter does: their time, bus address and open bus.
   // The frame driver resumes the interrupted guest at its own address, so
@@ -1067,7 +1091,8 @@ class Routine : public kit::GuestOps {
   // the bus would (clocks, bus address, open bus).
   // A callee taken into its caller pushed its return address in line
   // (jsr_fused), so its slots lie in low work RAM where S is its entry S.
-  RT_ALWAYS_INLINE RoutineResult ret(uint16_t site, int n) {
+  // `held`: the slots cannot have changed since the entry (rts_held).
+  template <bool held = false> RT_ALWAYS_INLINE RoutineResult ret(uint16_t site, int n) {
     const uint16_t f = s->S;
     if (__builtin_expect(
             kind == n && f == entry_s && !emulation_mode() && (fused || f + n < 0x2000) &&
@@ -1077,9 +1102,11 @@ class Routine : public kit::GuestOps {
       const uint32_t bank = n == 3 ? slot[3] : rec->PB;
       // The two parts apart: the expected address's low word is often known
       // where the body is written (a callee taken in).
-      if (__builtin_expect(uint16_t(recomp_bus_detail::le16(slot + 1) + 1) == uint16_t(expect) &&
-                               bank == expect >> 16,
-                           1)) {
+      const bool same = uint16_t(recomp_bus_detail::le16(slot + 1) + 1) == uint16_t(expect) && bank == expect >> 16;
+#ifdef KIT_CHECK_WIDTHS
+      if (held && !same) kit_held_return_changed(rec, site, expect);  // the recompiler's proof was wrong
+#endif
+      if (__builtin_expect(held || same, 1)) {
         KIT_ACCESS_PLAIN(pulls(s, f, n));
         s->S = uint16_t(f + n);
         s->master_cycles += 8 * uint32_t(n);
@@ -1734,7 +1761,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #endif
 // A body without a loop works on the record (Routine::copy), or on its
 // caller's fields where it is taken into its caller.
-#define KIT_RECORD_OR_FUSED(entry, fused) Routine k = (fused) ? Routine(entry) : (entry).copy()
+#define KIT_RECORD_OR_FUSED(entry, fused) Routine k = (fused) ? Routine(entry) : (entry).body_copy()
 
 // The body's own record: the fields it keeps from `from`, the others filled
 // with a pattern that no read of them would take for a value of the record

@@ -866,7 +866,7 @@ struct Emitter {
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
-    std::string prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.copy();\n";
+    std::string prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
@@ -928,6 +928,7 @@ struct Emitter {
     for (size_t i : mine)
       if (i < b.first || i >= b.last) order.push_back(i);
     plan_modes(b, mine, order, blocks);
+    plan_returns(mine);
     if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
     memsel_store_ = false;
     dead_flags(b, mine, order, blocks, false, flags_to_compute_);
@@ -1045,8 +1046,13 @@ struct Emitter {
     shape.speeds = speeds;
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
+    // A short body goes in line into its entries (the row's entry wrapper
+    // and its in-line entry, `_Called`) and into the calls of this source
+    // that enter it: what its entry hands it stays in registers, and the
+    // call into it and its own frame's saves go.
+    const std::string lead = entered_in_line(shape) ? "[[gnu::always_inline]] inline " : "";
     if (row_sets_.empty() && !speeds) {
-      out << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
+      out << lead << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine kit_entry_(kit_s_, kit_e_);\n"
           << prologue
           << row_set_decls_ << head.str();
@@ -1070,16 +1076,16 @@ struct Emitter {
       out << "template <" << params << ", bool kit_fused_>\n[[gnu::always_inline]] inline RoutineResult " << b.name
           << "_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << prologue << "  KIT_FETCH_SPEED(kit_fetch_);\n" << row_set_decls_ << head.str();
-      out << "template <" << params << ">\nRoutineResult " << b.name
+      out << "template <" << params << ">\n" << lead << "RoutineResult " << b.name
           << "_as(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n  Routine kit_entry_(kit_s_, kit_e_);\n"
           << "  return " << b.name << "_body<" << args << ", false>(kit_entry_, at);\n}\n\n";
     } else {
-      out << "template <" << params << ">\nRoutineResult " << b.name
+      out << "template <" << params << ">\n" << lead << "RoutineResult " << b.name
           << "_as(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine kit_entry_(kit_s_, kit_e_);\n"
           << prologue << row_set_decls_ << head.str();
     }
-    out << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n"
+    out << lead << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n"
         << "  [[maybe_unused]] const Routine k(kit_s_, kit_e_);\n";
     const std::string plain = with_rows ? "false" + std::string(speeds ? ", " : "") : "";
     if (with_rows) {
@@ -1099,6 +1105,10 @@ struct Emitter {
     return true;
   }
   bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
+  // The most instructions of a body that goes in line into its entries;
+  // one that takes callees into itself does not.
+  static constexpr size_t kEnteredInLineMost = 16;
+  static bool entered_in_line(const Shape& shape) { return shape.size <= kEnteredInLineMost && shape.calls.empty(); }
 
   // ---- blocks that fall through with the next one's charge
   //
@@ -2254,6 +2264,43 @@ struct Emitter {
     if (!usual_modes_) modes_rest_.clear();
   }
   bool usual_modes_ = false;
+
+  // ---- returns whose address is known to stand
+  //
+  // A body that stores nothing to memory, pushes and pulls nothing, leaves S
+  // alone and calls nothing returns to the address its entry found on the
+  // stack (or its caller pushed), if it returns from its own frame at all:
+  // nothing it runs can have changed those bytes, so its RTS and RTL take
+  // the common way without reading them again (Routine::rts_held). No
+  // stretch of the interpreter, mend or pushed call in it either.
+  static bool keeps_return(const ListingStatement& st) {
+    static const std::set<std::string> kMayChange = {
+        "STA", "STX", "STY", "STZ", "TSB", "TRB", "MVN", "MVP", "PHA", "PHB", "PHD", "PHK", "PHP", "PHX",
+        "PHY", "PEA", "PEI", "PER", "PLA", "PLB", "PLD", "PLP", "PLX", "PLY", "TXS", "TCS", "JSR", "JSL",
+        "RTI", "BRK", "COP", "WAI", "STP", "XCE", "WDM"};
+    static const std::set<std::string> kReadModifyWrite = {"INC", "DEC", "ASL", "LSR", "ROL", "ROR"};
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mode = info.mode;
+    if (kMayChange.count(info.mnemonic)) return false;
+    if (kReadModifyWrite.count(info.mnemonic)) return mode == "implied" || mode == "accumulator";
+    if (std::string(info.mnemonic) == "JMP" || std::string(info.mnemonic) == "JML")
+      return mode != "(abs)" && mode != "(abs,X)" && mode != "[abs]";
+    return true;
+  }
+  void plan_returns(const std::set<size_t>& mine) {
+    returns_held_ = true;
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (f.interpreted.count(i) || f.mends.count(i) || f.pushed_calls.count(i) || st.opcode < 0 ||
+          !keeps_return(st)) {
+        returns_held_ = false;
+        return;
+      }
+    }
+    for (const auto& point : f.back_points)
+      if (const auto it = at_addr.find(point.first); it != at_addr.end() && mine.count(it->second)) returns_held_ = false;
+  }
+  bool returns_held_ = false;
   // By the check's instruction inside a block: the block's start and its
   // end where no label gives it (else 0x10000).
   std::map<size_t, std::pair<uint32_t, uint32_t>> modes_rest_;
@@ -2434,7 +2481,7 @@ struct Emitter {
             out << "  if (k.return_inside(" << hex16(after) << ")) KIT_JMP(" << hex16(after)
                 << ");  // a return address stacked before a back-out\n";
         }
-      emit("return k." + op_name(mn) + "(" + site + ");");
+      emit("return k." + op_name(mn) + (returns_held_ ? "_held(" : "(") + site + ");");
       return true;
     }
     if (mn == "RTI") {
@@ -2652,7 +2699,8 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     if (!b.hand && e.direct_bodies_.count(&b)) {
       if (!any_direct) s << "// Bodies that calls of this source enter themselves.\n";
       any_direct = true;
-      s << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
+      s << (e.shapes_.count(&b) && Emitter::entered_in_line(e.shapes_.at(&b)) ? "[[gnu::always_inline]] inline " : "")
+        << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
       if (e.shapes_.count(&b) && e.fuses(&b)) {
         const Emitter::Shape& sh = e.shapes_.at(&b);
         s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"

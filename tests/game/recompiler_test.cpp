@@ -296,6 +296,76 @@ Joined_Rest:
   EXPECT_EQ(joined.find("KIT_FETCH_SPEED"), std::string::npos) << joined;
 }
 
+// A body that stores nothing, pushes and pulls nothing, leaves S alone and
+// calls nothing returns without reading its return address back to compare
+// (k.rts_held): nothing it runs can have changed the slots.
+TEST_F(RecompilerTest, AReturnIsHeldWhereNothingInTheBodyCanChangeItsSlots) {
+  const Generated g = generate(R"(.family Held "held returns"
+.org $00B000
+        .a8
+        .i8
+.routine Held_Bare m1x1 one call
+Bare:
+        rts
+.routine Held_Reads m1x1 one call
+Reads:
+        lda $10
+        ldx $1234
+        cmp #$01
+        bne Reads_Done
+Reads_Next:
+        inc a
+        asl a
+Reads_Done:
+        rtl
+.routine Held_StoreDp m1x1 one call
+StoreDp:
+        sta $10
+        rts
+.routine Held_StoreLong m1x1 one call
+StoreLong:
+        sta $7E0100
+        rts
+.routine Held_IncMemory m1x1 one call
+IncMemory:
+        inc $10
+        rts
+.routine Held_PushPull m1x1 one call
+PushPull:
+        pha
+        pla
+        rts
+.routine Held_Txs m1x1 one call
+Txs:
+        txs
+        rts
+.routine Held_Calls m1x1 one call
+Calls:
+        jsr $B100
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  auto body = [&](const std::string& name) {
+    size_t from = g.source.find("RoutineResult " + name + "_body(");
+    if (from == std::string::npos) from = g.source.find("RoutineResult " + name + "(");
+    return from == std::string::npos ? std::string() : g.source.substr(from, g.source.find("\n}\n", from) - from);
+  };
+  const struct {
+    const char* name;
+    const char* ret;
+  } cases[] = {
+      {"Held_Bare", "return k.rts_held(0xB000);"},   {"Held_Reads", "return k.rtl_held(0xB00C);"},
+      {"Held_StoreDp", "return k.rts(0xB00F);"},     {"Held_StoreLong", "return k.rts(0xB014);"},
+      {"Held_IncMemory", "return k.rts(0xB017);"},   {"Held_PushPull", "return k.rts(0xB01A);"},
+      {"Held_Txs", "return k.rts(0xB01C);"},         {"Held_Calls", "return k.rts(0xB020);"},
+  };
+  for (const auto& c : cases) {
+    const std::string b = body(c.name);
+    ASSERT_FALSE(b.empty()) << c.name << "\n" << g.source;
+    EXPECT_NE(b.find(c.ret), std::string::npos) << c.name << "\n" << b;
+  }
+}
+
 TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   std::string planted = kTwoRoutines;
   planted.replace(planted.find("dey"), 3, "iny");
@@ -793,7 +863,7 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "k.taken();",
       "return k.jump(0xC009, game_callee<0x01C005>());",
       "KIT_BNE(0xC005);",
-      "return k.rts(0xC00B);",
+      "return k.rts_held(0xC00B);",
       "RoutineResult Shaped_Main(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {",
       "if ((at == 0xC005) || (at == 0xC007)) return Shaped_Main_as<true, kKitFetchAsRead>(kit_s_, kit_e_, at);",
       "return k.fast_fetch() ? Shaped_Main_as<false, kKitFetchFast>(kit_s_, kit_e_, at) : Shaped_Main_as<false, "
@@ -875,7 +945,7 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "(at == 0xC008) ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC008, "
       "0x0C00B)>(0xC008) :",
       "(at == 0xC008) ? RoutineResult(0) :",
-      "return k.rts(0xC00A);",
+      "return k.rts_held(0xC00A);",
       "KIT_JSR(0xC00B, kBanked_81C000);",
   };
   size_t at = 0;

@@ -244,6 +244,15 @@ RoutineResult Returner(Routine& k, uint16_t at) {
   return k.rts(0x9010);
 }
 KIT_ENTRY(Returner_M1X1, 0x9000, Returner)
+// The same return where the recompiler found that nothing in the body
+// changes the stack's slots (the hook stands for what it cannot see: S
+// moved by a callee, say).
+RoutineResult HeldReturner(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9000, 6, 26, 24);
+  if (g_probe.hook) g_probe.hook(k);
+  return k.rts_held(0x9010);
+}
+KIT_ENTRY(HeldReturner_M1X1, 0x9000, HeldReturner)
 
 RoutineResult Rewritten_M1X1(CpuState* s) {
   note("rewritten target");
@@ -318,6 +327,35 @@ TEST_F(ProtocolTest, PushRecordsTheEntryAndPopRestores) {
   EXPECT_STREQ(RecompStackPopYield(), "(none)");
   EXPECT_STREQ(RecompStackPop(), "(none)");  // empty: nothing to remove
   EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+// A frame's slot keeps nothing of the frame that held it before, and the
+// crash report's view of the names reads the frames' names.
+TEST_F(ProtocolTest, AFrameTakesItsSlotWhole) {
+  s->S = 0x01F0;
+  s->host_return_valid = 3;
+  RecompStackPush("old");
+  uint16_t es = 0;
+  cpu_tailcall_inherit_return_context(0x01E8, 2);
+  ASSERT_EQ(cpu_take_tailcall_return_context(&es, nullptr), 1);
+  ASSERT_EQ(g_cpu_entry_tailcall[0], 1);
+  RecompStackPop();
+  s->S = 0x01C2;
+  s->host_return_valid = 2;
+  RecompStackPush("new");
+  EXPECT_EQ(g_cpu_entry_s[0], 0x01C2);
+  EXPECT_EQ(g_cpu_entry_s_valid[0], 1);
+  EXPECT_EQ(g_cpu_entry_tailcall[0], 0);
+  EXPECT_EQ(g_cpu_entry_return_frame[0], 2);
+  s->host_return_valid = 0;
+  RecompStackPushInterpreter("interp");
+  EXPECT_EQ(g_cpu_entry_s_valid[1], 0);
+  EXPECT_EQ(g_cpu_entry_return_frame[1], 0);
+  const char* const* names = g_recomp_stack;
+  EXPECT_STREQ(names[0], "new");
+  EXPECT_STREQ(names[1], "interp");
+  // A skip resolved against the frames finds the native one.
+  EXPECT_EQ(cpu_resolve_post_return_skip(0x01C4), 1);
 }
 
 TEST_F(ProtocolTest, FramesPastTheCapDoNotTakeTheirCallersFrame) {
@@ -699,6 +737,7 @@ struct LadderCase {
   Tier tier;          // the fallback expected, or Tier::Dispatch for none
   uint32_t target;    // its target
   uint16_t s_after;   // its s_after / entry_s argument, or S at the end
+  bool stores = false;  // the hook stores to the return address's slots
 };
 
 const uint8_t kNoHrv = 0xFF;
@@ -734,8 +773,8 @@ TEST_F(ProtocolTest, ReturnLadder) {
   const Tier none = Tier::Dispatch;
   const LadderCase cases[] = {
       {"normal", nullptr, nullptr, 0, none, 0, 0x01FF},
-      {"rewritten to an entry", rewrite(0x9100), nullptr, 0, none, 0, 0x01FF},
-      {"rewritten elsewhere", rewrite(0x9200), nullptr, 0, Tier::RewrittenReturn, 0x009201, 0},
+      {"rewritten to an entry", rewrite(0x9100), nullptr, 0, none, 0, 0x01FF, true},
+      {"rewritten elsewhere", rewrite(0x9200), nullptr, 0, Tier::RewrittenReturn, 0x009201, 0, true},
       {"pops above its frame, owner takes it", [](Routine& k) { k.pull16(); }, owner(1), kRecompYieldUnwind, none, 0,
        0},
       {"pops above its frame, paired bounce", [](Routine& k) { k.pull16(); },
@@ -753,30 +792,39 @@ TEST_F(ProtocolTest, ReturnLadder) {
       {"pushed three bytes: lands below", push_bytes(3, 0x9400), nullptr, 0, Tier::PoppedReturn, 0x009401, 0x01FF},
       {"pushed a frame to an entry", push_bytes(2, 0x9100), nullptr, 0, none, 0, 0x01FD},
   };
-  for (const LadderCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    cpu_select_program(table, 2, nullptr, 0);
-    if (c.setup) c.setup();
-    g_probe.hook = c.hook;
-    EXPECT_EQ(call(Returner_M1X1), c.result);
-    EXPECT_EQ(g_recomp_stack_top, 0);
-    if (c.tier == none) {
-      EXPECT_TRUE(tier_calls().empty());
-      if (c.result == 0) {
-        EXPECT_EQ(s->S, c.s_after);
+  // Each case through the plain return and, where nothing stores to the
+  // slots, through the held one: the same way out, S, clocks and open bus.
+  for (const LadderCase& c : cases)
+    for (const bool held : {false, true}) {
+      if (held && c.stores) continue;
+      SCOPED_TRACE(std::string(c.name) + (held ? " (held)" : ""));
+      SetUp();
+      cpu_select_program(table, 2, nullptr, 0);
+      if (c.setup) c.setup();
+      g_probe.hook = c.hook;
+      const uint64_t master = s->master_cycles;
+      EXPECT_EQ(call(held ? HeldReturner_M1X1 : Returner_M1X1), c.result);
+      EXPECT_EQ(g_recomp_stack_top, 0);
+      if (!c.hook && !c.setup) {
+        EXPECT_EQ(s->master_cycles - master, 26u + 16u);  // the block, then two pulls
+        EXPECT_EQ(s->open_bus, 0xF0);                      // the return address's high byte
       }
-    } else {
-      ASSERT_EQ(tier_calls().size(), 1u);
-      EXPECT_EQ(tier_calls()[0].tier, c.tier);
-      EXPECT_EQ(tier_calls()[0].target, c.target);
-      EXPECT_EQ(tier_calls()[0].site, 0x009010u);
-      if (c.tier == Tier::PoppedReturn) {
-        EXPECT_EQ(tier_calls()[0].entry_s, c.s_after);
+      if (c.tier == none) {
+        EXPECT_TRUE(tier_calls().empty());
+        if (c.result == 0) {
+          EXPECT_EQ(s->S, c.s_after);
+        }
+      } else {
+        ASSERT_EQ(tier_calls().size(), 1u);
+        EXPECT_EQ(tier_calls()[0].tier, c.tier);
+        EXPECT_EQ(tier_calls()[0].target, c.target);
+        EXPECT_EQ(tier_calls()[0].site, 0x009010u);
+        if (c.tier == Tier::PoppedReturn) {
+          EXPECT_EQ(tier_calls()[0].entry_s, c.s_after);
+        }
+        EXPECT_EQ(tier_calls()[0].depth, 0);  // the frame is popped before the hand-over
       }
-      EXPECT_EQ(tier_calls()[0].depth, 0);  // the frame is popped before the hand-over
     }
-  }
 }
 
 TEST_F(ProtocolTest, ReturnLadderContinuesAtRewrittenEntries) {
@@ -790,17 +838,50 @@ TEST_F(ProtocolTest, ReturnLadderContinuesAtRewrittenEntries) {
   EXPECT_EQ(trail(), (std::vector<std::string>{"rewritten target"}));
 
   // Entered without a return frame (from the dispatch table): every RTS goes
-  // through the dispatch; an unknown address is a plain return.
-  trail().clear();
-  g_probe.hook = nullptr;
-  s->S = 0x01FD;
-  g_ram[0x01FE] = 0x33;
-  g_ram[0x01FF] = 0x97;
-  s->host_return_valid = 0;
-  EXPECT_EQ(Returner_M1X1(s), 0u);
-  EXPECT_EQ(s->S, 0x01FF);
-  EXPECT_TRUE(trail().empty());
+  // through the dispatch; an unknown address is a plain return. The same
+  // from a body whose slots are held: no frame of its own to return from.
+  for (const RecompFunc returner : {Returner_M1X1, HeldReturner_M1X1}) {
+    trail().clear();
+    g_probe.hook = nullptr;
+    s->S = 0x01FD;
+    g_ram[0x01FE] = 0x00;
+    g_ram[0x01FF] = 0x91;
+    s->host_return_valid = 0;
+    EXPECT_EQ(returner(s), 0u);
+    EXPECT_EQ(s->S, 0x01FF);
+    EXPECT_EQ(trail(), (std::vector<std::string>{"rewritten target"}));
+    trail().clear();
+    g_ram[0x01FE] = 0x33;
+    g_ram[0x01FF] = 0x97;
+    s->S = 0x01FD;
+    EXPECT_EQ(returner(s), 0u);
+    EXPECT_EQ(s->S, 0x01FF);
+    EXPECT_TRUE(trail().empty());
+  }
   EXPECT_TRUE(tier_calls().empty());
+}
+
+// A return whose slots are held, from a frame of another kind: a long call
+// returned from by RTS is no return of its own frame, and takes the ladder as
+// the plain return does.
+TEST_F(ProtocolTest, AHeldReturnOfAnotherKindTakesTheLadder) {
+  static const DispatchEntry table[] = {{0x009101, {nullptr, nullptr, nullptr, Rewritten_M1X1}, 0}};
+  for (const RecompFunc returner : {Returner_M1X1, HeldReturner_M1X1}) {
+    SetUp();
+    cpu_select_program(table, 1, nullptr, 0);
+    // A long call's frame: PB $00, then $9100.
+    s->S = 0x01FF;
+    g_ram[0x01FF] = 0x00;
+    g_ram[0x01FE] = 0x91;
+    g_ram[0x01FD] = 0x00;
+    s->S = 0x01FC;
+    s->host_return_valid = 3;
+    EXPECT_EQ(returner(s), 0u);
+    // The RTS pulls two of its three bytes, $9100: on at $00:9101, the
+    // dispatch table's entry there.
+    EXPECT_EQ(trail(), (std::vector<std::string>{"rewritten target"}));
+    EXPECT_EQ(g_recomp_stack_top, 0);
+  }
 }
 
 // ---------------------------------------------------------------- blocks, RTI, dispatchers
