@@ -52,6 +52,8 @@ struct AbsX { uint16_t o; };                                         // abs,X
 struct AbsY { uint16_t o; };                                         // abs,Y
 struct Long { uint32_t a; constexpr operator uint32_t() const { return a; } }; // long
 struct LongX { uint32_t a; };                                        // long,X
+struct SramLong { uint32_t a; };                                     // long, in a bank of the save-RAM window
+struct SramLongX { uint32_t a; };                                    // long,X, the same
 struct DpInd { uint8_t o; };                                         // (dp)
 struct DpIndX { uint8_t o; };                                        // (dp,X)
 struct DpIndY { uint8_t o; };                                        // (dp),Y
@@ -70,6 +72,8 @@ constexpr AbsX abx(uint16_t o) { return {o}; }
 constexpr AbsY aby(uint16_t o) { return {o}; }
 constexpr Long lng(uint32_t a) { return {a}; }
 constexpr LongX lngx(uint32_t a) { return {a}; }
+constexpr SramLong sram_lng(uint32_t a) { return {a}; }
+constexpr SramLongX sram_lngx(uint32_t a) { return {a}; }
 constexpr DpInd ind(uint8_t o) { return {o}; }
 constexpr DpIndX indx(uint8_t o) { return {o}; }
 constexpr DpIndY indy(uint8_t o) { return {o}; }
@@ -83,11 +87,15 @@ constexpr SrIndY sry(uint8_t o) { return {o}; }
 // data bus carried last before the access: the instruction's last operand
 // byte, or the last byte of the pointer an indirect operand read. Native
 // code fetches no instruction bytes, so a read that finds nothing driving
-// the bus (open bus) is given it here.
+// the bus (open bus) is given it here. `sram`: the operand names a bank of
+// the save-RAM window (sram_lng, sram_lngx, which the generator writes for
+// long operands there), so the access looks at save RAM's learnt pages in
+// line before anything else.
 struct Ea {
   uint32_t a;
   bool in_bank;
   uint8_t bus;
+  bool sram = false;
 };
 
 // ---------------------------------------------------------------- [SECTION] widths
@@ -410,6 +418,8 @@ struct GuestOps {
   }
   KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
+  KIT_OP Ea ea(SramLong o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16), true}; }
+  KIT_OP Ea ea(SramLongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16), true}; }
   KIT_OP Ea ea(DpInd o) {
     const uint16_t p = pointer16(uint16_t(direct_page() + o.o), o.o);
     return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
@@ -466,8 +476,16 @@ struct GuestOps {
   KIT_OP uint32_t pointer24(uint16_t abs) { return pointer24(abs, uint8_t(abs >> 8)); }
 
   // -------- paced data accesses
-  KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out()); }
-  KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out()); }
+  KIT_OP uint8_t rd8(Ea e) {
+    if (e.sram)
+      if (const int32_t v = cpu_read_paced_sram<1>(s, uint8_t(e.a >> 16), uint16_t(e.a), out()); v >= 0)
+        return uint8_t(v);
+    return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out());
+  }
+  KIT_OP void wr8(Ea e, uint8_t v) {
+    if (e.sram && cpu_write_paced_sram<1>(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out())) return;
+    cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out());
+  }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
   // What stays out of line here runs on operations over the record
@@ -478,6 +496,8 @@ struct GuestOps {
   KIT_OP uint16_t rd16(Ea e) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
+    if (e.sram)
+      if (const int32_t v = cpu_read_paced_sram<2>(s, bank, offset, out()); v >= 0) return uint16_t(v);
     const int32_t i = recomp_bus_detail::wram16_read(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
@@ -489,6 +509,7 @@ struct GuestOps {
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
+    if (e.sram && cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {

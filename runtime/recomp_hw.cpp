@@ -535,6 +535,7 @@ inline uint8_t* sram_plain(uint8_t bank, uint16_t offset, int n, uint32_t slow_f
   return g_sram + so;
 }
 using recomp_bus_detail::kSramReadSlow, recomp_bus_detail::kSramWriteSlow;
+using recomp_bus_detail::sram_bytes, recomp_bus_detail::sram_load, recomp_bus_detail::sram_store;
 
 void sram_pages_start_over() {
   RecompSramPages& w = g_recomp_sram_pages;
@@ -561,37 +562,6 @@ void sram_page_learn(uint8_t bank, uint16_t offset) {
   w.page[page] = g_sram + base;
 }
 
-// Save RAM's learnt pages (RecompSramPages) for the full ways below: the
-// access made as sram_plain's way makes it (the region's time, the bus
-// address, the open bus the last byte) without working the offset out
-// again; -1 (false for stores), and nothing done, where the page is not
-// learnt, a word leaves it (the window's end, a mirror's wrap) or a pace
-// log, write log or unread diagnostic watches. Kept out of the paced
-// accesses' in-line ways: there the test would weigh on every body's hot
-// code, which seldom reaches save RAM.
-RT_ALWAYS_INLINE inline int32_t sram_page_read(CpuState* s, uint8_t bank, uint16_t offset, int n) {
-  if ((g_hot_path.bus_flags & kSramReadSlow) || (n == 2 && (offset & 0xFFF) == 0xFFF)) return -1;
-  const uint8_t* p = recomp_bus_detail::sram_page(bank, offset);
-  if (!p) return -1;
-  s->master_cycles += uint32_t(n) * recomp_bus_detail::sram_speed(bank, g_memsel);
-  recomp_bus_detail::note(bank, offset);
-  s->open_bus = p[n - 1];
-  return n == 1 ? p[0] : recomp_bus_detail::le16(p);
-}
-RT_ALWAYS_INLINE inline bool sram_page_write(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value, int n) {
-  if ((g_hot_path.bus_flags & kSramWriteSlow) || (n == 2 && (offset & 0xFFF) == 0xFFF)) return false;
-  uint8_t* const p = recomp_bus_detail::sram_page(bank, offset);
-  if (!p) return false;
-  s->master_cycles += uint32_t(n) * recomp_bus_detail::sram_speed(bank, g_memsel);
-  recomp_bus_detail::note(bank, offset);
-  if (n == 1) {
-    recomp_bus_detail::put8(p, uint8_t(value));
-  } else {
-    recomp_bus_detail::put16(p, value);
-  }
-  s->open_bus = uint8_t(n == 1 ? value : value >> 8);
-  return true;
-}
 }  // namespace
 
 namespace {
@@ -710,7 +680,8 @@ RT_ALWAYS_INLINE inline uint16_t bus_register_load(CpuState* s, uint8_t bank, ui
 // Save RAM in a few instructions; everything else the way above.
 uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   if (__builtin_expect(bus_register(bank, offset), 1)) return uint8_t(bus_register_load<1>(s, bank, offset));
-  if (const int32_t v = sram_page_read(s, bank, offset, 1); v >= 0) return uint8_t(v);
+  if (const uint8_t* p = sram_bytes<1>(bank, offset, false, kSramReadSlow))
+    return uint8_t(sram_load<1>(s, p, bank, offset, g_memsel));
   if (const uint8_t* p = sram_plain(bank, offset, 1, kSramReadSlow)) {
     s->master_cycles += region_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);
@@ -721,7 +692,8 @@ uint8_t cpu_read8_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
 
 uint16_t cpu_read16_paced_full(CpuState* s, uint8_t bank, uint16_t offset) {
   if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_load<2>(s, bank, offset);
-  if (const int32_t v = sram_page_read(s, bank, offset, 2); v >= 0) return uint16_t(v);
+  if (const uint8_t* p = sram_bytes<2>(bank, offset, false, kSramReadSlow))
+    return sram_load<2>(s, p, bank, offset, g_memsel);
   if (const uint8_t* p = sram_plain(bank, offset, 2, kSramReadSlow)) {
     s->master_cycles += word_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);
@@ -743,7 +715,8 @@ inline bool plain_register_store(uint8_t bank, uint16_t offset) {
 
 namespace {
 __attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  if (sram_page_write(s, bank, offset, value, 1)) return;
+  if (uint8_t* p = sram_bytes<1>(bank, offset, false, kSramWriteSlow))
+    return sram_store<1>(s, p, bank, offset, value, g_memsel);
   if (uint8_t* p = sram_plain(bank, offset, 1, kSramWriteSlow)) {
     s->master_cycles += region_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);
@@ -757,7 +730,8 @@ __attribute__((noinline)) void write8_paced_other(CpuState* s, uint8_t bank, uin
   cpu_write8_full(s, bank, offset, value);
 }
 __attribute__((noinline)) void write16_paced_other(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (sram_page_write(s, bank, offset, value, 2)) return;
+  if (uint8_t* p = sram_bytes<2>(bank, offset, false, kSramWriteSlow))
+    return sram_store<2>(s, p, bank, offset, value, g_memsel);
   if (uint8_t* p = sram_plain(bank, offset, 2, kSramWriteSlow)) {
     s->master_cycles += word_speed(bank, offset);
     recomp_bus_detail::note(bank, offset);

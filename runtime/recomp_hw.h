@@ -411,6 +411,64 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_other(CpuState* s, uint8_t ban
   return out(s, [&](CpuState* r) KIT_LAMBDA { return cpu_read16_paced_full(r, bank, offset); });
 }
 
+// Save RAM from the pages the full way learns (RecompSramPages): a byte or
+// word inside a learnt page, with the region's time, the bus address and
+// the open bus (the last byte) as the full way leaves them. -1 (false for
+// stores), and nothing done, where the page is not learnt, a word leaves it
+// (the window's end, a mirror's wrap) or a pace log, write log or unread
+// diagnostic watches. The full ways look here first (recomp_hw.cpp); in
+// line, only the access sites whose operand names a bank of the save-RAM
+// window do (GuestOps: Ea::sram): at every site that leaves work RAM the
+// test would weigh on bodies that never reach save RAM.
+namespace recomp_bus_detail {
+// The bytes of N at bank:offset in a learnt page, or null; `plain`: the
+// bus flags are known clear.
+template <int N> RT_ALWAYS_INLINE inline uint8_t* sram_bytes(uint8_t bank, uint16_t offset, bool plain, uint32_t slow) {
+  if (!plain && (g_hot_path.bus_flags & slow)) return nullptr;
+  if (N == 2 && (offset & 0xFFF) == 0xFFF) return nullptr;
+  return sram_page(bank, offset);
+}
+template <int N>
+RT_ALWAYS_INLINE inline uint16_t sram_load(CpuState* s, const uint8_t* p, uint8_t bank, uint16_t offset, bool memsel) {
+  s->master_cycles += N * sram_speed(bank, memsel);
+  note(bank, offset);
+  const uint16_t v = N == 1 ? p[0] : le16(p);
+  s->open_bus = p[N - 1];
+  return v;
+}
+template <int N> RT_ALWAYS_INLINE inline void sram_store(CpuState* s, uint8_t* p, uint8_t bank, uint16_t offset,
+                                                         uint16_t value, bool memsel) {
+  s->master_cycles += N * sram_speed(bank, memsel);
+  note(bank, offset);
+  if constexpr (N == 1) {
+    put8(p, uint8_t(value));
+    s->open_bus = uint8_t(value);
+  } else {
+    put16(p, value);
+    s->open_bus = uint8_t(value >> 8);
+  }
+}
+}  // namespace recomp_bus_detail
+template <int N, class Out = recomp_bus_detail::Direct>
+RT_ALWAYS_INLINE inline int32_t cpu_read_paced_sram(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
+  const uint8_t* const p = recomp_bus_detail::sram_bytes<N>(bank, offset, out.plain, recomp_bus_detail::kSramReadSlow);
+  if (!p) return -1;
+  KIT_ACCESS_PLAIN(read_n(N, s, bank, offset, -1));
+  const uint16_t v = recomp_bus_detail::sram_load<N>(s, p, bank, offset, out.memsel || g_memsel);
+  KIT_ACCESS_SAME("save RAM read", bank, offset, v);
+  return v;
+}
+// (The checking build's plain ways put back work RAM only: a store's check
+// is the table test's.)
+template <int N, class Out = recomp_bus_detail::Direct>
+RT_ALWAYS_INLINE inline bool cpu_write_paced_sram(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value,
+                                                  Out out = {}) {
+  uint8_t* const p = recomp_bus_detail::sram_bytes<N>(bank, offset, out.plain, recomp_bus_detail::kSramWriteSlow);
+  if (!p) return false;
+  recomp_bus_detail::sram_store<N>(s, p, bank, offset, value, out.memsel || g_memsel);
+  return true;
+}
+
 // Work RAM always takes 8 master clocks per byte. The paced forms are
 // native code's: their work-RAM paths note the bus address only where
 // something reads it (kBusNoteAddr sends them the full way).

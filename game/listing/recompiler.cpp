@@ -394,6 +394,22 @@ const char* operand_form(const std::string& mode) {
   return nullptr;
 }
 
+// The form of a memory operand: operand_form's, but for a long operand in
+// a bank of the save-RAM window (banks $70-$7D and $F0-$FF below $8000,
+// where the game's cartridge maps its save RAM), whose accesses look at
+// save RAM's learnt pages in line first (sram_lng, sram_lngx). Only those
+// sites pay for that test: at every access that leaves work RAM it would
+// weigh on bodies that never reach save RAM.
+bool save_ram_operand(const std::string& mode, uint32_t v) {
+  if (mode != "long" && mode != "long,X") return false;
+  const uint32_t bank = v >> 16 & 0xFF;
+  return ((bank >= 0x70 && bank <= 0x7D) || bank >= 0xF0) && (v & 0x8000) == 0;
+}
+const char* memory_operand_form(const std::string& mode, uint32_t v) {
+  if (save_ram_operand(mode, v)) return mode == "long" ? "sram_lng" : "sram_lngx";
+  return operand_form(mode);
+}
+
 std::string op_name(const std::string& mnemonic) {
   std::string s = mnemonic;
   for (char& c : s) c = char(std::tolower(uint8_t(c)));
@@ -2528,7 +2544,7 @@ struct Emitter {
       emit("k." + op_name(mn) + "_a" + widths + "();");
       return true;
     }
-    if (const char* form = operand_form(mode)) {
+    if (const char* form = memory_operand_form(mode, v)) {
       const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
       const std::string op = "k." + op_name(mn) + widths + "(" + form + "(" + hex(v, digits) + "))";
       if (const auto at = register_timing(b, st, mode, v, blocks)) {

@@ -376,6 +376,44 @@ TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   EXPECT_EQ(b.source.find("k.dey<0, 0>();"), std::string::npos);
 }
 
+// A long operand in a bank of the save-RAM window ($70-$7D, $F0-$FF below
+// $8000) takes the forms that look at save RAM's pages in line; long
+// operands anywhere else (work RAM, ROM, the registers of a system bank,
+// $77:8000 and up) keep the plain ones.
+TEST_F(RecompilerTest, LongOperandsInTheSaveRamWindowTakeTheirOwnForms) {
+  const Generated g = generate(R"(.family Save "save"
+.org $80A000
+        .a16
+        .i16
+.routine Save_Sum m0x0 one call
+Sum:
+        lda $77000C
+        adc $770230,x
+        sta $7D7FFE,x
+        cmp $F00000
+        sbc $FF1234,x
+        ora $6F0000
+        and $778000
+        eor $7E2000,x
+        sta $7F0000
+        lda $808000
+        sta $80420B
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "(sram_lng(0x77000C));",  "(sram_lngx(0x770230));", "(sram_lngx(0x7D7FFE));", "(sram_lng(0xF00000));",
+      "(sram_lngx(0xFF1234));", "(lng(0x6F0000));",       "(lng(0x778000));",       "(lngx(0x7E2000));",
+      "(lng(0x7F0000));",       "(lng(0x808000));",       "(lng(0x80420B))",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+}
+
 TEST_F(RecompilerTest, ComputedJumpsAndPushedCalls) {
   const Generated g = generate(R"(.family Jumps "jumps"
 .org $00A000

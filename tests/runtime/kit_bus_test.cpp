@@ -680,7 +680,22 @@ TEST_F(BusTest, PacedSaveRamAccessesLeaveWhatTheFullWayDoes) {
 // that is no longer the bus's.
 class InLineSaveRamTest : public BusTest {
  protected:
-  enum Kind { kRead8, kRead16, kWrite8, kWrite16, kOpsRead8, kOpsRead16, kOpsWrite16, kOpsWrite16HighFirst };
+  // kSram*: the accesses of an operand the generator marks as one of the
+  // save-RAM window (Ea::sram), which look at the learnt pages in line.
+  enum Kind {
+    kRead8,
+    kRead16,
+    kWrite8,
+    kWrite16,
+    kOpsRead8,
+    kOpsRead16,
+    kOpsWrite16,
+    kOpsWrite16HighFirst,
+    kSramRead8,
+    kSramRead16,
+    kSramWrite8,
+    kSramWrite16,
+  };
   struct Seen {
     uint32_t value;
     std::vector<uint8_t> sram;
@@ -701,7 +716,9 @@ class InLineSaveRamTest : public BusTest {
     s->master_cycles = 100;
     cart_.bus_addr = 0;
     kit::GuestOps ops(s);
+    ops.usual_modes = usual_modes_;
     const kit::Ea e{uint32_t(bank) << 16 | offset, false, 0x11};
+    const kit::Ea marked{e.a, false, 0x11, true};
     uint32_t v = 0;
     ::testing::internal::CaptureStderr();
     switch (kind) {
@@ -726,12 +743,20 @@ class InLineSaveRamTest : public BusTest {
           ops.wr16_high_first(e, 0x5AA6);
         }
         break;
+      case kSramRead8: v = full ? cpu_read8_paced_full(s, bank, offset) : ops.rd8(marked); break;
+      case kSramRead16: v = full ? cpu_read16_paced_full(s, bank, offset) : ops.rd16(marked); break;
+      case kSramWrite8: full ? cpu_write8_paced_full(s, bank, offset, 0xA5) : ops.wr8(marked, 0xA5); break;
+      case kSramWrite16: full ? cpu_write16_paced_full(s, bank, offset, 0x5AA6) : ops.wr16(marked, 0x5AA6); break;
     }
     const std::string log = ::testing::internal::GetCapturedStderr();
     return {v, sram_, s->open_bus, s->master_cycles, cart_.bus_addr, log};
   }
-  static constexpr Kind kKinds[] = {kRead8,    kRead16,     kWrite8,     kWrite16,
-                                    kOpsRead8, kOpsRead16, kOpsWrite16, kOpsWrite16HighFirst};
+  static constexpr Kind kKinds[] = {kRead8,     kRead16,     kWrite8,     kWrite16,
+                                    kOpsRead8,  kOpsRead16,  kOpsWrite16, kOpsWrite16HighFirst,
+                                    kSramRead8, kSramRead16, kSramWrite8, kSramWrite16};
+  // The body's operations as in the usual modes, where the bus is known
+  // plain (a generated body sets it only then).
+  bool usual_modes_ = false;
   // Every kind at bank:offset, once to learn the page, then compared.
   void same_as_full(uint8_t bank, uint16_t offset, const char* what) {
     for (const Kind kind : kKinds) {
@@ -785,6 +810,9 @@ TEST_F(InLineSaveRamTest, AccessesLeaveWhatTheFullWayDoes) {
       g_memsel = memsel;
       same_as_full(c.bank, c.offset, "plain");
       EXPECT_EQ(learnt(c.bank, c.offset), c.learns);
+      usual_modes_ = true;
+      same_as_full(c.bank, c.offset, "usual modes");
+      usual_modes_ = false;
 
       // With a pace log on, every access goes the full way (and logs).
       setenv("VELKOR_PACELOG", "1", 1);
@@ -843,6 +871,57 @@ TEST_F(InLineSaveRamTest, NoPageOutlivesTheSaveRamOrBoardItWasLearntFor) {
   ASSERT_TRUE(learnt(0x77, 0x100C));
   generation++;
   EXPECT_EQ(recomp_bus_detail::sram_page(0x77, 0x100C), nullptr);
+}
+
+// The marked long operands address as the plain ones (the index carried
+// into the next bank, a word across a page's end or out of the window, an
+// index into ROM) and their loads and stores leave what theirs do.
+TEST_F(InLineSaveRamTest, MarkedLongOperandsLeaveWhatThePlainOnesDo) {
+  struct Case {
+    uint32_t base;
+    uint16_t x;
+  };
+  const Case cases[] = {
+      {0x77000C, 0x0000}, {0x770FF0, 0x000E},  // a word at a page's end
+      {0x77FFF0, 0x0014},                      // into bank $78
+      {0x7D7FFF, 0x0000},                      // the window's end: the high byte is ROM
+      {0xF00000, 0x8000},                      // ROM
+      {0x701FF0, 0x0004},
+  };
+  setup(kBoardLoRom, 0x8000);
+  access(kRead16, false, 0x77, 0x0000);  // (the first reads the diagnostic switches)
+  struct After {
+    uint16_t a;
+    uint8_t n, z, c, open_bus;
+    uint64_t master;
+    std::vector<uint8_t> sram;
+    bool operator==(const After&) const = default;
+  };
+  const auto run = [&](bool marked, const Case& c, bool m8, bool store) {
+    fill(5);
+    s->A = 0x1234;
+    s->X = c.x;
+    s->flag_c = 1;
+    s->open_bus = 0x11;
+    s->master_cycles = 100;
+    s->m = m8;
+    kit::GuestOps ops(s);
+    if (store) {
+      marked ? ops.sta<0, 16>(kit::sram_lngx(c.base)) : ops.sta<0, 16>(kit::lngx(c.base));
+    } else {
+      marked ? ops.adc<0, 16>(kit::sram_lngx(c.base)) : ops.adc<0, 16>(kit::lngx(c.base));
+    }
+    return After{s->A, s->flag_n, s->flag_z, s->flag_c, s->open_bus, s->master_cycles, sram_};
+  };
+  for (const Case& c : cases)
+    for (const bool m8 : {false, true})
+      for (const bool store : {false, true}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "$" << c.base << ",X X=$" << c.x << (m8 ? " 8" : " 16")
+                                        << (store ? " store" : " load"));
+        run(true, c, m8, store);  // learns the page
+        const After plain = run(false, c, m8, store);
+        EXPECT_EQ(run(true, c, m8, store), plain);
+      }
 }
 
 TEST_F(BusTest, CartridgeWindowsByBoard) {
