@@ -419,12 +419,29 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
 // the full step must run (kit_event_step, on the record with the body's
 // fields published). Taking and giving the clock by value, it leaves the
 // body's registers where they are.
+// Mostly no HDMA runs and the deadline lies past the next line's own quick
+// step: then the next event is the next line's clock, and its quick step
+// stands while the credit lasts, as kit_next_event_arm_from arms them,
+// without its tests. The HDMA state is read first, so that only the clock
+// lives across that call; the other case arms out of line.
+[[gnu::noinline]] inline uint64_t kit_event_quick_arm(uint64_t after, uint64_t phase) {
+  kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
+  return after;
+}
 [[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
   if (now >= g_kit_next_event.line_end) return 0;
+  const bool hdma = kit_hdma_on();
+  KitNextEvent& ev = g_kit_next_event;
   const uint64_t after = now + kRefreshPauseClocks;
-  const uint64_t phase = after - g_kit_next_event.end;  // past the line's clock, the pause in it
+  const uint64_t phase = after - ev.end;  // past the line's clock, the pause in it
   kit_refresh_commit({after, phase, after, true});
-  kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
+  const uint64_t line = ev.end + kRefreshLineClocks;  // the next line's clock
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  if (__builtin_expect(hdma || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
+    return kit_event_quick_arm(after, phase);
+  ev.base = after;
+  ev.end = line;
+  ev.line_end = g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
   return after;
 }
 

@@ -605,9 +605,15 @@ struct Emitter {
   };
   std::map<const Body*, Shape> shapes_;
   // Whether calls that enter `b` at its first instruction take it into the
-  // caller's body: written for either ROM speed, and with what it takes
-  // in itself small enough (kFusedMost instructions), so that a body takes
-  // in a few small routines and not a call tree.
+  // caller's body: written for either ROM speed, with what it takes in
+  // itself small enough (kFusedMost instructions), and no body calling it so
+  // often that its copies there pass that size (calls_fit), so that a body
+  // takes in a few small routines and not a call tree. A callee copied at
+  // each of several calls spreads the caller's hot code over as many copies
+  // of its loops: the work-RAM decompressor with its symbol decoder taken in
+  // at its three calls ran its loops from about 240 KB of code, missing the
+  // instruction cache, and ran slower by the clock for all the instructions
+  // the calls saved.
   static constexpr size_t kFusedMost = 140;
   // `path`: the bodies whose copies hold this one (a call back into one of
   // them is not taken in).
@@ -616,13 +622,21 @@ struct Emitter {
     if (it == shapes_.end() || !it->second.speeds || !path.insert(b).second) return kFusedMost + 1;
     size_t n = it->second.size;
     for (const Body* c : it->second.calls)
-      if (const size_t m = fused_size(c, path); m <= kFusedMost) n += m;
+      if (const size_t m = fused_size(c, path); m <= kFusedMost && calls_fit(c, m)) n += m;
     path.erase(b);
     return n;
   }
+  // Whether every body's copies of `b` (`size` instructions each, one a
+  // call) stay within kFusedMost.
+  bool calls_fit(const Body* b, size_t size) const {
+    for (const auto& [caller, shape] : shapes_)
+      if (size_t(std::count(shape.calls.begin(), shape.calls.end(), b)) * size > kFusedMost) return false;
+    return true;
+  }
   bool fuses(const Body* b) const {
     std::set<const Body*> path;
-    return fused_size(b, path) <= kFusedMost;
+    const size_t n = fused_size(b, path);
+    return n <= kFusedMost && calls_fit(b, n);
   }
   // The call of a body that calls of this source enter: taken in where it
   // fuses (at its first instruction, from a body written for one speed),

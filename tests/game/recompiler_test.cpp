@@ -1584,6 +1584,51 @@ Big:
                              "KIT_JSR_FUSED(0xD009, Fuse_Leaf, 0x00D010);"});
 }
 
+// A body takes in no more of one callee than a small body's worth: a callee
+// of 61 instructions is taken in where its caller calls it twice, and
+// entered (at every call, the one of a caller that calls it once too) where
+// a caller calls it three times, so that the caller's hot code does not
+// spread over three copies of the callee's.
+TEST_F(RecompilerTest, ACalleeCalledOftenByOneBodyIsEnteredNotCopiedAtEachCall) {
+  std::string text = R"(.family Copies "copies"
+.org $00D000
+        .a16
+        .i16
+.routine Copies_Twice m0x0 one call
+Twice:
+        jsr Pair
+        jsr Pair
+        rts
+.routine Copies_Thrice m0x0 one call
+Thrice:
+        jsr Trio
+        jsr Trio
+        jsr Trio
+        rts
+.routine Copies_Once m0x0 one call
+Once:
+        jsr Trio
+        rts
+)";
+  for (const char* label : {"Pair", "Trio"}) {
+    text += std::string(".routine Copies_") + label + " m0x0 one call\n" + label + ":\n";
+    for (int i = 0; i < 60; i++) text += "        inx\n";
+    text += "        rts\n";
+  }
+  const Generated g = generate(text);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  auto fused = [&](const char* name) {
+    const size_t at = g.source.find(std::string("RoutineResult ") + name + "_fused(Routine& k, uint16_t site) {");
+    if (at == std::string::npos) return std::string();
+    return g.source.substr(at, g.source.find("\n}\n", at) - at);
+  };
+  ASSERT_FALSE(fused("Copies_Pair").empty()) << g.source;
+  ASSERT_FALSE(fused("Copies_Trio").empty()) << g.source;
+  EXPECT_NE(fused("Copies_Pair").find("k.jsr_fused("), std::string::npos) << fused("Copies_Pair");
+  EXPECT_EQ(fused("Copies_Trio").find("k.jsr_fused("), std::string::npos) << fused("Copies_Trio");
+  EXPECT_NE(fused("Copies_Trio").find("k.jsr_native("), std::string::npos) << fused("Copies_Trio");
+}
+
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;

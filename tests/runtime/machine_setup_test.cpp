@@ -543,6 +543,62 @@ TEST_F(SetupTest, TheQuickStepLeavesWhatTheFullStepLeaves) {
   g_bridge->lle_next_unwind_is_deadline = 0;
 }
 
+// The quick step arms the next event as the full arming does from the state
+// it leaves: the next line's clock and its own quick step, cut short by a
+// deadline near it, by HDMA turned on since the event was armed, or by the
+// last line of the credit.
+TEST_F(SetupTest, TheQuickStepArmsTheNextEventAsTheFullArmingDoes) {
+  snes_frame_counter = 0;
+  // Charged up to 1000 at phase 364: this line at 2000, the next at 3364,
+  // whose quick step ends where the pause would reach the line after it.
+  constexpr uint64_t kNext = 2000 + kRefreshLineClocks;
+  g_bridge->lle_master_deadline = 0;
+  kit_deadline_reached(&g_cpu);  // the deadline's diagnostics read, as the first poll reads them
+  struct Case {
+    const char* what;
+    uint64_t deadline;
+    bool hdma, last_credit;
+  };
+  const Case cases[] = {
+      {"no deadline", 0, false, false},
+      {"a deadline far off", 9000, false, false},
+      {"the deadline just past the next quick step", kNext + kRefreshLineClocks, false, false},
+      {"the deadline inside the next quick step", kNext + kRefreshLineClocks - 1, false, false},
+      {"the deadline at the next line", kNext, false, false},
+      {"the deadline before the next line", 2100, false, false},
+      {"HDMA on since, no deadline", 0, true, false},
+      {"HDMA on since, a deadline far off", 9000, true, false},
+      {"the line the credit's last", 0, false, true},
+  };
+  for (const Case& c : cases) {
+    snes_refresh_state_set(364, 1000);
+    WatchdogCheck();
+    snes_refresh_state_set(364, 1000);
+    g_bridge->lle_master_deadline = c.deadline;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_velkor_last_hdmaen = 0;
+    kit_next_event_arm();
+    ASSERT_TRUE(kit_next_event_due_at(2000)) << c.what;
+    if (c.hdma) g_velkor_last_hdmaen = 0x01;
+    if (c.last_credit) g_refresh_line_credit = 1;
+    ASSERT_EQ(kit_event_quick(2000), 2000 + kRefreshPauseClocks) << c.what;
+    const KitNextEvent quick = g_kit_next_event;
+    kit_next_event_arm();
+    EXPECT_EQ(quick.base, g_kit_next_event.base) << c.what;
+    EXPECT_EQ(quick.end, g_kit_next_event.end) << c.what;
+    EXPECT_EQ(quick.line_end, g_kit_next_event.line_end) << c.what;
+    if (c.deadline == 0 && !c.hdma) {
+      EXPECT_EQ(quick.end, kNext) << c.what;
+      EXPECT_EQ(quick.line_end, c.last_credit ? 0 : kNext + kRefreshLineClocks - kRefreshPauseClocks) << c.what;
+    }
+  }
+  g_bridge->lle_master_deadline = 0;
+  g_bridge->lle_sched_depth = 0;
+  g_bridge->interp_bounce_owner_depth = 0;
+  g_velkor_last_hdmaen = 0;
+}
+
 // A cartridge whose coprocessor runs through the refresh pause gets every
 // line through the charge.
 TEST_F(SetupTest, AnSa1CartridgeGivesNoLineCredit) {
