@@ -165,6 +165,18 @@ inline const char* pop() {
 // return-frame size from host_return_valid (2 or 3, else 0). Sets
 // g_last_recomp_func.
 inline void RecompStackPush(const char* name) { recomp_stack_detail::push(name, 1); }
+// The same with the entry S of `state`, the record a native call enters
+// its callee on (the frame as RecompStackPush and the prologue's note of
+// that S leave it).
+RT_ALWAYS_INLINE inline void RecompStackPushEntered(const char* name, const CpuState* state) {
+  if (__builtin_expect(!recomp_stack_detail::push_in_line_allowed(), 0)) {
+    recomp_stack_push_slow(name, 1);
+    if (state != &g_cpu && g_recomp_stack_top > 0 && !g_hot_path.recomp_stack_overflow)
+      g_cpu_entry_s[g_recomp_stack_top - 1] = state->S;
+    return;
+  }
+  recomp_stack_detail::push_frame(name, 1, state->S, g_cpu.host_return_valid);
+}
 // The same for a frame the interpreter bridge runs (entry S not valid).
 inline void RecompStackPushInterpreter(const char* name) { recomp_stack_detail::push(name, 0); }
 // Removes the top frame; returns (and stores in g_last_recomp_func) the new

@@ -104,6 +104,9 @@ struct KitCalled {
   uint32_t expect;
   bool usual;  // the caller runs in the usual modes
   uint8_t kind = 2;
+  // Zero, so that the call builds the facts as one word (with padding left
+  // as it stood it would mask them into a word on the stack).
+  uint16_t unused = 0;
 };
 // A call row's entry for such a call: the entry wrapper's work without
 // reading back what the call knows (RoutineVariants::called).
@@ -572,6 +575,11 @@ class Routine : public kit::GuestOps {
   RT_ALWAYS_INLINE Routine(CpuState* state, Called called) : Routine(state, enter(state, called)) {}
   RT_ALWAYS_INLINE static KitEntry enter(CpuState* state, Called called) {
     if (state != &g_cpu) note_entry_s(state->S);
+    return entered(state, called);
+  }
+  // The same facts where the frame was pushed with `state`'s S
+  // (RecompStackPushEntered).
+  RT_ALWAYS_INLINE static KitEntry entered(const CpuState* state, Called called) {
     return KitEntry{called.expect, state->S, called.kind, called.usual};
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
@@ -1280,13 +1288,19 @@ RT_ALWAYS_INLINE inline RoutineResult kit_run_body(Body body, CpuState* s, KitEn
 template <class Body, class... How>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* name, uint16_t entry, Body body,
                                                           bool poll, How... how) {
-  RecompStackPush(name);  // names the last routine too
+  // Names the last routine too; a native call's frame takes its entry S
+  // from the call's record.
+  if constexpr (sizeof...(How) == 0) RecompStackPush(name);
+  else RecompStackPushEntered(name, s);
   cpu_dbg_funcname(name);
   // A body a native call enters polls the deadline at its first block, at
   // the entry, as its wrapper would have here.
   if ((sizeof...(How) == 0 && kit_deadline_reached(s)) || (poll && kit_poll_yields()))
     return kit_yield_at(s, uint32_t(s->PB) << 16 | entry);
-  const RoutineResult r = kit_run_body(body, s, Routine::enter(s, how...), entry);
+  KitEntry facts;
+  if constexpr (sizeof...(How) == 0) facts = Routine::enter(s);
+  else facts = Routine::entered(s, how...);
+  const RoutineResult r = kit_run_body(body, s, facts, entry);
   kit_pack_p_outermost(s);
   return r;
 }

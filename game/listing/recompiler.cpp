@@ -1082,10 +1082,10 @@ struct Emitter {
     // call into it and its own frame's saves go.
     const std::string lead = entered_in_line(shape) ? "[[gnu::always_inline]] inline " : "";
     if (row_sets_.empty() && !speeds) {
-      out << lead << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
+      out << lead << "RoutineResult " << b.name
+          << "(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine kit_entry_(kit_s_, kit_e_);\n"
-          << prologue
-          << row_set_decls_ << head.str();
+          << prologue << row_set_decls_ << head.str();
       return true;
     }
     // Flags that rows take: the body is written once for the entries that
@@ -1106,11 +1106,13 @@ struct Emitter {
       out << "template <" << params << ", bool kit_fused_>\n[[gnu::always_inline]] inline RoutineResult " << b.name
           << "_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
           << prologue << "  KIT_FETCH_SPEED(kit_fetch_);\n" << row_set_decls_ << head.str();
-      out << "template <" << params << ">\n" << lead << "RoutineResult " << b.name
+      out << "template <" << params << ">\n"
+          << lead << "RoutineResult " << b.name
           << "_as(CpuState* kit_s_, KitEntry kit_e_, uint16_t at) {\n  Routine kit_entry_(kit_s_, kit_e_);\n"
           << "  return " << b.name << "_body<" << args << ", false>(kit_entry_, at);\n}\n\n";
     } else {
-      out << "template <" << params << ">\n" << lead << "RoutineResult " << b.name
+      out << "template <" << params << ">\n"
+          << lead << "RoutineResult " << b.name
           << "_as(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
           << "  Routine kit_entry_(kit_s_, kit_e_);\n"
           << prologue << row_set_decls_ << head.str();
@@ -1137,7 +1139,7 @@ struct Emitter {
   bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
   // The most instructions of a body that goes in line into its entries;
   // one that takes callees into itself does not.
-  static constexpr size_t kEnteredInLineMost = 16;
+  static constexpr size_t kEnteredInLineMost = 24;
   static bool entered_in_line(const Shape& shape) { return shape.size <= kEnteredInLineMost && shape.calls.empty(); }
 
   // ---- blocks that fall through with the next one's charge
@@ -2304,10 +2306,10 @@ struct Emitter {
   // the common way without reading them again (Routine::rts_held). No
   // stretch of the interpreter, mend or pushed call in it either.
   static bool keeps_return(const ListingStatement& st) {
-    static const std::set<std::string> kMayChange = {
-        "STA", "STX", "STY", "STZ", "TSB", "TRB", "MVN", "MVP", "PHA", "PHB", "PHD", "PHK", "PHP", "PHX",
-        "PHY", "PEA", "PEI", "PER", "PLA", "PLB", "PLD", "PLP", "PLX", "PLY", "TXS", "TCS", "JSR", "JSL",
-        "RTI", "BRK", "COP", "WAI", "STP", "XCE", "WDM"};
+    static const std::set<std::string> kMayChange = {"STA", "STX", "STY", "STZ", "TSB", "TRB", "MVN", "MVP", "PHA",
+                                                     "PHB", "PHD", "PHK", "PHP", "PHX", "PHY", "PEA", "PEI", "PER",
+                                                     "PLA", "PLB", "PLD", "PLP", "PLX", "PLY", "TXS", "TCS", "JSR",
+                                                     "JSL", "RTI", "BRK", "COP", "WAI", "STP", "XCE", "WDM"};
     static const std::set<std::string> kReadModifyWrite = {"INC", "DEC", "ASL", "LSR", "ROL", "ROR"};
     const Op65816Info& info = kOp65816Table[st.opcode];
     const std::string mode = info.mode;
@@ -2321,14 +2323,14 @@ struct Emitter {
     returns_held_ = true;
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
-      if (f.interpreted.count(i) || f.mends.count(i) || f.pushed_calls.count(i) || st.opcode < 0 ||
-          !keeps_return(st)) {
+      if (f.interpreted.count(i) || f.mends.count(i) || f.pushed_calls.count(i) || st.opcode < 0 || !keeps_return(st)) {
         returns_held_ = false;
         return;
       }
     }
     for (const auto& point : f.back_points)
-      if (const auto it = at_addr.find(point.first); it != at_addr.end() && mine.count(it->second)) returns_held_ = false;
+      if (const auto it = at_addr.find(point.first); it != at_addr.end() && mine.count(it->second))
+        returns_held_ = false;
   }
   bool returns_held_ = false;
   // By the check's instruction inside a block: the block's start and its

@@ -354,10 +354,10 @@ Calls:
     const char* name;
     const char* ret;
   } cases[] = {
-      {"Held_Bare", "return k.rts_held(0xB000);"},   {"Held_Reads", "return k.rtl_held(0xB00C);"},
-      {"Held_StoreDp", "return k.rts(0xB00F);"},     {"Held_StoreLong", "return k.rts(0xB014);"},
-      {"Held_IncMemory", "return k.rts(0xB017);"},   {"Held_PushPull", "return k.rts(0xB01A);"},
-      {"Held_Txs", "return k.rts(0xB01C);"},         {"Held_Calls", "return k.rts(0xB020);"},
+      {"Held_Bare", "return k.rts_held(0xB000);"}, {"Held_Reads", "return k.rtl_held(0xB00C);"},
+      {"Held_StoreDp", "return k.rts(0xB00F);"},   {"Held_StoreLong", "return k.rts(0xB014);"},
+      {"Held_IncMemory", "return k.rts(0xB017);"}, {"Held_PushPull", "return k.rts(0xB01A);"},
+      {"Held_Txs", "return k.rts(0xB01C);"},       {"Held_Calls", "return k.rts(0xB020);"},
   };
   for (const auto& c : cases) {
     const std::string b = body(c.name);

@@ -358,6 +358,41 @@ TEST_F(ProtocolTest, AFrameTakesItsSlotWhole) {
   EXPECT_EQ(cpu_resolve_post_return_skip(0x01C4), 1);
 }
 
+// A native call's own entry (kit_enter_body handed the call's facts) on a
+// record other than the machine's records that record's S as the frame's
+// entry S, and past the cap leaves the recorded top frame alone.
+TEST_F(ProtocolTest, AnInLineEntryRecordsTheEntrySOfTheRecordItRunsOn) {
+  uint16_t seen = 0;
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "past the cap" : "in line");
+    SetUp();
+    if (full)
+      for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
+    const uint16_t top_s = g_cpu_entry_s[kRecompStackMax - 1];
+    CpuState own = *s;
+    own.S = 0x01D0;  // a JSR's return address $9000 in the slots above
+    g_ram[0x01D1] = 0x00;
+    g_ram[0x01D2] = 0x90;
+    own.host_return_valid = 2;
+    s->S = 0x01FF;
+    s->host_return_valid = 2;
+    g_probe.hook = [&](Routine& k) {
+      seen = g_hot_path.recomp_stack_overflow ? 0 : g_cpu_entry_s[g_recomp_stack_top - 1];
+      EXPECT_EQ(k.entry_s, 0x01D0);
+      EXPECT_EQ(k.expect, 0x009001u);
+    };
+    const int depth = g_recomp_stack_top;
+    EXPECT_EQ(kit_enter_body(&own, "named", 0x9000, kit_body_of(Returner), false, KitCalled{0x009001, false, 2}), 0u);
+    EXPECT_EQ(g_recomp_stack_top, depth);
+    EXPECT_EQ(own.S, 0x01D2);
+    if (full) {
+      EXPECT_EQ(g_cpu_entry_s[kRecompStackMax - 1], top_s);
+    } else {
+      EXPECT_EQ(seen, 0x01D0);
+    }
+  }
+}
+
 TEST_F(ProtocolTest, FramesPastTheCapDoNotTakeTheirCallersFrame) {
   static char names[kRecompStackMax][8];
   for (int i = 0; i < kRecompStackMax; i++) {
@@ -807,7 +842,7 @@ TEST_F(ProtocolTest, ReturnLadder) {
       EXPECT_EQ(g_recomp_stack_top, 0);
       if (!c.hook && !c.setup) {
         EXPECT_EQ(s->master_cycles - master, 26u + 16u);  // the block, then two pulls
-        EXPECT_EQ(s->open_bus, 0xF0);                      // the return address's high byte
+        EXPECT_EQ(s->open_bus, 0xF0);                     // the return address's high byte
       }
       if (c.tier == none) {
         EXPECT_TRUE(tier_calls().empty());
