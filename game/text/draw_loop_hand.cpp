@@ -124,11 +124,11 @@ RoutineResult enter_handler(CpuState* s, uint16_t entry_s, uint8_t kind, RecompF
 
 // Both glyph paths: X = the word of the cell at TextCursor in TilemapBuffer.
 [[gnu::always_inline]] inline void cell_address(Routine& k) {
-  k.lda(TextCursor);
-  k.asl_a();
+  k.lda<16, 16>(TextCursor);
+  k.asl_a<16, 16>();
   k.clc();
-  k.adc(imm(TilemapBuffer));
-  k.tax();
+  k.adc<16, 16>(imm(TilemapBuffer));
+  k.tax<16, 16>();
 }
 
 }  // namespace
@@ -137,8 +137,12 @@ namespace game_hand {
 
 // ---------------------------------------------------------------- [SECTION] DrawText and the loop
 
+// The loop keeps its registers in a record of its own and runs in the usual
+// modes (D = 0, binary, native mode, a plain bus), else the interpreter runs
+// it from where it was entered; each operation is written at the widths the
+// listing gives its instruction (16-bit indexes throughout).
 RoutineResult DrawText(Routine& kit_entry_, uint16_t at) {
-  Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
+  KIT_OWN_RECORD(kit_entry_);
   uint16_t target = 0;
   RecompFunc handler = nullptr;
   RoutineResult r = 0;
@@ -146,8 +150,9 @@ RoutineResult DrawText(Routine& kit_entry_, uint16_t at) {
   NativeLevel level(at == kDrawTextEntry, k.s->S);
   if (level.full()) {
     KIT_MEND("a DrawText nested deeper than kTextNativeNesting native levels runs in the interpreter");
-    return k.jump_interp(kDrawTextEntry, uint32_t(k.s->PB) << 16 | kDrawTextEntry);
+    return k.jump_interp(kDrawTextEntry, uint32_t(k.rec->PB) << 16 | kDrawTextEntry);
   }
+  KIT_USUAL_MODES(at);
   KIT_RESUME(at, 0xC3AF);
   KIT_RESUME(at, 0xC3B1);
   KIT_RESUME(at, 0xC3B9);
@@ -167,126 +172,133 @@ RoutineResult DrawText(Routine& kit_entry_, uint16_t at) {
   KIT_RESUME(at, 0xC5B4);
   KIT_BLOCK(0xC3AB);  // the frame Text_CmdEnd pulls
   k.sep(0x20);
-  k.phy();
-  k.pha();
+  k.phy<8, 16>();
+  k.pha<8, 16>();
   KIT_BLOCK(0xC3AF);  // the loop head
   k.sep(0x20);
   KIT_BLOCK(0xC3B1);  // the next byte: a character or a command
-  k.lda(abx(0x0000));
-  k.inx();
-  k.cmp(imm(kFirstCommand));
+  k.lda<8, 16>(abx(0x0000));
+  k.inx<8, 16>();
+  k.cmp<8, 16>(imm(kFirstCommand));
   KIT_BCC(0xC3ED);
   KIT_BLOCK(0xC3B9);  // the command's handler word
   k.rep(0x20);
-  k.and_(imm(0x00FF));
-  k.eor(imm(0x00FF));
-  k.asl_a();
-  k.tay();
-  k.lda(aby(uint16_t(TextCmdTable)));
-  k.sta(JumpVector);
+  k.and_<16, 16>(imm(0x00FF));
+  k.eor<16, 16>(imm(0x00FF));
+  k.asl_a<16, 16>();
+  k.tay<16, 16>();
+  k.lda<16, 16>(aby(uint16_t(TextCmdTable)));
+  k.sta<16, 16>(JumpVector);
   KIT_BLOCK(0xC3C8);  // JMP (JumpVector)
   target = k.pointer16(JumpVector.o);
   if (target == kLoopHead) KIT_JMP(0xC3AF);  // the byte is skipped
-  handler = handler_at(k.s, target);
-  if (!handler) return k.jump_interp(0xC3C8, uint32_t(k.s->PB) << 16 | target);
-  r = enter_handler(k.s, k.entry_s, k.kind, handler, again);
-  if (r == 0 && again) KIT_JMP(0xC3AF);
+  handler = handler_at(k.rec, target);
+  if (!handler) return k.jump_interp(0xC3C8, uint32_t(k.rec->PB) << 16 | target);
+  r = k.outside([&, entry_s = k.entry_s, kind = k.kind](CpuState* rec) KIT_LAMBDA {
+    return enter_handler(rec, entry_s, kind, handler, again);
+  });
+  if (r == 0 && again) {
+    // The handler may have left the usual modes: the interpreter goes on
+    // at the loop head then.
+    if (__builtin_expect(k.left_usual_state(), 0)) return k.jump_interp(0xC3C8, uint32_t(k.rec->PB) << 16 | kLoopHead);
+    KIT_JMP(0xC3AF);
+  }
   return k.leave(r);
 
   KIT_BLOCK(0xC3ED);  // a character
   k.sep(0x20);
-  k.cmp(imm(0x60));
+  k.cmp<8, 16>(imm(0x60));
   KIT_BNE(0xC3F7);
   KIT_BLOCK(0xC3F3);
-  k.lda(imm(kUnderscore));
+  k.lda<8, 16>(imm(kUnderscore));
   KIT_BRA(0xC3FB);
   KIT_BLOCK(0xC3F7);
-  k.cmp(imm(kFirstUnknown));
+  k.cmp<8, 16>(imm(kFirstUnknown));
   KIT_BLOCK(0xC3F9);
   KIT_BCS(0xC43C);
   KIT_BLOCK(0xC3FB);  // its class
   k.rep(0x20);
-  k.and_(imm(0x00FF));
-  k.tay();
+  k.and_<16, 16>(imm(0x00FF));
+  k.tay<16, 16>();
   k.sep(0x20);
   KIT_BLOCK(0xC403);
-  k.lda(aby(uint16_t(CharClassTable)));
+  k.lda<8, 16>(aby(uint16_t(CharClassTable)));
   KIT_BLOCK(0xC406);
-  k.bit(imm(kNarrow));
+  k.bit<8, 16>(imm(kNarrow));
   KIT_BEQ(0xC40D);
   KIT_BLOCK(0xC40A);
   KIT_JMP(0xC55B);
   KIT_BLOCK(0xC40D);  // a wide glyph: two cells over two
-  k.phx();
+  k.phx<8, 16>();
   k.rep(0x20);
-  k.tay();
+  k.tay<16, 16>();
   cell_address(k);
-  k.tya();
-  k.asl_a();
-  k.ora(TextPalette);
-  k.ora(imm(kPriority));
-  k.sta(abx(0x0000));
-  k.inc_a();
-  k.sta(abx(0x0002));
+  k.tya<16, 16>();
+  k.asl_a<16, 16>();
+  k.ora<16, 16>(TextPalette);
+  k.ora<16, 16>(imm(kPriority));
+  k.sta<16, 16>(abx(0x0000));
+  k.inc_a<16, 16>();
+  k.sta<16, 16>(abx(0x0002));
   k.clc();
-  k.adc(imm(kWideLower));
-  k.sta(abx(kRowBelow));
-  k.inc_a();
-  k.sta(abx(kRowBelow + 2));
-  k.inc(TextCursor);
-  k.inc(TextCursor);
+  k.adc<16, 16>(imm(kWideLower));
+  k.sta<16, 16>(abx(kRowBelow));
+  k.inc_a<16, 16>();
+  k.sta<16, 16>(abx(kRowBelow + 2));
+  k.inc<16, 16>(TextCursor);
+  k.inc<16, 16>(TextCursor);
   k.sep(0x20);
-  k.plx();
+  k.plx<8, 16>();
   KIT_JMP(0xC3AF);
   KIT_BLOCK(0xC43C);
-  k.lda(imm(kUnknown));
+  k.lda<8, 16>(imm(kUnknown));
   KIT_BRA(0xC3FB);
 
   KIT_BLOCK(0xC55B);  // a narrow glyph: one cell over one
-  k.phx();
+  k.phx<8, 16>();
   k.rep(0x20);
-  k.tay();
+  k.tay<16, 16>();
   cell_address(k);
-  k.tya();
-  k.and_(imm(0x007F));
-  k.cmp(imm(kGlyphMirrored));
+  k.tya<16, 16>();
+  k.and_<16, 16>(imm(0x007F));
+  k.cmp<16, 16>(imm(kGlyphMirrored));
   KIT_BEQ(0xC58A);
   KIT_BLOCK(0xC570);
-  k.cmp(imm(kGlyphStretched));
+  k.cmp<16, 16>(imm(kGlyphStretched));
   KIT_BEQ(0xC5A1);
   KIT_BLOCK(0xC575);
   k.clc();
-  k.adc(imm(kNarrowUpper));
-  k.ora(TextPalette);
-  k.ora(imm(kPriority));
-  k.sta(abx(0x0000));
+  k.adc<16, 16>(imm(kNarrowUpper));
+  k.ora<16, 16>(TextPalette);
+  k.ora<16, 16>(imm(kPriority));
+  k.sta<16, 16>(abx(0x0000));
   KIT_BLOCK(0xC581);
   k.clc();
-  k.adc(imm(kNarrowLower));
-  k.sta(abx(kRowBelow));
+  k.adc<16, 16>(imm(kNarrowLower));
+  k.sta<16, 16>(abx(kRowBelow));
   KIT_BRA(0xC5B2);
   KIT_BLOCK(0xC58A);  // $64: glyph 5 flipped (the compare left the carry set)
-  k.lda(imm(0x0004));
-  k.adc(imm(kNarrowUpper));
-  k.ora(TextPalette);
-  k.ora(imm(kMirrored));
-  k.sta(abx(0x0000));
+  k.lda<16, 16>(imm(0x0004));
+  k.adc<16, 16>(imm(kNarrowUpper));
+  k.ora<16, 16>(TextPalette);
+  k.ora<16, 16>(imm(kMirrored));
+  k.sta<16, 16>(abx(0x0000));
   k.clc();
-  k.adc(imm(kNarrowLower));
-  k.sta(abx(kRowBelow));
+  k.adc<16, 16>(imm(kNarrowLower));
+  k.sta<16, 16>(abx(kRowBelow));
   KIT_BRA(0xC5B2);
   KIT_BLOCK(0xC5A1);  // $65: glyph $3B's upper tile in both rows
-  k.lda(imm(0x003A));
-  k.adc(imm(kNarrowUpper));
-  k.ora(TextPalette);
-  k.ora(imm(kPriority));
-  k.sta(abx(0x0000));
-  k.sta(abx(kRowBelow));
+  k.lda<16, 16>(imm(0x003A));
+  k.adc<16, 16>(imm(kNarrowUpper));
+  k.ora<16, 16>(TextPalette);
+  k.ora<16, 16>(imm(kPriority));
+  k.sta<16, 16>(abx(0x0000));
+  k.sta<16, 16>(abx(kRowBelow));
   KIT_BLOCK(0xC5B2);
-  k.inc(TextCursor);
+  k.inc<16, 16>(TextCursor);
   KIT_BLOCK(0xC5B4);
   k.sep(0x20);
-  k.plx();
+  k.plx<8, 16>();
   KIT_JMP(0xC3AF);
 }
 
