@@ -591,7 +591,7 @@ void quick_reached(InterpRun& run);
 // the CPU is raised, so that the whole step takes it where it would have.
 inline void quick_follow_sa1(InterpRun& run, Cart* cart) {
   cart_sync_coprocessors(cart, run.cpu->master_cycles);
-  if (sa1_cpu_irq_pending(cart->sa1)) run.quick_until = run.cpu->master_cycles;
+  if (cart->sa1_irq_line) run.quick_until = run.cpu->master_cycles;
 }
 
 // Instructions the step looks at once they ran: indirect jumps, calls and

@@ -140,6 +140,7 @@ bool cart_load(Cart* cart, int kind, const uint8_t* image, uint32_t image_size, 
     case kCartSa1:
       cart->sa1 = sa1_create(cart->rom, cart->rom_size, cart->sram, sram_size);
       sa1_set_level_note(cart->sa1, &cart->sa1_level);
+      sa1_set_irq_note(cart->sa1, &cart->sa1_irq_line);
       cart->sa1_rom_view = sa1_cpu_rom_view(cart->sa1);
       break;
     case kCartSdd1: cart->sdd1 = sdd1_create(cart->rom, image_size); break;

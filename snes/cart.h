@@ -77,6 +77,9 @@ struct Cart {
   // by the SA-1 itself whenever its clock is replaced (reset, snapshot).
   uint64_t sa1_level_clock;
   uint8_t sa1_level;
+  // The SA-1's IRQ line to the CPU as `sa1_cpu_irq_pending` answers it,
+  // kept by the SA-1 at every change, for a caller that polls it often.
+  uint8_t sa1_irq_line;
   const Sa1CpuRomView* sa1_rom_view;  // the SA-1's (cart_load), else null
 };
 
@@ -208,6 +211,9 @@ void sa1_follow_cpu(Sa1* sa1, uint32_t cpu_bus_address, uint64_t target);
 // snapshot load), for a caller that skips syncs to the clock it last
 // synced to; null: none.
 void sa1_set_level_note(Sa1* sa1, uint8_t* note);
+// A byte the SA-1 keeps equal to `sa1_cpu_irq_pending` (set at once); null:
+// none.
+void sa1_set_irq_note(Sa1* sa1, uint8_t* note);
 uint8_t sa1_cpu_read(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t open_bus);
 void sa1_cpu_write(Sa1* sa1, uint8_t bank, uint16_t offset, uint8_t value);
 uint8_t* sa1_cpu_memory_ptr(Sa1* sa1, uint8_t bank, uint16_t offset);

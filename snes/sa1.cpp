@@ -356,6 +356,7 @@ void shared_register_write(Sa1* s, uint16_t address, uint8_t v) {
         if (r.dma_type1) {
           r.conv_irq_flag = 1;
           s->conv1_active = 1;
+          sa1_note_irq_line(s);
         }
       } else if (!r.dma_dest_bwram) {
         sa1_run_normal_dma(s);
@@ -402,10 +403,12 @@ void snes_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2201:
       r.sa1_to_snes_irq_en = v >> 7;
       r.conv_irq_en = (v >> 5) & 1;
+      sa1_note_irq_line(s);
       break;
     case 0x2202:
       if (v & 0x80) r.irq_to_snes_flag = 0;
       if (v & 0x20) r.conv_irq_flag = 0;
+      sa1_note_irq_line(s);
       break;
     case 0x2203: set_low(r.sa1_reset_vec, v); break;
     case 0x2204: set_high(r.sa1_reset_vec, v); break;
@@ -441,6 +444,7 @@ void sa1_register_write(Sa1* s, uint16_t address, uint8_t v) {
     case 0x2209:
       r.irq_to_snes_req = v >> 7;
       if (v & 0x80) r.irq_to_snes_flag = 1;
+      sa1_note_irq_line(s);
       r.snes_irq_override = (v >> 6) & 1;
       r.snes_nmi_override = (v >> 4) & 1;
       r.msg_to_snes = v & 0x0F;
@@ -815,6 +819,12 @@ int sa1_cpu_irq_pending(Sa1* sa1) {
   return (r.sa1_to_snes_irq_en & r.irq_to_snes_flag) | (r.conv_irq_en & r.conv_irq_flag);
 }
 
+void sa1_set_irq_note(Sa1* sa1, uint8_t* note) {
+  if (!sa1) return;
+  sa1->irq_note = note;
+  if (note) *note = uint8_t(sa1_cpu_irq_pending(sa1));
+}
+
 bool sa1_cpu_irq_enabled(const Sa1* sa1) { return sa1 && (sa1->regs.sa1_to_snes_irq_en || sa1->regs.conv_irq_en); }
 
 void sa1_set_cpu_bus_address(Sa1* sa1, uint32_t address) {
@@ -906,6 +916,7 @@ void sa1_reset(Sa1* sa1) {
   // The machine's clock runs on through a reset: the next sync anchors.
   s->anchored = 0;
   if (s->level_note) *s->level_note = 0;
+  sa1_note_irq_line(s);
   work_out_waits(s);
   sa1_rebuild_pages(s);
 }
@@ -1642,6 +1653,7 @@ void sa1_saveload(Sa1* sa1, StateStream* ss) {
     s->anchored = s->clock != 0;
     s->nmi_taken = s->regs.nmi_from_snes_flag;
     if (s->level_note) *s->level_note = 0;
+    sa1_note_irq_line(s);
     work_out_waits(s);
     sa1_rebuild_pages(s);
   }

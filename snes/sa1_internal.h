@@ -141,6 +141,7 @@ struct Sa1 {
   // stopped) as one word where the record keeps them side by side, else null.
   const uint8_t* state_word;
   uint8_t* level_note;       // cleared when the clock is replaced
+  uint8_t* irq_note;         // the CPU's IRQ line, kept at every change (`sa1_note_irq_line`)
   uint8_t kind_wait[4];      // wait cycles of an access by page kind, for cpu_bus_address
   // A pass that leaves the SA-1 as it found it (sa1_sync): its master
   // clocks under each of the last two sets of waits (0: none known), what
@@ -183,6 +184,14 @@ struct Sa1 {
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte
 };
+
+// The CPU's IRQ line into the note after a change of the flags or enables
+// that make it (`sa1_cpu_irq_pending`).
+inline void sa1_note_irq_line(Sa1* s) {
+  if (s->irq_note)
+    *s->irq_note = uint8_t((s->regs.sa1_to_snes_irq_en & s->regs.irq_to_snes_flag) |
+                           (s->regs.conv_irq_en & s->regs.conv_irq_flag));
+}
 
 // ---- shared by the bus and the units
 

@@ -472,6 +472,50 @@ TEST_F(Sa1Test, InterruptsBothWaysWithVectorOverrides) {
   EXPECT_EQ(R(0x002300), 0x45);
 }
 
+// The board's copy of the IRQ line, which the CPU side polls after every
+// step, against the line itself through every way the flags and enables
+// change: both sides' register writes, the character conversion's flag, a
+// snapshot load and a reset.
+TEST_F(Sa1Test, BoardsIrqLineFollowsEveryChangeOfTheLine) {
+  Load();
+  struct Case {
+    const char* what;
+    bool sa1_side;
+    uint32_t address;
+    uint8_t value;
+    uint8_t line;
+  };
+  const Case cases[] = {
+      {"SA-1 raises its IRQ, not enabled", true, 0x002209, 0x80, 0},
+      {"enabled", false, 0x002201, 0x80, 1},
+      {"acked", false, 0x002202, 0x80, 0},
+      {"raised again", true, 0x002209, 0x80, 1},
+      {"disabled, the flag kept", false, 0x002201, 0x00, 0},
+      {"conversion IRQ enabled, none raised", false, 0x002201, 0x20, 0},
+      {"conversion set up (type 1, character mode)", true, 0x002230, 0xB0, 0},
+      {"conversion started: its flag", true, 0x002236, 0x00, 1},
+      {"conversion acked", false, 0x002202, 0x20, 0},
+      {"both enabled, the SA-1's flag still up", false, 0x002201, 0xA0, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.sa1_side) SW(c.address, c.value);
+    else W(c.address, c.value);
+    EXPECT_EQ(cart_->sa1_irq_line, c.line) << c.what;
+    EXPECT_EQ(cart_->sa1_irq_line, sa1_cpu_irq_pending(sa1_)) << c.what;
+  }
+  std::vector<uint8_t> image(kSa1SnapshotBytes + 64);
+  StateStream out = StateStreamMemory(image.data(), image.size(), true);
+  sa1_saveload(sa1_, &out);
+  W(0x002202, 0x80);
+  EXPECT_EQ(cart_->sa1_irq_line, 0);
+  StateStream in = StateStreamMemory(image.data(), image.size(), false);
+  sa1_saveload(sa1_, &in);
+  EXPECT_EQ(cart_->sa1_irq_line, 1) << "the loaded flags";
+  sa1_reset(sa1_);
+  EXPECT_EQ(cart_->sa1_irq_line, 0) << "reset";
+  EXPECT_EQ(sa1_cpu_irq_pending(sa1_), 0);
+}
+
 TEST_F(Sa1Test, NmiIsTakenOncePerRequestThroughItsOwnVector) {
   Load();
   // The handler counts and leaves the flag set the first two times.
