@@ -467,7 +467,32 @@ struct GuestOps {
 
   // -------- paced data accesses
   KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out()); }
-  KIT_OP void wr8(Ea e, uint8_t v) { cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out()); }
+  // A store whose offset the body knows (an absolute operand) to a register
+  // of the PPU, the CPU or a DMA channel goes straight to its unit's way
+  // (cpu_write8_paced_unit) where the bank is a system bank.
+  KIT_OP void wr8(Ea e, uint8_t v) {
+    const uint8_t bank = uint8_t(e.a >> 16);
+    const uint16_t offset = uint16_t(e.a);
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone && !(bank & 0x40))
+      return unit_store8(bank, offset, v);
+    cpu_write8_paced_via(s, bank, offset, v, out());
+  }
+  KIT_OP void unit_store8(uint8_t bank, uint16_t offset, uint8_t v) {
+    switch (kit_register_unit(offset, 1)) {
+      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
+      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
+      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
+      case KitRegUnit::kNone: break;
+    }
+  }
+  KIT_OP void unit_store16(uint8_t bank, uint16_t offset, uint16_t v) {
+    switch (kit_register_unit(offset, 2)) {
+      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
+      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
+      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
+      case KitRegUnit::kNone: break;
+    }
+  }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
   // What stays out of line here runs on operations over the record
@@ -489,6 +514,8 @@ struct GuestOps {
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone && !(bank & 0x40))
+      return unit_store16(bank, offset, v);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {
