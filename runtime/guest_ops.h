@@ -469,11 +469,13 @@ struct GuestOps {
   KIT_OP uint8_t rd8(Ea e) { return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out()); }
   // A store whose offset the body knows (an absolute operand) to a register
   // of the PPU, the CPU or a DMA channel goes straight to its unit's way
-  // (cpu_write8_paced_unit) where the bank is a system bank.
+  // (cpu_write8_paced_unit, which takes a bank with bit 6 set, work RAM
+  // among them, the full way): one call out of line, as any other store
+  // outside work RAM.
   KIT_OP void wr8(Ea e, uint8_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone && !(bank & 0x40))
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone)
       return unit_store8(bank, offset, v);
     cpu_write8_paced_via(s, bank, offset, v, out());
   }
@@ -514,7 +516,7 @@ struct GuestOps {
   KIT_OP void wr16(Ea e, uint16_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone && !(bank & 0x40))
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone)
       return unit_store16(bank, offset, v);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
