@@ -42,6 +42,13 @@ RoutineResult no_run_call_frame(CpuState*, uint32_t, uint32_t, uint8_t, uint32_t
 RoutineResult no_dispatch_tail(CpuState*, uint32_t, uint32_t, uint16_t, uint8_t) { return 0; }
 RoutineResult no_dispatch_popped_return(CpuState*, uint32_t, uint32_t, uint16_t) { return 0; }
 
+// The unit stores' stand-ins: the register layer's plain functions as
+// handed over.
+void unit_stand_in(uint16_t address, uint8_t value) { g_kit.machine_links.write_reg(address, value); }
+void unit_stand_in_word(uint16_t address, uint16_t value) { g_kit.machine_links.write_reg_word(address, value); }
+constexpr KitRegisterUnits kUnitStandIns{unit_stand_in,      unit_stand_in,      unit_stand_in,
+                                         unit_stand_in_word, unit_stand_in_word, unit_stand_in_word};
+
 constexpr KitMachineLinks kNoMachine{no_reg_read,       no_reg_write, no_reg_word_read,
                                      no_reg_word_write, no_rom,       no_watchdog};
 constexpr KitInterpreterLinks kNoInterpreter{no_run_call, no_run_call_frame, no_dispatch_tail,
@@ -56,6 +63,7 @@ constexpr KitState kit_state_at_start() {
   KitState k{};
   k.machine_links = kNoMachine;
   k.interpreter_links = kNoInterpreter;
+  k.register_units = kUnitStandIns;
   return k;
 }
 }  // namespace
@@ -75,6 +83,18 @@ void kit_link_machine(const KitMachineLinks* links) {
   take(l.write_reg_word, given.write_reg_word, kNoMachine.write_reg_word);
   take(l.rom_ptr, given.rom_ptr, kNoMachine.rom_ptr);
   take(l.watchdog_check, given.watchdog_check, kNoMachine.watchdog_check);
+  kit_link_register_units(nullptr);  // the unit stores call these again
+}
+
+void kit_link_register_units(const KitRegisterUnits* units) {
+  const KitRegisterUnits given = units ? *units : KitRegisterUnits{};
+  KitRegisterUnits& u = g_kit.register_units;
+  take(u.ppu, given.ppu, kUnitStandIns.ppu);
+  take(u.cpu, given.cpu, kUnitStandIns.cpu);
+  take(u.dma, given.dma, kUnitStandIns.dma);
+  take(u.ppu_word, given.ppu_word, kUnitStandIns.ppu_word);
+  take(u.cpu_word, given.cpu_word, kUnitStandIns.cpu_word);
+  take(u.dma_word, given.dma_word, kUnitStandIns.dma_word);
 }
 
 void kit_link_interpreter(const KitInterpreterLinks* links) {

@@ -396,6 +396,21 @@ struct KitMachineLinks {
   const uint8_t* (*rom_ptr)(uint32_t address24);
   void (*watchdog_check)();
 };
+// The register layer's stores by unit: a native store to a register of the
+// PPU ($2100-$213F), of the CPU ($4200-$421F) or of a DMA channel
+// ($4300-$437F) is what WriteReg or WriteRegWord does there, without the
+// walk through the other regions. Each takes WriteReg's (or
+// WriteRegWord's) arguments: until the machine wiring hands its own over
+// (kit_link_register_units, recomp_hw.h), and again after every
+// kit_link_machine, each calls the write_reg or write_reg_word handed over.
+struct KitRegisterUnits {
+  void (*ppu)(uint16_t address, uint8_t value);  // $2100-$213F
+  void (*cpu)(uint16_t address, uint8_t value);  // $4200-$421F
+  void (*dma)(uint16_t address, uint8_t value);  // $4300-$437F
+  void (*ppu_word)(uint16_t address, uint16_t value);  // a word at $2100-$213E
+  void (*cpu_word)(uint16_t address, uint16_t value);  // a word at $4200-$421E
+  void (*dma_word)(uint16_t address, uint16_t value);  // a word at $4300-$437E
+};
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);
   RoutineResult (*run_call_frame)(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
@@ -440,6 +455,7 @@ struct KitState {
   std::vector<uint32_t> withdrawn;  // the ROM guard's withdrawn entries (rom_guard.cpp)
   KitMachineLinks machine_links;
   KitInterpreterLinks interpreter_links;
+  KitRegisterUnits register_units;
   // The pages of `g_ram` (512 bytes each) stored to since the last rollback
   // blob; the machine marks its own stores here too (Snes::wram_written).
   WrittenPages wram_written;
@@ -456,6 +472,7 @@ inline constexpr uint32_t kWramPageShift = 9;
 inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWramPageShift); }
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
+inline constexpr KitRegisterUnits& g_kit_register_units = g_kit.register_units;
 inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;
 inline constexpr RecompShadowNames g_recomp_stack{&g_kit.recomp_shadow};
 inline constexpr RecompShadowColumn<&RecompFrameFacts::entry_s> g_cpu_entry_s{&g_kit.recomp_shadow};

@@ -482,9 +482,34 @@ struct GuestOps {
         return uint8_t(v);
     return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out());
   }
+  // A store whose offset the body knows (an absolute operand) to a register
+  // of the PPU, the CPU or a DMA channel goes straight to its unit's way
+  // (cpu_write8_paced_unit, which takes a bank with bit 6 set, work RAM
+  // among them, the full way): one call out of line, as any other store
+  // outside work RAM.
   KIT_OP void wr8(Ea e, uint8_t v) {
-    if (e.sram && cpu_write_paced_sram<1>(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out())) return;
-    cpu_write8_paced_via(s, uint8_t(e.a >> 16), uint16_t(e.a), v, out());
+    const uint8_t bank = uint8_t(e.a >> 16);
+    const uint16_t offset = uint16_t(e.a);
+    if (e.sram && cpu_write_paced_sram<1>(s, bank, offset, v, out())) return;
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone)
+      return unit_store8(bank, offset, v);
+    cpu_write8_paced_via(s, bank, offset, v, out());
+  }
+  KIT_OP void unit_store8(uint8_t bank, uint16_t offset, uint8_t v) {
+    switch (kit_register_unit(offset, 1)) {
+      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
+      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
+      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
+      case KitRegUnit::kNone: break;
+    }
+  }
+  KIT_OP void unit_store16(uint8_t bank, uint16_t offset, uint16_t v) {
+    switch (kit_register_unit(offset, 2)) {
+      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
+      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
+      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
+      case KitRegUnit::kNone: break;
+    }
   }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
@@ -510,6 +535,8 @@ struct GuestOps {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (e.sram && cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone)
+      return unit_store16(bank, offset, v);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {

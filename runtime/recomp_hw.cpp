@@ -638,18 +638,99 @@ RT_ALWAYS_INLINE inline auto at_start_when_quiet(CpuState* s, uint64_t now, Acce
   s->master_cycles = start;
   return access_then_resume(s, now, start, access);
 }
-template <int N>
+// A store of N bytes to a register of the B bus, the CPU ($4200-$421F) or
+// the DMA channels: the store of the register's unit where both bytes lie
+// in it, else the register layer's plain function.
+template <int N, KitRegUnit U = KitRegUnit::kNone>
+RT_ALWAYS_INLINE inline auto unit_store(uint16_t offset) {
+  const KitRegisterUnits& u = g_kit_register_units;
+  if constexpr (U != KitRegUnit::kNone) {
+    if constexpr (N == 1) return U == KitRegUnit::kPpu ? u.ppu : U == KitRegUnit::kCpu ? u.cpu : u.dma;
+    else return U == KitRegUnit::kPpu ? u.ppu_word : U == KitRegUnit::kCpu ? u.cpu_word : u.dma_word;
+  } else if constexpr (N == 1) {
+    if (uint16_t(offset - 0x2100) < 0x40) return u.ppu;
+    if (uint16_t(offset - 0x4300) < 0x80) return u.dma;
+    if (uint16_t(offset - 0x4200) < 0x20) return u.cpu;
+    return g_kit_machine.write_reg;
+  } else {
+    if (uint16_t(offset - 0x2100) < 0x3F) return u.ppu_word;
+    if (uint16_t(offset - 0x4300) < 0x7F) return u.dma_word;
+    if (uint16_t(offset - 0x4200) < 0x1F) return u.cpu_word;
+    return g_kit_machine.write_reg_word;
+  }
+}
+
+// The store where a pause may fall due before the instruction's start
+// (at_instruction_start); out of line, so that the plain way keeps few
+// values across its call.
+template <class Store, class Value>
+__attribute__((noinline)) void store_paying_pauses(CpuState* s, Store store, uint16_t offset, Value value) {
+  at_instruction_start(s, [&] { store(offset, value); });
+}
+
+// What a register store does to a general DMA's hold (note_dma_hold),
+// known before the store: nothing, laid at the clock the store leaves
+// (followed or not), or lifted.
+enum class HoldAfter : uint8_t { kKeep, kLay, kLayFollowed, kLift };
+template <int N, KitRegUnit U>
+RT_ALWAYS_INLINE inline HoldAfter hold_after(uint64_t before, uint16_t offset, uint16_t value) {
+  const bool cpu = U == KitRegUnit::kNone || U == KitRegUnit::kCpu;
+  if (cpu && __builtin_expect(uint16_t(offset - 0x420A) < 2, 0) && (N == 2 || offset == 0x420B)) {
+    // The low byte first: MDMAEN as the high byte is the last write.
+    const bool mdmaen = offset == 0x420B ? (value & 0xFF) != 0 : (value >> 8) != 0;
+    if (!mdmaen) return HoldAfter::kLift;
+    return N == 2 && offset == 0x420B ? HoldAfter::kLayFollowed : HoldAfter::kLay;
+  }
+  // Another write right after the hold's (nothing between but its own
+  // access) marks it followed; a store to a register cannot move the hold.
+  const KitDmaHold& h = g_kit_dma_hold;
+  return h.clock == before && before != 0 ? HoldAfter::kLayFollowed : HoldAfter::kKeep;
+}
+RT_ALWAYS_INLINE inline void hold_apply(const CpuState* s, HoldAfter after) {
+  KitDmaHold& h = g_kit_dma_hold;
+  if (__builtin_expect(after == HoldAfter::kKeep, 1)) return;
+  if (after == HoldAfter::kLift) h = {0, false};
+  else h = {s->master_cycles, after == HoldAfter::kLayFollowed};
+}
+
+// A store to a timed register of the bus_register_store ranges: the access
+// time (6 master clocks a byte), then the unit's store at the instruction's
+// start. MDMAEN ($420B) lays or lifts a general DMA's hold as
+// write8_paced_register and write16_paced_register do. Only the record, the
+// clock's resumption and what follows the store are kept across its call.
+template <int N, KitRegUnit U = KitRegUnit::kNone>
 RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
   const uint64_t before = s->master_cycles;
   const uint64_t now = before + 6 * N;
   s->master_cycles = now;
   recomp_bus_detail::note(bank, offset);
   s->open_bus = uint8_t(value);
-  count_register_access(offset);
-  if constexpr (N == 1) at_start_when_quiet(s, now, [&] { g_kit_machine.write_reg(offset, uint8_t(value)); });
-  else at_start_when_quiet(s, now, [&] { g_kit_machine.write_reg_word(offset, value); });
-  note_dma_hold(s, before, -1, false);
+  if constexpr (U == KitRegUnit::kNone) count_register_access(offset);
+  else g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const auto store = unit_store<N, U>(offset);
+  const HoldAfter after = hold_after<N, U>(before, offset, value);
+  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0)) {
+    if constexpr (N == 1) store_paying_pauses(s, store, offset, uint8_t(value));
+    else store_paying_pauses(s, store, offset, value);
+  } else {
+    const uint64_t resume = now - start;
+    s->master_cycles = start;
+    if constexpr (N == 1) store(offset, uint8_t(value));
+    else store(offset, value);
+    s->master_cycles += resume;
+  }
+  hold_apply(s, after);
   if constexpr (N == 2) s->open_bus = uint8_t(value >> 8);
+}
+// The stores that take bus_register_store: the B bus and $4200-$43FF (the
+// CPU's registers, MDMAEN among them, and the DMA channels), every one a
+// timed register of 6 master clocks a byte.
+inline bool store_register(uint8_t bank, uint16_t offset) {
+  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
+         (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4200) < 0x200);
 }
 template <int N>
 RT_ALWAYS_INLINE inline uint16_t bus_register_load(CpuState* s, uint8_t bank, uint16_t offset) {
@@ -754,14 +835,34 @@ __attribute__((noinline)) void write16_paced_register(CpuState* s, uint8_t bank,
 }  // namespace
 
 void cpu_write8_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<1>(s, bank, offset, value);
+  if (__builtin_expect(store_register(bank, offset), 1)) return bus_register_store<1>(s, bank, offset, value);
   write8_paced_register(s, bank, offset, value);
 }
 
 void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (__builtin_expect(bus_register(bank, offset), 1)) return bus_register_store<2>(s, bank, offset, value);
+  if (__builtin_expect(store_register(bank, offset), 1)) return bus_register_store<2>(s, bank, offset, value);
   write16_paced_register(s, bank, offset, value);
 }
+
+template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (__builtin_expect(!(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) &&
+                           system_bank(bank), 1))
+    return bus_register_store<1, U>(s, bank, offset, value);
+  cpu_write8_paced_full(s, bank, offset, value);
+}
+template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(!(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) &&
+                           system_bank(bank), 1))
+    return bus_register_store<2, U>(s, bank, offset, value);
+  cpu_write16_paced_full(s, bank, offset, value);
+}
+template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);
+template void cpu_write8_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint8_t);
+template void cpu_write8_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint8_t);
+template void cpu_write16_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint16_t);
+template void cpu_write16_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint16_t);
+template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint16_t);
+
 
 namespace {
 void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {

@@ -45,6 +45,9 @@ inline constexpr RecompBusBackend& g_recomp_bus = g_kit.recomp_bus;
 // null record or field leaves the kit's stand-in).
 void kit_link_machine(const KitMachineLinks* links);
 void kit_link_interpreter(const KitInterpreterLinks* links);
+// Hands over the register layer's stores by unit (KitRegisterUnits,
+// cpu_state.h; a copy is kept, a null record or field leaves the stand-in).
+void kit_link_register_units(const KitRegisterUnits* units);
 
 // The register layer (defined with the machine wiring, not in this library;
 // the kit reaches it through g_kit_machine).
@@ -158,6 +161,29 @@ uint8_t cpu_read8_known_register(CpuState* state, uint8_t bank, uint16_t offset,
 uint16_t cpu_read16_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
 void cpu_write16_full(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+// The unit of a store of `bytes` (1 or 2) at a system bank's `offset`
+// whose bytes all lie in the PPU's registers ($2100-$213F), the CPU's
+// ($4200-$421F) or a DMA channel's ($4300-$437F); kNone elsewhere.
+enum class KitRegUnit : uint8_t { kNone, kPpu, kCpu, kDma };
+constexpr KitRegUnit kit_register_unit(uint16_t offset, int bytes) {
+  const uint16_t last = uint16_t(bytes - 1);
+  if (uint16_t(offset - 0x2100) < 0x40 - last) return KitRegUnit::kPpu;
+  if (uint16_t(offset - 0x4200) < 0x20 - last) return KitRegUnit::kCpu;
+  if (uint16_t(offset - 0x4300) < 0x80 - last) return KitRegUnit::kDma;
+  return KitRegUnit::kNone;
+}
+// The paced store of native code at an offset known to lie in unit U
+// (kit_register_unit): what cpu_write8_paced_full and cpu_write16_paced_full
+// do there, without finding the unit; in a bank with bit 6 set, or with a
+// log or diagnostic to feed, their way.
+template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);
+template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* state, uint8_t bank, uint16_t offset, uint16_t value);
+extern template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);
+extern template void cpu_write8_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint8_t);
+extern template void cpu_write8_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint8_t);
+extern template void cpu_write16_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint16_t);
+extern template void cpu_write16_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint16_t);
+extern template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint16_t);
 uint8_t cpu_read8_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);

@@ -93,7 +93,7 @@ uint8_t ReadReg(uint16_t address) { return ReadRegOpenBus(address, g_cpu.open_bu
 // ---------------------------------------------------------------- [SECTION] register writes
 
 namespace {
-// Every register but the PPU's and the DMA channels'.
+// Every register but the PPU's, the DMA channels' and the CPU's.
 __attribute__((noinline)) void write_other_reg(Snes* snes, uint16_t address, uint8_t value) {
   Cart* cart = snes ? snes->cart : nullptr;
   if (snes) snes_sync_master_clock(snes, g_cpu.master_cycles);
@@ -129,6 +129,11 @@ __attribute__((noinline)) void write_other_reg(Snes* snes, uint16_t address, uin
 }  // namespace
 
 namespace {
+// The sync of a store to the DMA channels or the CPU's registers: the quiet
+// rest of the line in line, else the walk that notes it.
+inline void sync_for_store(Snes* snes) {
+  if (!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles)) snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
+}
 // A store to a PPU register ($2100-$213F), the beam synced.
 inline void write_ppu_synced(Snes* snes, uint8_t reg, uint8_t value) {
   if ((reg & 0xFE) == 0x18) return ppu_vram_data_write(snes->ppu, reg & 1, value);
@@ -140,26 +145,39 @@ __attribute__((noinline)) void write_ppu_walk(Snes* snes, uint8_t reg, uint8_t v
   write_ppu_synced(snes, reg, value);
 }
 __attribute__((noinline)) void write_dma_reg(Snes* snes, uint16_t address, uint8_t value) {
-  snes_sync_master_clock(snes, g_cpu.master_cycles);
+  sync_for_store(snes);
   dma_write(snes->dma, address, value);
   if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
     sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
 }
 }  // namespace
 
+namespace {
+// A store to a PPU register whose sync is answered in line makes only tail
+// calls.
+inline void write_ppu_reg(Snes* snes, uint16_t address, uint8_t value) {
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles), 0))
+    return write_ppu_walk(snes, uint8_t(address), value);
+  return write_ppu_synced(snes, uint8_t(address), value);
+}
+// A store to one of the CPU's registers ($4200-$421F), as write_other_reg
+// makes it there.
+inline void write_cpu_reg(Snes* snes, uint16_t address, uint8_t value) {
+  sync_for_store(snes);
+  if (address == 0x420D) g_memsel = value & 1;
+  snes_writeReg(snes, address, value);
+}
+}  // namespace
+
 void WriteReg(uint16_t address, uint8_t value) {
   Snes* snes = g_snes;
-  // The PPU's registers and the DMA channels' (most of what the game
-  // writes) straight to their unit: no coprocessor window, mod hook or APU
-  // port lies among them. A PPU store whose sync is answered in line makes
-  // only tail calls.
+  // The PPU's registers, the DMA channels' and the CPU's (most of what the
+  // game writes) straight to their unit: no coprocessor window, mod hook or
+  // APU port lies among them.
   if (__builtin_expect(snes != nullptr, 1)) {
-    if (uint16_t(address - 0x2100) < 0x40) {
-      if (__builtin_expect(!snes_sync_master_clock_in_line(snes, g_cpu.master_cycles), 0))
-        return write_ppu_walk(snes, uint8_t(address), value);
-      return write_ppu_synced(snes, uint8_t(address), value);
-    }
+    if (uint16_t(address - 0x2100) < 0x40) return write_ppu_reg(snes, address, value);
     if ((address & 0xFF80) == 0x4300) return write_dma_reg(snes, address, value);
+    if (uint16_t(address - 0x4200) < 0x20) return write_cpu_reg(snes, address, value);
   }
   write_other_reg(snes, address, value);
 }
@@ -241,9 +259,10 @@ inline void write_ppu_word(Snes* snes, uint16_t address, uint16_t value) {
 // A word store to two DMA channel registers ($4300-$437F).
 __attribute__((noinline)) void write_dma_word(Snes* snes, uint16_t address, uint16_t value) {
   const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
-  snes_sync_master_clock(snes, g_cpu.master_cycles);
-  dma_write(snes->dma, address, lo);
+  sync_for_store(snes);
   const bool sdd1 = snes->cart && snes->cart->kind == kCartSdd1;
+  if (__builtin_expect(!sdd1 && synced_for_second_byte(snes), 1)) return dma_write_word(snes->dma, address, value);
+  dma_write(snes->dma, address, lo);
   if (__builtin_expect(sdd1, 0)) sdd1_dma_channel_write(snes->cart->sdd1, address, lo);
   if (__builtin_expect(!synced_for_second_byte(snes), 0)) return WriteReg(uint16_t(address + 1), hi);
   dma_write(snes->dma, uint16_t(address + 1), hi);
@@ -260,6 +279,43 @@ void WriteRegWord(uint16_t address, uint16_t value) {
     if (uint16_t(address - 0x4300) < 0x7F) return write_dma_word(snes, address, value);
   }
   write_other_word(address, value);
+}
+
+// ---------------------------------------------------------------- [SECTION] stores by unit
+
+namespace {
+// The kit's stores by unit (KitRegisterUnits): each what WriteReg or
+// WriteRegWord does for an address of its unit, nothing without a machine.
+void store_ppu(uint16_t address, uint8_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_ppu_reg(snes, address, value);
+}
+void store_cpu(uint16_t address, uint8_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_cpu_reg(snes, address, value);
+}
+void store_dma(uint16_t address, uint8_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_reg(snes, address, value);
+}
+void store_ppu_word(uint16_t address, uint16_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_ppu_word(snes, address, value);
+}
+// Two byte stores, each synced, as two WriteReg calls make them.
+void store_cpu_word(uint16_t address, uint16_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) {
+    write_cpu_reg(snes, address, uint8_t(value));
+    write_cpu_reg(snes, uint16_t(address + 1), uint8_t(value >> 8));
+  }
+}
+void store_dma_word(uint16_t address, uint16_t value) {
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_word(snes, address, value);
+}
+}  // namespace
+
+KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
+  // Here WriteReg and WriteRegWord are this file's own, whatever a program
+  // links in their place elsewhere.
+  if (write == &WriteReg && write_word == &WriteRegWord)
+    return {store_ppu, store_cpu, store_dma, store_ppu_word, store_cpu_word, store_dma_word};
+  return {write, write, write, write_word, write_word, write_word};
 }
 
 namespace {

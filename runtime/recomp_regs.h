@@ -36,5 +36,11 @@ uint8_t ReadReg(uint16_t address);
 // RomPtr answers it.
 const uint8_t* IndirPtr_Slow(uint32_t pointer24, uint16_t index);
 void MemCpy(void* dst, const void* src, uint32_t length);
+// The kit's stores by unit (KitRegisterUnits, cpu_state.h) for the plain
+// functions a program links as WriteReg and WriteRegWord: this layer's own
+// stores where both are its own, else `write` and `write_word` in every
+// field, so that a program wrapping the register layer at link time sees
+// every store through its wrap.
+KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
 // Prints "Unreachable!", sets work-RAM byte $1FFFF to 1, returns 0.
 int Unreachable();

@@ -169,6 +169,20 @@ void dma_write(Dma* dma, uint16_t address, uint8_t value) {
   }
 }
 
+void dma_write_word(Dma* dma, uint16_t address, uint16_t value) {
+  if (!dma_debug()) {
+    DmaChannel& ch = dma->channels[(address >> 4) & 7];
+    switch (address & 0x0F) {
+      case 0x2: ch.a_addr = value; return;
+      case 0x5: ch.size = value; return;
+      case 0x8: ch.table_addr = value; return;
+      default: break;
+    }
+  }
+  dma_write(dma, address, uint8_t(value));
+  dma_write(dma, uint16_t(address + 1), uint8_t(value >> 8));
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Byte transfer
 //-----------------------------------------------------------------------------

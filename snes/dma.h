@@ -92,6 +92,10 @@ void dma_reset(Dma* dma);
 // address $4300-$437F: channel = bits 4-6, register = bits 0-3.
 uint8_t dma_read(Dma* dma, uint16_t address);
 void dma_write(Dma* dma, uint16_t address, uint8_t value);
+// A word store at $43x0-$43xE: what dma_write of the low byte, then of the
+// high byte at address + 1, does (a channel's address, byte count or table
+// address in one store).
+void dma_write_word(Dma* dma, uint16_t address, uint16_t value);
 // A general transfer's set-up of `channel` (0-7) as its registers read:
 // B-bus address ($43x1), A-bus address and bank ($43x2-$43x4) and byte
 // count ($43x5/6, 0 = 65536), in one call.

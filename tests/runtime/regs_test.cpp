@@ -1,8 +1,11 @@
 // The register layer and ROM access of native code on the real machine:
 // routing to the PPU, the APU ports, the WRAM port, the CPU registers and
 // DMA; open bus; word accesses; ROM pointers and their off-rails answer.
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "base/state_stream.h"
 #include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
@@ -276,6 +279,158 @@ TEST_F(RegsTest, WordStoresToOneUnitSyncTheSecondByteWhereAnIrqStoppedTheFirst) 
       WriteReg(0x4200, 0x00);
     }
   }
+}
+
+// The kit's stores by unit (their syncs through the quiet rest of a line,
+// the VRAM and DMA word stores in one) leave the machine as the machine's
+// own decoder does, every byte synced on its own: the same program of
+// stores, each at its own guest clock (some across lines, the H-IRQ's dot
+// and into the vertical blank), run both ways on fresh machines, ends in
+// the same snapshot, CPU clock (a DMA's time charged to it), MEMSEL and
+// HDMAEN note.
+TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
+  enum Field { kPpu, kCpu, kDma, kPpuWord, kCpuWord, kDmaWord };
+  struct Store {
+    Field field;
+    uint16_t address, value;
+    uint32_t clocks;  // the guest clock moves on by this much first
+  };
+  const Store program[] = {
+      {kPpu, 0x2100, 0x80, 40},          {kPpu, 0x2115, 0x80, 12},       {kPpuWord, 0x2116, 0x1000, 6},
+      {kPpuWord, 0x2118, 0xBEEF, 700},   {kPpu, 0x2118, 0x12, 6},        {kPpu, 0x2119, 0x34, 1500},
+      {kPpu, 0x2115, 0x0C, 6},           {kPpuWord, 0x2118, 0x5A5A, 6},  {kPpuWord, 0x210D, 0x0123, 3000},
+      {kPpu, 0x2121, 0x10, 6},           {kPpuWord, 0x2122, 0x7FFF, 6},  {kPpuWord, 0x2102, 0x0040, 6},
+      {kPpu, 0x2104, 0x99, 6},           {kPpuWord, 0x213E, 0x0102, 6},  {kCpuWord, 0x4207, 0x0060, 6},
+      {kCpu, 0x4200, 0x11, 6},           {kCpuWord, 0x4202, 0x0C0B, 20}, {kCpuWord, 0x4204, 0x03E8, 6},
+      {kCpu, 0x4206, 0x07, 9000},        {kCpu, 0x420D, 0x01, 6},        {kDmaWord, 0x4300, 0x1801, 6},
+      {kDmaWord, 0x4302, 0x0200, 6},     {kDma, 0x4304, 0x7E, 6},        {kDmaWord, 0x4305, 0x0100, 6},
+      {kPpuWord, 0x2116, 0x2000, 6},     {kCpu, 0x420B, 0x01, 6},        {kDma, 0x437F, 0x44, 2400},
+      {kDmaWord, 0x437E, 0x5566, 6},     {kDmaWord, 0x4305, 0x0040, 6},  {kCpuWord, 0x420A, 0x0100, 6},
+      {kCpu, 0x420C, 0x00, 6},           {kCpuWord, 0x421E, 0x0000, 6},  {kCpu, 0x420D, 0x00, 6},
+      {kCpu, 0x4200, 0x81, 200000},      {kPpu, 0x2100, 0x0F, 6},
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  struct Outcome {
+    std::vector<uint8_t> snapshot;
+    uint64_t clock;
+    uint8_t memsel, hdmaen;
+  } outcome[2];
+  uint64_t start_clock = 0;
+  for (int plain = 0; plain < 2; plain++) {
+    // Each way on a fresh machine.
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
+    start_clock = g_cpu.master_cycles;
+    const KitRegisterUnits units = register_units_for(WriteReg, WriteRegWord);
+    for (const Store& st : program) {
+      g_cpu.master_cycles += st.clocks;
+      const bool word = st.field >= kPpuWord;
+      if (plain) {
+        for (int k = 0; k < (word ? 2 : 1); k++) {
+          const uint16_t address = uint16_t(st.address + k);
+          const uint8_t value = uint8_t(st.value >> 8 * k);
+          snes_sync_master_clock(g_snes, g_cpu.master_cycles);
+          if (address == 0x420D) g_memsel = value & 1;
+          snes_writeIo(g_snes, address, value);
+        }
+        continue;
+      }
+      switch (st.field) {
+        case kPpu: units.ppu(st.address, uint8_t(st.value)); break;
+        case kCpu: units.cpu(st.address, uint8_t(st.value)); break;
+        case kDma: units.dma(st.address, uint8_t(st.value)); break;
+        case kPpuWord: units.ppu_word(st.address, st.value); break;
+        case kCpuWord: units.cpu_word(st.address, st.value); break;
+        case kDmaWord: units.dma_word(st.address, st.value); break;
+      }
+    }
+    outcome[plain] = {snapshot(), g_cpu.master_cycles, g_memsel, g_velkor_last_hdmaen};
+  }
+  EXPECT_GT(outcome[0].clock, start_clock + 216000 + 8 * 0x140);  // both DMAs charged
+  EXPECT_EQ(outcome[0].clock, outcome[1].clock);
+  EXPECT_EQ(outcome[0].memsel, outcome[1].memsel);
+  EXPECT_EQ(outcome[0].hdmaen, outcome[1].hdmaen);
+  ASSERT_EQ(outcome[0].snapshot.size(), outcome[1].snapshot.size());
+  size_t first = 0;
+  while (first < outcome[0].snapshot.size() && outcome[0].snapshot[first] == outcome[1].snapshot[first]) first++;
+  EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+}
+
+namespace unit_log {
+std::vector<std::string> stores;
+void note(const char* who, uint16_t address, uint16_t value) {
+  char line[40];
+  std::snprintf(line, sizeof line, "%s %04X=%04X", who, address, value);
+  stores.push_back(line);
+}
+void ppu(uint16_t a, uint8_t v) { note("ppu", a, v); }
+void cpu(uint16_t a, uint8_t v) { note("cpu", a, v); }
+void dma(uint16_t a, uint8_t v) { note("dma", a, v); }
+void ppu_word(uint16_t a, uint16_t v) { note("ppu_word", a, v); }
+void cpu_word(uint16_t a, uint16_t v) { note("cpu_word", a, v); }
+void dma_word(uint16_t a, uint16_t v) { note("dma_word", a, v); }
+void write(uint16_t a, uint8_t v) { note("write", a, v); }
+void write_word(uint16_t a, uint16_t v) { note("write_word", a, v); }
+}  // namespace unit_log
+
+// Native code's paced stores reach each register through its unit's store
+// where both bytes lie in the unit, else through the register layer's plain
+// function; each byte takes 6 master clocks. A program that wraps the
+// register layer gets its wrap in every field, and kit_link_machine puts
+// the stand-ins back (they call what it handed over).
+TEST_F(RegsTest, PacedStoresReachEachRegisterThroughItsUnit) {
+  KitMachineLinks links = g_kit_machine;
+  links.write_reg = unit_log::write;
+  links.write_reg_word = unit_log::write_word;
+  kit_link_machine(&links);
+  const KitRegisterUnits logged{unit_log::ppu,      unit_log::cpu,      unit_log::dma,
+                                unit_log::ppu_word, unit_log::cpu_word, unit_log::dma_word};
+  kit_link_register_units(&logged);
+  cpu_bus_settle();  // the diagnostics read: no store takes the full way for them
+  struct Case {
+    int bytes;
+    uint16_t address;
+    const char* store;
+  };
+  const Case cases[] = {
+      {1, 0x2100, "ppu 2100=00A5"},      {1, 0x213F, "ppu 213F=00A5"},      {1, 0x2140, "write 2140=00A5"},
+      {1, 0x2180, "write 2180=00A5"},    {1, 0x4200, "cpu 4200=00A5"},      {1, 0x420B, "cpu 420B=00A5"},
+      {1, 0x421F, "cpu 421F=00A5"},      {1, 0x4220, "write 4220=00A5"},    {1, 0x4300, "dma 4300=00A5"},
+      {1, 0x437F, "dma 437F=00A5"},      {1, 0x4380, "write 4380=00A5"},    {2, 0x2118, "ppu_word 2118=C3A5"},
+      {2, 0x213E, "ppu_word 213E=C3A5"}, {2, 0x213F, "write_word 213F=C3A5"}, {2, 0x2140, "write_word 2140=C3A5"},
+      {2, 0x4202, "cpu_word 4202=C3A5"}, {2, 0x421E, "cpu_word 421E=C3A5"}, {2, 0x421F, "write_word 421F=C3A5"},
+      {2, 0x4302, "dma_word 4302=C3A5"}, {2, 0x437E, "dma_word 437E=C3A5"}, {2, 0x437F, "write_word 437F=C3A5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.store);
+    for (uint8_t bank : {0x00, 0x80, 0xBF}) {
+      unit_log::stores.clear();
+      const uint64_t before = g_cpu.master_cycles;
+      if (c.bytes == 1) cpu_write8_paced(s, bank, c.address, 0xA5);
+      else cpu_write16_paced(s, bank, c.address, 0xC3A5);
+      EXPECT_EQ(g_cpu.master_cycles - before, 6u * c.bytes);
+      EXPECT_EQ(g_cpu.open_bus, c.bytes == 1 ? 0xA5 : 0xC3);
+      ASSERT_EQ(unit_log::stores.size(), 1u);
+      EXPECT_EQ(unit_log::stores[0], c.store);
+    }
+  }
+  const KitRegisterUnits wrapped = register_units_for(unit_log::write, unit_log::write_word);
+  for (auto f : {wrapped.ppu, wrapped.cpu, wrapped.dma}) EXPECT_EQ(f, unit_log::write);
+  for (auto f : {wrapped.ppu_word, wrapped.cpu_word, wrapped.dma_word}) EXPECT_EQ(f, unit_log::write_word);
+  kit_link_machine(&links);
+  unit_log::stores.clear();
+  cpu_write8_paced(s, 0x00, 0x2105, 0x01);
+  cpu_write16_paced(s, 0x00, 0x4302, 0x1234);
+  EXPECT_EQ(unit_log::stores, (std::vector<std::string>{"write 2105=0001", "write_word 4302=1234"}));
+  snes_link_kit_machine();
 }
 
 TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
