@@ -195,10 +195,9 @@ struct RecompFrameFacts {
   uint8_t unused[3];
 };
 static_assert(sizeof(RecompFrameFacts) == 8);
-// A frame's facts packed as the word RecompFrameFacts holds (little-endian
-// hosts, as everything we build for).
+// A frame's facts as the one word a push stores.
 constexpr uint64_t recomp_frame_word(uint16_t entry_s, uint8_t entry_s_valid, uint8_t return_frame) {
-  return uint64_t(entry_s) | uint64_t(entry_s_valid) << 16 | uint64_t(return_frame) << 32;
+  return std::bit_cast<uint64_t>(RecompFrameFacts{entry_s, entry_s_valid, 0, return_frame, {0, 0, 0}});
 }
 // The frames lie in one object, so that a push or a pop finds them from one
 // address: each frame's name, and its facts in one word. Before the first

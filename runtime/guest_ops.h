@@ -492,22 +492,21 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     if (e.sram && cpu_write_paced_sram<1>(s, bank, offset, v, out())) return;
     if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone)
-      return unit_store8(bank, offset, v);
+      return unit_store<1>(bank, offset, v);
     cpu_write8_paced_via(s, bank, offset, v, out());
   }
-  KIT_OP void unit_store8(uint8_t bank, uint16_t offset, uint8_t v) {
-    switch (kit_register_unit(offset, 1)) {
-      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
-      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
-      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
-      case KitRegUnit::kNone: break;
-    }
+  // The store of N bytes through unit U's way, out of line.
+  template <int N, KitRegUnit U> KIT_OP void unit_store_by(uint8_t bank, uint16_t offset, uint16_t v) {
+    outside([&](CpuState* r) KIT_LAMBDA {
+      if constexpr (N == 1) cpu_write8_paced_unit<U>(r, bank, offset, uint8_t(v));
+      else cpu_write16_paced_unit<U>(r, bank, offset, v);
+    });
   }
-  KIT_OP void unit_store16(uint8_t bank, uint16_t offset, uint16_t v) {
-    switch (kit_register_unit(offset, 2)) {
-      case KitRegUnit::kPpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kPpu>(r, bank, offset, v); });
-      case KitRegUnit::kCpu: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kCpu>(r, bank, offset, v); });
-      case KitRegUnit::kDma: return outside([&](CpuState* r) KIT_LAMBDA { cpu_write16_paced_unit<KitRegUnit::kDma>(r, bank, offset, v); });
+  template <int N> KIT_OP void unit_store(uint8_t bank, uint16_t offset, uint16_t v) {
+    switch (kit_register_unit(offset, N)) {
+      case KitRegUnit::kPpu: return unit_store_by<N, KitRegUnit::kPpu>(bank, offset, v);
+      case KitRegUnit::kCpu: return unit_store_by<N, KitRegUnit::kCpu>(bank, offset, v);
+      case KitRegUnit::kDma: return unit_store_by<N, KitRegUnit::kDma>(bank, offset, v);
       case KitRegUnit::kNone: break;
     }
   }
@@ -536,7 +535,7 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     if (e.sram && cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
     if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone)
-      return unit_store16(bank, offset, v);
+      return unit_store<2>(bank, offset, v);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {

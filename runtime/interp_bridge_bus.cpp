@@ -436,15 +436,16 @@ inline bool sa1_memory_read(CpuState* cpu, Cart* cart, uint32_t address24, uint8
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   if (g_recomp_bus.cart != cart || g_recomp_bus.board != kBoardSa1 || !cart->sa1) return false;
+  const bool window = system_bank(bank) && offset >= 0x6000 && offset < 0x8000;
+  if (window || (!system_bank(bank) && bank < 0x50)) {  // BW-RAM: the window, banks $40-$4F
+    if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+    if (window || !bridge_rom_ptr(cart, address24)) g_bridge_bus->interp_volatile_read_epoch++;
+    recomp_bus_detail::note(bank, offset);
+    cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
+    *out = cpu->open_bus = sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
+    return true;
+  }
   if (system_bank(bank)) {
-    if (offset >= 0x6000 && offset < 0x8000) {
-      if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
-      g_bridge_bus->interp_volatile_read_epoch++;
-      recomp_bus_detail::note(bank, offset);
-      cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
-      *out = cpu->open_bus = sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
-      return true;
-    }
     const bool iram = offset >= 0x3000 && offset < 0x3800;
     if (!iram && !(offset >= 0x2200 && offset < 0x2400)) return false;
     if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
@@ -459,13 +460,7 @@ inline bool sa1_memory_read(CpuState* cpu, Cart* cart, uint32_t address24, uint8
     *out = value;
     return true;
   }
-  if (bank >= 0x50) return false;
-  if (!bridge_rom_ptr(cart, address24)) g_bridge_bus->interp_volatile_read_epoch++;
-  if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
-  recomp_bus_detail::note(bank, offset);
-  cart_sync_coprocessors(cart, cart->master_clock_source ? *cart->master_clock_source : 0);
-  *out = cpu->open_bus = sa1_cpu_read(cart->sa1, bank, offset, 0xFF);
-  return true;
+  return false;
 }
 
 __attribute__((noinline)) uint8_t other_read(CpuState* cpu, uint32_t address24, const Cart* cart);

@@ -621,9 +621,13 @@ namespace {
 // MDMAEN, no save RAM or ROM there), and the pauses that fall due before
 // the instruction's start (a refresh line, the HDMA the machine runs) taken
 // the plain way only when one may.
+// No log or diagnostic to feed and a system bank: where native code's
+// register accesses may take the plain ways below.
+inline bool plain_system_bank(uint8_t bank) {
+  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank);
+}
 inline bool bus_register(uint8_t bank, uint16_t offset) {
-  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
-         (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4300) < 0x80);
+  return plain_system_bank(bank) && (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4300) < 0x80);
 }
 // at_instruction_start for a clock `now` (the master clock, the access's
 // time charged) where nothing may fall due: no refresh line by the
@@ -647,16 +651,18 @@ RT_ALWAYS_INLINE inline auto unit_store(uint16_t offset) {
   if constexpr (U != KitRegUnit::kNone) {
     if constexpr (N == 1) return U == KitRegUnit::kPpu ? u.ppu : U == KitRegUnit::kCpu ? u.cpu : u.dma;
     else return U == KitRegUnit::kPpu ? u.ppu_word : U == KitRegUnit::kCpu ? u.cpu_word : u.dma_word;
-  } else if constexpr (N == 1) {
-    if (uint16_t(offset - 0x2100) < 0x40) return u.ppu;
-    if (uint16_t(offset - 0x4300) < 0x80) return u.dma;
-    if (uint16_t(offset - 0x4200) < 0x20) return u.cpu;
-    return g_kit_machine.write_reg;
   } else {
-    if (uint16_t(offset - 0x2100) < 0x3F) return u.ppu_word;
-    if (uint16_t(offset - 0x4300) < 0x7F) return u.dma_word;
-    if (uint16_t(offset - 0x4200) < 0x1F) return u.cpu_word;
-    return g_kit_machine.write_reg_word;
+    const KitRegUnit unit = kit_register_unit(offset, N);
+    if constexpr (N == 1)
+      return unit == KitRegUnit::kPpu ? u.ppu
+             : unit == KitRegUnit::kCpu ? u.cpu
+             : unit == KitRegUnit::kDma ? u.dma
+                                        : g_kit_machine.write_reg;
+    else
+      return unit == KitRegUnit::kPpu ? u.ppu_word
+             : unit == KitRegUnit::kCpu ? u.cpu_word
+             : unit == KitRegUnit::kDma ? u.dma_word
+                                        : g_kit_machine.write_reg_word;
   }
 }
 
@@ -729,8 +735,7 @@ RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint1
 // CPU's registers, MDMAEN among them, and the DMA channels), every one a
 // timed register of 6 master clocks a byte.
 inline bool store_register(uint8_t bank, uint16_t offset) {
-  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
-         (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4200) < 0x200);
+  return plain_system_bank(bank) && (uint16_t(offset - 0x2100) < 0x100 || uint16_t(offset - 0x4200) < 0x200);
 }
 template <int N>
 RT_ALWAYS_INLINE inline uint16_t bus_register_load(CpuState* s, uint8_t bank, uint16_t offset) {
@@ -789,8 +794,7 @@ namespace {
 // or diagnostic to feed: what the full path does there, without its walk
 // through the other regions.
 inline bool plain_register_store(uint8_t bank, uint16_t offset) {
-  return !(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) && system_bank(bank) &&
-         uint16_t(offset - 0x2000) < 0x4000;
+  return plain_system_bank(bank) && uint16_t(offset - 0x2000) < 0x4000;
 }
 }  // namespace
 
@@ -845,15 +849,11 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
 }
 
 template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  if (__builtin_expect(!(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) &&
-                           system_bank(bank), 1))
-    return bus_register_store<1, U>(s, bank, offset, value);
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<1, U>(s, bank, offset, value);
   cpu_write8_paced_full(s, bank, offset, value);
 }
 template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (__builtin_expect(!(g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) &&
-                           system_bank(bank), 1))
-    return bus_register_store<2, U>(s, bank, offset, value);
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<2, U>(s, bank, offset, value);
   cpu_write16_paced_full(s, bank, offset, value);
 }
 template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);

@@ -41,13 +41,10 @@ SnesQuietStretch g_snes_quiet{};
 // Past the quiet stretch, while no channel runs HDMA, the lines up to the
 // next one whose start may do more than move the beam (the vertical blank's
 // first line, the next frame's, a line a V-IRQ may fire on) are quiet too:
-// the first clock past them, noted with the stretch (no further than its
-// `until` where there are none). A noting sync crosses them out of line, the
+// the first clock past them, noted with the stretch (`lines_end`; no
+// further than its `until` where there are none). A noting sync crosses them out of line, the
 // beam's line and dot worked out at once, and notes the rest of the line it
 // comes to (sync_across_quiet_lines). Forgetting the stretch forgets them.
-namespace {
-uint64_t s_quiet_lines_end = 0;
-}  // namespace
 constinit MachineState g_machine;
 
 namespace {
@@ -186,6 +183,11 @@ inline bool irq_line(const Snes* snes, uint32_t v) {
   return !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
          (!snes->v_irq_enabled || snes->v_timer == v);
 }
+// The beam at (h, v) may move on quietly: no automatic read starts there
+// and no timer IRQ can fall on its line.
+inline bool quiet_at(const Snes* snes, uint32_t h, uint32_t v) {
+  return !(snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) && !irq_line(snes, v);
+}
 
 // The quiet lines from line v on, where no timer IRQ can fall (the caller
 // has seen that none falls on v, so only a V-IRQ's line can follow): the
@@ -215,9 +217,7 @@ inline void move_across_quiet_lines(Snes* snes, uint32_t h, uint32_t v, uint32_t
 // channel running HDMA: false, changing nothing, otherwise.
 inline bool walk_quiet_lines(Snes* snes, uint32_t clocks) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
-  if (h >= kSnesClocksPerLine || v >= kSnesLinesPerFrame) return false;
-  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
-  if (irq_line(snes, v)) return false;
+  if (h >= kSnesClocksPerLine || v >= kSnesLinesPerFrame || !quiet_at(snes, h, v)) return false;
   if (clocks >= (quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine - h) return false;
   if (!hdma_point_idle(snes)) return false;
   move_across_quiet_lines(snes, h, v, clocks);
@@ -234,10 +234,7 @@ inline bool beam_quiet_step(Snes* snes, uint32_t clocks) {
   if (clocks >= stop - h &&
       (stop == kSnesClocksPerLine || clocks >= kSnesClocksPerLine - h || !hdma_point_idle(snes)))
     return false;
-  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return false;
-  if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
-      (!snes->v_irq_enabled || snes->v_timer == v))
-    return false;
+  if (!quiet_at(snes, h, v)) return false;
   count_down_auto_joy(snes, clocks);
   snes->h_pos = uint16_t(h + clocks);
   snes->in_vblank = v > kLastVisibleLine;
@@ -304,8 +301,7 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
   // the start of the last one before the next line whose start does more.
   const bool idle = snes_switches().beam_quiet_stretch && hdma_point_idle(snes);
   while (consumed < clocks) {
-    if (idle && h < kSnesClocksPerLine && !irq_line(snes, v) &&
-        !(snes->auto_joy_enabled && v == kSnesVblankLine && h == 0)) {
+    if (idle && h < kSnesClocksPerLine && quiet_at(snes, h, v)) {
       const uint32_t last = quiet_lines_stop(snes, v) - 1;
       if (v < last) {
         const uint32_t n = std::min((last - v) * kSnesClocksPerLine - h, clocks - consumed);
@@ -484,26 +480,22 @@ namespace {
 void note_quiet(Snes* snes) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (!snes_switches().beam_quiet_stretch || h >= kSnesClocksPerLine) return;
-  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return;
-  if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) &&
-      (!snes->v_irq_enabled || snes->v_timer == v))
-    return;
+  if (!quiet_at(snes, h, v)) return;
   const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
   const uint64_t line_start = snes->master_clock - h;
   const uint64_t lines_end = line_start + uint64_t(quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine;
-  g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, uint16_t(v)};
-  s_quiet_lines_end = lines_end;
+  g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, lines_end, uint16_t(v)};
 }
 
 // A noting sync past the quiet rest of the line into the quiet lines after
-// it (s_quiet_lines_end), no channel running HDMA now: the beam
+// it (SnesQuietStretch::lines_end), no channel running HDMA now: the beam
 // moved at once and the rest of the line it comes to noted. False, changing
 // nothing, where the sync must walk.
 bool sync_across_quiet_lines(Snes* snes, uint64_t target) {
   const SnesQuietStretch& q = g_snes_quiet;
   const uint64_t now = snes->master_clock;
   const uint32_t h = snes->h_pos, v = snes->v_pos;
-  if (!(target < s_quiet_lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
+  if (!(target < q.lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
         v == q.line))
     return false;
   if (!hdma_point_idle(snes)) return false;
@@ -546,9 +538,7 @@ uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   if (!snes || g_machine.beam_hold) return 0;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   // The same conditions as a quiet step.
-  if (h >= kSnesClocksPerLine) return 0;
-  if (snes->auto_joy_enabled && v == kSnesVblankLine && h == 0) return 0;
-  if (irq_line(snes, v)) return 0;
+  if (h >= kSnesClocksPerLine || !quiet_at(snes, h, v)) return 0;
   // On from stop to stop while passing one does nothing: a visible line's
   // HDMA point with no HDMA channel active, the end of a line that leads
   // to neither the vertical blank nor the next frame nor a line where a

@@ -182,6 +182,7 @@ struct SnesQuietStretch {
   const Snes* machine;
   uint64_t line_start;  // master clock at the line's first dot
   uint64_t until;       // the first clock a sync must walk to
+  uint64_t lines_end;   // the first clock past the quiet lines after it
   uint16_t line;
 };
 extern SnesQuietStretch g_snes_quiet;
