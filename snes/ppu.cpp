@@ -39,6 +39,18 @@ static inline bool is_machine_ppu(const Ppu* ppu) {
   return machine && machine->ppu == ppu;
 }
 
+// Whether a mod watches VRAM data stores: asked of the mod hooks again only
+// when their VRAM member has changed since.
+static inline bool mods_watch_vram() {
+  static void (*seen)(uint16_t) = nullptr;
+  static bool watch = false;
+  if (__builtin_expect(g_mod_hooks.on_vram_write != seen, 0)) {
+    seen = g_mod_hooks.on_vram_write;
+    watch = mod_hooks_watch_vram();
+  }
+  return watch;
+}
+
 //-----------------------------------------------------------------------------
 // [SECTION] Lifecycle
 //-----------------------------------------------------------------------------
@@ -197,7 +209,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
     const uint16_t word = ppu->vram_addr & 0x7FFF;
     if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
         !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
-        !g_ppu_taps.ws_shadow_feed && !mod_hooks_watch_vram()) {
+        !g_ppu_taps.ws_shadow_feed && !mods_watch_vram()) {
       std::memcpy(&ppu->vram[word], values, n);
       written_mark_range(&ppu->vram_written, word, n / 2, 7);
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
@@ -206,7 +218,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
     }
   }
   // The mod hook is asked once, and skipped when no mod watches VRAM.
-  void (*const mods)(uint16_t) = mod_hooks_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
+  void (*const mods)(uint16_t) = mods_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
   if (mods || g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed) {
     for (uint32_t i = 0; i < n; i++) vram_store(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i], mods);
     return;
@@ -442,7 +454,7 @@ __attribute__((noinline)) void vram_data_word_heard(Ppu* ppu, uint16_t value) {
 // address steps after the high byte, else the low byte, the step, the high
 // byte.
 __attribute__((noinline)) void vram_data_word(Ppu* ppu, uint16_t value) {
-  if (g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed || mod_hooks_watch_vram())
+  if (g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed || mods_watch_vram())
     return vram_data_word_heard(ppu, value);
   uint16_t* const vram = ppu->vram;
   const uint16_t a = ppu_vram_effective_addr(ppu);

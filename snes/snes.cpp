@@ -213,13 +213,12 @@ inline void move_across_quiet_lines(Snes* snes, uint32_t h, uint32_t v, uint32_t
   snes->in_vblank = v + lines > kLastVisibleLine;
 }
 
-// A walk that ends inside the quiet lines (quiet_lines_stop) with no
-// channel running HDMA: false, changing nothing, otherwise.
+// A walk that ends inside the quiet lines (quiet_lines_stop), the caller
+// having seen that no channel runs HDMA: false, changing nothing, otherwise.
 inline bool walk_quiet_lines(Snes* snes, uint32_t clocks) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (h >= kSnesClocksPerLine || v >= kSnesLinesPerFrame || !quiet_at(snes, h, v)) return false;
   if (clocks >= (quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine - h) return false;
-  if (!hdma_point_idle(snes)) return false;
   move_across_quiet_lines(snes, h, v, clocks);
   return true;
 }
@@ -291,15 +290,19 @@ inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
 
 // The general walk, step by step from one stop of the beam to the next.
 __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
-  // (With the quiet stretch switched off, for comparisons, every walk goes
-  // stop by stop.)
-  if (snes_switches().beam_quiet_stretch && walk_quiet_lines(snes, clocks)) return clocks;
-  uint32_t h = snes->h_pos, v = snes->v_pos;
-  uint32_t consumed = 0;
   // No channel runs HDMA for the whole walk (nothing on the way switches
   // one on): the quiet lines between its stops are crossed at once, up to
   // the start of the last one before the next line whose start does more.
+  // (With the quiet stretch switched off, for comparisons, every walk goes
+  // stop by stop.)
   const bool idle = snes_switches().beam_quiet_stretch && hdma_point_idle(snes);
+  if (idle && walk_quiet_lines(snes, clocks)) return clocks;
+  uint32_t h = snes->h_pos, v = snes->v_pos;
+  uint32_t consumed = 0;
+  // The time a visible line's HDMA takes, worked out at the first HDMA
+  // point: nothing on the way changes which channels run HDMA or their
+  // modes (~0u: not yet).
+  uint32_t line_hdma = idle ? 0 : ~0u;
   while (consumed < clocks) {
     if (idle && h < kSnesClocksPerLine && quiet_at(snes, h, v)) {
       const uint32_t last = quiet_lines_stop(snes, v) - 1;
@@ -356,7 +359,8 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
         snes->v_pos = uint16_t(v);
         dma_doHdma(snes->dma);
       }
-      if (const uint32_t hdma = hdma_line_clocks(snes)) {
+      if (line_hdma == ~0u) line_hdma = hdma_line_clocks(snes);
+      if (const uint32_t hdma = line_hdma) {
         if (snes_switches().hdma_cpu_charge) g_machine.hdma_owed += hdma;
         if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
       }
@@ -464,8 +468,17 @@ void pay_hdma(Snes* snes) {
 
 // A sync that passes one of the beam's stops; out of line, so that the quiet
 // steps save no registers.
+// The quiet step has refused the first chunk already (it refuses any step
+// of a line or more), so the walk takes it at once.
 __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
-  step_and_clock(snes, delta, true);
+  const uint32_t chunk = delta > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(delta);
+  if (__builtin_expect(snes->h_pos < kSnesClocksPerLine, 1)) {
+    const uint32_t done = beam_walk(snes, chunk);
+    snes->master_clock += done;
+    if (done == chunk && delta > chunk) step_and_clock(snes, delta - chunk, true);
+  } else {
+    step_and_clock(snes, delta, true);
+  }
   if (g_machine.hdma_owed) pay_hdma(snes);
 }
 
@@ -1028,19 +1041,27 @@ inline void dma_channel_turn(Snes* snes, int ch, uint32_t done, uint32_t count, 
 // byte count (a copy that overruns the vertical blank on a channel pair
 // where the second one does the frame's HDMA loses the second one, and its
 // table start, $43x2, stays where the frame's HDMA start takes it from).
-void general_dma(Snes* snes, uint8_t mask) {
-  Dma* const dma = snes->dma;
-  // One channel that HDMA does not use (nearly every transfer): all of it.
+__attribute__((noinline)) void general_dma_channels(Snes* snes, uint8_t mask);
+
+// One channel that HDMA does not use (nearly every transfer): all of it, in
+// a call of its own that keeps no more than it needs.
+__attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
+  const uint16_t size = snes->dma->channels[ch].size;
+  const uint32_t count = size ? size : 0x10000;
+  charge(snes, 12);
+  dma_channel_turn(snes, ch, count, count, dma_tells_chips(snes->cart));
+}
+
+inline void general_dma(Snes* snes, uint8_t mask) {
   if (mask && !(mask & (mask - 1)) && !reg_trace()) {
     const int ch = __builtin_ctz(mask);
-    if (!dma->channels[ch].hdma_active) {
-      const uint16_t size = dma_transfer_setup(dma, ch).size;
-      const uint32_t count = size ? size : 0x10000;
-      charge(snes, 12);
-      dma_channel_turn(snes, ch, count, count, dma_tells_chips(snes->cart));
-      return;
-    }
+    if (!snes->dma->channels[ch].hdma_active) return general_dma_one(snes, ch);
   }
+  general_dma_channels(snes, mask);
+}
+
+void general_dma_channels(Snes* snes, uint8_t mask) {
+  Dma* const dma = snes->dma;
   static int s_traced = 0;
   bool trace = mask && reg_trace() && s_traced < 30;
   if (trace) s_traced++;
@@ -1081,7 +1102,19 @@ void general_dma(Snes* snes, uint8_t mask) {
 
 }  // namespace
 
+namespace {
+__attribute__((noinline)) void write_reg_other(Snes* snes, uint16_t addr, uint8_t value);
+}  // namespace
+
+// MDMAEN's way leaves by tail calls, before anything the other registers'
+// switch saves.
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
+  if (addr == 0x420B) return general_dma(snes, value);
+  write_reg_other(snes, addr, value);
+}
+
+namespace {
+void write_reg_other(Snes* snes, uint16_t addr, uint8_t value) {
   switch (addr) {
     case 0x4016: joypad_write_strobe(snes, value); break;
     case 0x4200: {
@@ -1139,7 +1172,6 @@ void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
       snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8);
       snes_forget_quiet();
       break;
-    case 0x420B: general_dma(snes, value); break;
     case 0x420C:
       g_velkor_last_hdmaen = value;
       ppu_wlog_note_reg(0x420C, value);
@@ -1149,6 +1181,7 @@ void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
     default: break;
   }
 }
+}  // namespace
 
 //-----------------------------------------------------------------------------
 // [SECTION] Snapshot
