@@ -89,6 +89,7 @@ static void set_dmap(DmaChannel& ch, uint8_t v) {
 
 void dma_reset(Dma* dma) {
   if (!dma) return;
+  snes_forget_quiet();  // the HDMA switches change (start_hdma)
   dma->hdma_init_pending = 0;
   for (DmaChannel& ch : dma->channels) {
     ch.b_addr = ch.a_bank = ch.ind_bank = ch.line_counter = ch.scratch_byte = 0xFF;
@@ -273,7 +274,10 @@ static void start_general(Dma* dma, uint8_t value) {
 // A channel enabled part-way through a frame loads nothing: it goes on from
 // its table pointer ($43x8), line counter ($43xA) and transfer flag as they
 // stand (those the frame's start left it, or the CPU wrote since).
+// The beam's quiet stretch may run past a visible line's HDMA point only
+// while no channel runs HDMA, so every change of the switches drops it.
 static void start_hdma(Dma* dma, uint8_t value) {
+  snes_forget_quiet();
   for (int c = 0; c < 8; c++) dma->channels[c].hdma_active = (value >> c) & 1;
   dma->hdma_init_pending = 0;
 }
@@ -658,6 +662,7 @@ void dma_saveload(Dma* dma, StateStream* ss) {
   ss_u8(ss, dma->busy);
   ss_pad(ss, legacy ? 3 : 7);
   if (ss_loading(ss)) {
+    snes_forget_quiet();  // the HDMA switches change (start_hdma)
     // The mode and the unit position index the transfer tables.
     for (DmaChannel& ch : dma->channels) {
       ch.mode &= 7;

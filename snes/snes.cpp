@@ -486,15 +486,17 @@ __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
 
 namespace {
 // The quiet rest of the line the beam stands on (SnesQuietStretch): up to
-// the line's HDMA point on a visible line (whether or not a channel runs
-// HDMA: a channel's table may end or start on the way, which no register
-// write of the CPU tells), else up to its end; none on a line where a timer
-// IRQ may fire or at the dot that starts the automatic read.
+// the line's HDMA point on a visible line while a channel runs HDMA (its
+// table may end or start on the way, which no register write of the CPU
+// tells), else up to its end - a change of the HDMA switches drops the
+// stretch (start_hdma, snes/dma.cpp); none on a line where a timer IRQ may
+// fire or at the dot that starts the automatic read.
 void note_quiet(Snes* snes) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (!snes_switches().beam_quiet_stretch || h >= kSnesClocksPerLine) return;
   if (!quiet_at(snes, h, v)) return;
-  const uint32_t stop = (v <= kLastVisibleLine && h < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
+  const uint32_t stop =
+      (v <= kLastVisibleLine && h < kSnesHdmaDot && !hdma_point_idle(snes)) ? kSnesHdmaDot : kSnesClocksPerLine;
   const uint64_t line_start = snes->master_clock - h;
   const uint64_t lines_end = line_start + uint64_t(quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine;
   g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, lines_end, uint16_t(v)};
@@ -515,9 +517,8 @@ bool sync_across_quiet_lines(Snes* snes, uint64_t target) {
   move_across_quiet_lines(snes, h, v, uint32_t(target - now));
   snes->master_clock = target;
   const uint32_t nh = snes->h_pos, nv = snes->v_pos;
-  const uint32_t stop = (nv <= kLastVisibleLine && nh < kSnesHdmaDot) ? kSnesHdmaDot : kSnesClocksPerLine;
   g_snes_quiet.line_start = target - nh;
-  g_snes_quiet.until = target - nh + stop;
+  g_snes_quiet.until = target - nh + kSnesClocksPerLine;  // no channel runs HDMA
   g_snes_quiet.line = uint16_t(nv);
   return true;
 }

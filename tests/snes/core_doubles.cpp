@@ -97,6 +97,7 @@ DmaTransferSetup dma_transfer_setup(const Dma*, int channel) {
 }
 void dma_startDma(Dma* dma, uint8_t value, bool is_hdma) {
   if (is_hdma) {
+    snes_forget_quiet();  // as the unit's start does
     g_calls.hdma_starts.push_back(value);
     dma_hdma_pending_init_set(dma, value);
   } else {

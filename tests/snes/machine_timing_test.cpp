@@ -383,8 +383,9 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
         what = "hdmaen";
         snes_writeReg(snes_, 0x420C, uint8_t(pick(4)));
       } else if (op < 88) {
-        what = "channel";
+        what = "channel";  // a frame driver's HDMAEN: the DMA unit's start sets the switch and drops the stretch
         snes_->dma->channels[pick(3)].hdma_active = uint8_t(pick(2));
+        snes_forget_quiet();
       } else if (op < 90) {
         what = "hold";
         snes_beam_hold(int(pick(2)));

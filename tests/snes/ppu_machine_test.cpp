@@ -83,6 +83,46 @@ TEST_F(PpuMachineTest, BeamDrivenHdmaWritesOneValuePerVisibleLine) {
   EXPECT_EQ(snes_->dma->channels[0].terminated, 1);
 }
 
+// A channel switched on part-way through a line whose quiet rest a noting
+// sync has noted past the HDMA point (no channel ran HDMA then), by the
+// CPU's HDMAEN or by a frame driver's start: the syncs that follow run the
+// line's HDMA as syncs that walk every time do.
+TEST_F(PpuMachineTest, AnHdmaSwitchDropsTheQuietRestOfTheLine) {
+  struct Case {
+    const char* what;
+    void (*start)(Snes*);
+  } cases[] = {
+      {"HDMAEN", [](Snes* s) { snes_writeReg(s, 0x420C, 0x80); }},
+      {"a frame driver's start", [](Snes* s) { dma_startDma(s->dma, 0x80, true); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> images[2];
+    uint8_t line_counter[2] = {};
+    for (int quiet = 0; quiet < 2; quiet++) {
+      g_snes_switches.beam_quiet_stretch = quiet != 0;
+      snes_->master_clock = 0;
+      snes_reset(snes_, 1);
+      // Channel 7: BG1 horizontal scroll from $7E:7F00, its line counter at 1.
+      put(0x7E7F00, {0x05, 0x34, 0x12, 0x00});
+      put(0x004370, {0x02, 0x0D, 0x00, 0x7F, 0x7E, 0x00, 0x00, 0x00, 0x00, 0x7F, 0x01});
+      step_to(20, 400);
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);  // notes the line's quiet rest
+      c.start(snes_);
+      for (int i = 0; i < 20; i++) snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);
+      StateStream measure = StateStreamMemory(nullptr, 0, true);
+      snes_saveload(snes_, &measure);
+      images[quiet].resize(measure.pos);
+      StateStream ss = StateStreamMemory(images[quiet].data(), images[quiet].size(), true);
+      snes_saveload(snes_, &ss);
+      line_counter[quiet] = snes_->dma->channels[7].line_counter;
+    }
+    g_snes_switches.beam_quiet_stretch = true;
+    EXPECT_EQ(line_counter[0], 5) << c.what;  // the line's HDMA ran: the counter ran out, the next entry loaded
+    EXPECT_EQ(line_counter[1], line_counter[0]) << c.what;
+    EXPECT_TRUE(images[1] == images[0]) << c.what;
+  }
+}
+
 TEST_F(PpuMachineTest, GeneralDmaThroughMdmaenFillsVramAndChargesTheClock) {
   for (int i = 0; i < 0x800; i++) wram_[0x10000 + i] = uint8_t(i ^ 0x5A);
   snes_write(snes_, 0x002115, 0x80);
