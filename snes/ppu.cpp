@@ -202,21 +202,31 @@ void vram_store_plain(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_
 
 }  // namespace
 
+namespace {
+__attribute__((noinline)) void vram_data_write_block_bytes(Ppu* ppu, const uint8_t* values, uint32_t n,
+                                                           uint8_t high_units, uint8_t unit);
+}  // namespace
+
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // Whole words from a low byte on, step 1 after the high byte, no remap,
-  // no wrap and no one listening (a tile upload): one copy.
+  // no wrap and no one listening (a tile upload): one copy; the rest out of
+  // line, so that the copy saves no registers.
   if constexpr (std::endian::native == std::endian::little) {
     const uint16_t word = ppu->vram_addr & 0x7FFF;
     if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
         !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
         !g_ppu_taps.ws_shadow_feed && !mods_watch_vram()) {
       std::memcpy(&ppu->vram[word], values, n);
-      written_mark_range(&ppu->vram_written, word, n / 2, 7);
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
       ppu->vram_generation += n;
-      return;
+      return written_mark_range(&ppu->vram_written, word, n / 2, 7);
     }
   }
+  vram_data_write_block_bytes(ppu, values, n, high_units, unit);
+}
+
+namespace {
+void vram_data_write_block_bytes(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // The mod hook is asked once, and skipped when no mod watches VRAM.
   void (*const mods)(uint16_t) = mods_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
   if (mods || g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed) {
@@ -230,6 +240,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
     default: vram_store_plain<3>(ppu, values, n, high_units, unit); break;
   }
 }
+}  // namespace
 
 static inline void vram_prefetch(Ppu* ppu) { ppu->vram_read_latch = ppu->vram[ppu_vram_effective_addr(ppu)]; }
 

@@ -169,15 +169,15 @@ uint64_t snes_advance_master_cycles(Snes* snes, uint32_t clocks);
 // (the second byte of a word store) is answered in line.
 void snes_sync_master_clock_walk(Snes* snes, uint64_t target);
 // The rest of the beam's line that a sync can cross with nothing to do but
-// move it on (before its HDMA point on a visible line, else before its end;
-// no timer IRQ can fall on the line and no automatic read starts at its
-// first dot), noted by the last noting sync that walked
-// (snes_sync_master_clock_noting): a sync to a clock inside
-// it is a few compares and adds. It belongs to one machine and one line (the
+// move it on (before its HDMA point on a visible line while a channel runs
+// HDMA, else before its end; no timer IRQ can fall on the line and no
+// automatic read starts at its first dot), noted by the last noting sync
+// that walked (snes_sync_master_clock_noting): a sync to a clock inside it
+// is a few compares and adds. It belongs to one machine and one line (the
 // master clock at the line's first dot): a beam or clock moved apart from the
 // other does not match it. The machine forgets it wherever something may
-// fall due sooner: the timer and automatic-read registers, a beam hold, the
-// raster IRQ switch, a reset, a snapshot load, the clock taken back.
+// fall due sooner: the timer and automatic-read registers, the HDMA switches,
+// a beam hold, the raster IRQ switch, a reset, a load, the clock taken back.
 struct SnesQuietStretch {
   const Snes* machine;
   uint64_t line_start;  // master clock at the line's first dot
