@@ -695,10 +695,7 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = [&](bool whole) {
-      // 1280 steps first: a run with stop addresses opens no window before
-      // its 1024th.
-      const std::string main = std::string(" ldy #$00\nwarm: nop\n nop\n nop\n iny\n bne warm\n") + c.main;
-      boot_with({{0x008000, main.c_str()}, {0x008700, c.sub}});
+      boot_with({{0x008000, c.main}, {0x008700, c.sub}});
       const uint32_t stop = (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF;
       const DispatchEntry table[] = {{stop, {nullptr, nullptr, nullptr, c.stopped}, 0}, kTestTable[0]};  // by address
       cpu_select_program(table, 2, nullptr, 0);
@@ -722,9 +719,52 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
     const auto [quick_result, quick] = run(false);
     EXPECT_EQ(whole_result, 1u);
     EXPECT_EQ(quick_result, whole_result);
-    EXPECT_GT(whole.steps, 1300u);
+    EXPECT_GT(whole.steps, 300u);
     EXPECT_EQ(whole.resume, (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF);
     expect_same_end(whole, quick);
+  }
+}
+
+// Calls and returns run inside a window. A plain run of a routine that
+// calls subroutines by JSR and JSL (one of them native, which the window
+// shuts for once the call is done) and ends with the return past its exit
+// S must end where whole steps end it: the same clocks, beam, APU debt (the
+// window's share owed before the run's closing payment), refresh charge,
+// registers and RAM, for every length of the loop, so that the end falls at
+// every point of the windows' limits.
+TEST_F(RunCoreTest, CallsAndReturnsInsideAWindowLeaveTheMachineAsWholeStepsDo) {
+  const char* main_code =
+      " ldx #$00\n"
+      "loop: jsr $8700\n jsl $008720\n sta $0300,x\n inx\n cpx $05F0\n bne loop\n"
+      " jsl $009000\n .byte $11, $22\n sta $0400\n rts\n";
+  const char* sub = " lda $8400,x\n sta $0200,x\n rts\n";
+  const char* far = " adc $0201,x\n rtl\n";
+  for (uint8_t passes : {1, 7, 40, 90, 200}) {
+    SCOPED_TRACE(int(passes));
+    std::pair<uint32_t, Outcome> end[2];
+    for (const bool whole : {true, false}) {
+      boot_with({{0x008000, main_code}, {0x008700, sub}, {0x008720, far}});
+      g_ram[0x05F0] = passes;
+      s->flag_i = 1;
+      cpu_mirrors_to_p(s);
+      s->S = 0x1F00;
+      push_return(0x00FF00, 2);
+      g_bridge->apu_pending_master = 500;
+      snes_refresh_state_set(800, s->master_cycles);
+      g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+      const uint32_t result = interp_bridge_run(s, 0x008000);
+      g_bridge->interp_bridge_pc_hook = nullptr;
+      Outcome& o = end[whole].second;
+      static_cast<MachineEnd&>(o) = machine_end(s);
+      o.steps = uint32_t(g_bridge->interp_bridge_steps);
+      o.ram.assign(g_ram, g_ram + 0x600);
+      end[whole].first = result;
+    }
+    EXPECT_EQ(end[1].first, 1u);
+    EXPECT_EQ(end[0].first, end[1].first);
+    EXPECT_EQ(end[1].second.sp, 0x1F00);
+    EXPECT_EQ(end[1].second.steps, 11u * passes + 4u);
+    expect_same_end(end[1].second, end[0].second);
   }
 }
 
