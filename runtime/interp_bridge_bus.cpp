@@ -553,14 +553,17 @@ void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
 }  // namespace
 
 namespace {
-// Register stores a window runs on through, the beam brought level as
-// before a register read: the picture unit's ($2100-$213F) and the DMA
-// channels' settings ($4300-$437F) of the system banks. None moves a limit
-// of the window (the beam's stops, a timer IRQ, the automatic read, the
-// debt, the deadline) or the bus's speeds; every other store outside work
-// RAM and ROM shuts it.
+// Stores a window runs on through, the beam brought level as before a
+// register read: the picture unit's registers ($2100-$213F) and the DMA
+// channels' settings ($4300-$437F) of the system banks, and save RAM on a
+// board without a coprocessor. None moves a limit of the window (the beam's
+// stops, a timer IRQ, the automatic read, the debt, the deadline) or the
+// bus's speeds; every other store outside work RAM and ROM shuts it.
 inline bool window_store(uint8_t bank, uint16_t offset) {
-  return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380));
+  if (system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380)))
+    return true;
+  const Cart* cart = machine_cart();
+  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
 }
 
 void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
