@@ -745,14 +745,13 @@ struct InterpRun {
   // debt's payment; the refresh charge falling due inside it is charged at
   // the step that reaches it, and the window goes on), at any bus access outside work
   // RAM and plain ROM, before an instruction that needs the whole step
-  // (calls, returns, WAI, STP), at an address a detector watches, native
+  // (RTI, WAI, STP), after a call that hands over to native code or a
+  // return that leaves the run, at an address a detector watches, native
   // hand-off may take (`quick_entries`) or the run stops at (`stop_pcs`),
   // and when the run ends.
   // `quick_after`: windows may open once the bridge's step count reaches
   // it: 0 from the start, kInterpNoWindows never (the run's kind, switches
-  // or board keep them shut). A run with stop addresses (often a short
-  // routine, for which opening and shutting windows costs more than they
-  // save) is given them after its first steps.
+  // or board keep them shut).
   uint64_t quick_until;
   uint64_t quick_limit;    // the first of the deadline and the beam's stop
   uint64_t quick_refresh;  // the next refresh charge, paid inside the window

@@ -553,10 +553,26 @@ void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
 }  // namespace
 
 namespace {
+// Stores a window runs on through, the beam brought level as before a
+// register read: the picture unit's registers ($2100-$213F) and the DMA
+// channels' settings ($4300-$437F) of the system banks, and save RAM on a
+// board without a coprocessor. None moves a limit of the window (the beam's
+// stops, a timer IRQ, the automatic read, the debt, the deadline) or the
+// bus's speeds; every other store outside work RAM and ROM shuts it.
+inline bool window_store(uint8_t bank, uint16_t offset) {
+  if (system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380)))
+    return true;
+  const Cart* cart = machine_cart();
+  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
+}
+
 void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
-  if (recomp_bus_detail::wram8(bank, offset) < 0) bridge_quick_level();
+  if (recomp_bus_detail::wram8(bank, offset) < 0) {
+    if (window_store(bank, offset)) bridge_quick_level_for_read(false, address24);
+    else bridge_quick_level();
+  }
   const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
   charge(address24);
@@ -712,9 +728,10 @@ bool register_read_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi,
 bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi, uint16_t value,
                          bool read_modify_write) {
   if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
-  bridge_quick_level();
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
+  if (window_store(bank, offset) && window_store(bank, uint16_t(offset + 1))) bridge_quick_level_for_read(false, address_lo, true);
+  else bridge_quick_level();
   charge(address_lo);
   charge(address_hi);
   g_bridge->interp_bridge_write_epoch++;

@@ -745,6 +745,8 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
                        target, st.sp);
         return SpinVerdict::kGoOn;
       }
+      // Native code finds the machine level with the call's end.
+      if (run.quick_until) interp_run_quick_close(run);
       const uint16_t sp_pre = st.sp;
       const SpinVerdict v = bounce(run, pc, op, target, result);
       if (diag.ibr)
@@ -760,6 +762,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
           std::fprintf(stderr, "[ibr] ret  op=$%02X pc=$%06X sp=$%04X (s_enter=$%04X exit=%d)\n", op, pc_of(st),
                        st.sp, run.exit_s, leaves ? 1 : 0);
         if (leaves) {
+          if (run.quick_until) interp_run_quick_close(run);
           if (run.out_exit_pc) *run.out_exit_pc = pc_of(st);
           *result = interp_run_end_plain(run);
           return SpinVerdict::kEnded;
@@ -787,12 +790,13 @@ __attribute__((noinline)) void note_rings(InterpRun& run, uint32_t pc, uint8_t o
   run.prev_fallthrough = interp_fallthrough_pc(pc, op, st.mf, st.xf);
 }
 
-// Instructions after which the run core has more to do than charge time:
-// calls, returns, WAI and STP.
+// Instructions a window shuts before: RTI, WAI and STP. Calls and returns
+// run inside it; one that hands over to native code or leaves the run shuts
+// it once the instruction is done (`execute`).
 struct WholeSteps {
   bool op[256] = {};
   constexpr WholeSteps() {
-    for (uint8_t o : {0x20, 0x22, 0xFC, 0x40, 0x60, 0x6B, 0xCB, 0xDB}) op[o] = true;
+    for (uint8_t o : {0x40, 0xCB, 0xDB}) op[o] = true;
   }
 };
 constexpr WholeSteps kWholeSteps;
@@ -1115,9 +1119,7 @@ void quick_reached(InterpRun& run) {
   quick_extend(run);
 }
 
-// The whole steps a run with stop addresses takes before its first window;
-// the mark of a run that opens none.
-constexpr uint64_t kInterpStopRunWholeSteps = 1024;
+// The mark of a run that opens no window.
 constexpr uint64_t kInterpNoWindows = ~uint64_t(0);
 
 // Opens a window after a whole step when nothing stands in its way.
@@ -1391,11 +1393,12 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.apu_flush_at = bridge_apu_flush_threshold();
   // Windows: not with diagnostics or the trace ring, or in a scheduler run
   // (its detectors look at every step). A stop address shuts a window at
-  // the step that reaches it, and the whole step hands over there.
+  // the step that reaches it, and the whole step hands over there. A run
+  // with stop addresses opens its windows from the first step too: calls
+  // and returns no longer shut them, so even a short routine's window
+  // lasts most of the run.
   const bool windows = !diag.any && !run.trace && !run.scheduler_run;
-  run.quick_after = !windows            ? kInterpNoWindows
-                    : run.stop_count == 0 ? 0
-                                          : g_bridge->interp_bridge_steps + kInterpStopRunWholeSteps;
+  run.quick_after = windows ? 0 : kInterpNoWindows;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;

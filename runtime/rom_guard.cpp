@@ -107,6 +107,12 @@ bool kit_row_withdrawn(uint32_t addr24) {
 }
 
 void kit_set_withdrawn_rows(std::vector<uint32_t> rows) {
+  // Selecting a program with none withdrawn while none are (every
+  // interpreted call selects twice) has nothing to do.
+  if (rows.empty() && s_withdrawn.empty()) {
+    g_hot_path.kit_withdrawn_count = 0;
+    return;
+  }
   for (uint32_t& a : rows) a &= 0xFFFFFF;
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());

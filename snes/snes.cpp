@@ -550,7 +550,7 @@ void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   if (!snes || g_machine.beam_hold) return 0;
-  uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
   // The same conditions as a quiet step.
   if (h >= kSnesClocksPerLine || !quiet_at(snes, h, v)) return 0;
   // On from stop to stop while passing one does nothing: a visible line's
@@ -558,22 +558,26 @@ uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
   // to neither the vertical blank nor the next frame nor a line where a
   // timer IRQ may fire. Enabling HDMA or a timer IRQ is a register write.
   const bool hdma = !hdma_point_idle(snes);
-  uint32_t total = 0;
-  for (;;) {
-    const bool at_hdma = v <= kLastVisibleLine && h < kSnesHdmaDot;
-    const uint32_t stop = at_hdma ? kSnesHdmaDot : kSnesClocksPerLine;
-    total += stop - h;
-    if (at_hdma) {
-      if (hdma) return total;
-      h = kSnesHdmaDot;
-      continue;
-    }
-    const uint32_t next = v + 1;
-    if (next == kSnesVblankLine || next > kLastLine || irq_line(snes, next) || total >= enough)
-      return total;
-    v = next;
-    h = 0;
+  if (hdma && v <= kLastVisibleLine && h < kSnesHdmaDot) return kSnesHdmaDot - h;
+  // The line the beam may not enter: the vertical blank's first, the next
+  // frame's, or the next a timer IRQ may fire on.
+  uint32_t stop = v < kSnesVblankLine ? kSnesVblankLine : kLastLine + 1;
+  if (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled)) {
+    if (!snes->v_irq_enabled) stop = v + 1;
+    else if (snes->v_timer > v && snes->v_timer < stop) stop = snes->v_timer;
   }
+  // To this line's end, then whole lines until the stop or enough.
+  const uint32_t first = kSnesClocksPerLine - h;
+  uint32_t lines = stop > v + 1 ? stop - v - 1 : 0;
+  if (first >= enough) {
+    lines = 0;
+  } else {
+    const uint32_t wanted = (enough - first + kSnesClocksPerLine - 1) / kSnesClocksPerLine;
+    if (wanted < lines) lines = wanted;
+  }
+  // A channel running HDMA stops the beam at the next visible line's point.
+  if (hdma && lines && v + 1 <= kLastVisibleLine) return first + kSnesHdmaDot;
+  return first + lines * kSnesClocksPerLine;
 }
 
 uint64_t snes_read_steady_until(const Snes* snes, uint16_t address) {

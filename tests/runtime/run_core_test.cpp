@@ -10,6 +10,7 @@
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/dma.h"
+#include "snes/ppu.h"
 #include "tests/runtime/run_fixture.h"
 
 namespace {
@@ -458,6 +459,7 @@ struct Outcome : MachineEnd {
   uint32_t steps;
   std::vector<uint8_t> ram;
   std::vector<HandOff> handoffs;
+  std::string raster;  // the picture unit's stores by line, where recorded
   bool operator==(const Outcome&) const = default;
 };
 
@@ -530,7 +532,7 @@ MachineEnd machine_end(const CpuState* s) {
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kWords, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kWords, kStores, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -555,6 +557,12 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            : mode == Mode::kWords ? " rep #$20\n lda $8400,x\n sta $0200,x\n adc $7E3001,x\n sta $7E3040,x\n adc $0210,x\n"
                                     " phb\n pea $7E7E\n plb\n plb\n inc $3080,x\n plb\n lda $9FFF\n sta $0580\n lda $6000\n sta $0590\n sep #$20\n"
                                     " lda $4212\n sta $0500,x\n jsl $7EFFFE\n sta $0598\n"
+           // Stores to the picture unit and the DMA channels' settings, bytes
+           // and words, which a window runs on through, between reads of the
+           // beam; WMDATA's port into work RAM, which shuts it.
+           : mode == Mode::kStores ? " stx $210D\n sta $2121\n stx $2122\n sta $4302,x\n lda $2137\n rep #$20\n sta $4305\n"
+                                     " sta $2116\n sep #$20\n lda $213C\n sta $0500,x\n txa\n and #$0F\n bne nowm\n"
+                                     " sta $2180\nnowm: sta $4375\n"
                                   : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
@@ -584,6 +592,10 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     s->S = 0x1F00;
     g_bridge->apu_pending_master = 700;
     snes_refresh_state_set(900, s->master_cycles);
+    // The raster recorder notes each picture-unit store with the beam's
+    // line: a store inside a window must find the beam brought level.
+    ppu_rasterReset();
+    if (mode == Mode::kStores) ppu_rasterBegin(g_snes->ppu);
     Outcome o;
     static_cast<MachineEnd&>(o) = run_until_quiescent(s, whole, deadline_after);
     o.steps = uint32_t(g_bridge->interp_bridge_steps);
@@ -591,10 +603,17 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     o.ram.insert(o.ram.end(), g_ram + 0x3000, g_ram + 0x3200);
     o.ram.insert(o.ram.end(), g_ram + 0x13000, g_ram + 0x13100);
     o.handoffs = g_handoffs;
+    if (mode == Mode::kStores) {
+      std::vector<char> dump(1 << 16);
+      o.raster.assign(dump.data(), ppu_rasterDebugDump(dump.data(), dump.size()));
+      EXPECT_NE(o.raster.find("2116"), std::string::npos) << o.raster.substr(0, 200);
+    }
+    ppu_rasterReset();
     return o;
   };
   for (Mode mode :
-       {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kWords, Mode::kHandOff, Mode::kHandOffTimerIrq}) {
+       {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kWords, Mode::kStores, Mode::kHandOff,
+        Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));
@@ -695,10 +714,7 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto run = [&](bool whole) {
-      // 1280 steps first: a run with stop addresses opens no window before
-      // its 1024th.
-      const std::string main = std::string(" ldy #$00\nwarm: nop\n nop\n nop\n iny\n bne warm\n") + c.main;
-      boot_with({{0x008000, main.c_str()}, {0x008700, c.sub}});
+      boot_with({{0x008000, c.main}, {0x008700, c.sub}});
       const uint32_t stop = (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF;
       const DispatchEntry table[] = {{stop, {nullptr, nullptr, nullptr, c.stopped}, 0}, kTestTable[0]};  // by address
       cpu_select_program(table, 2, nullptr, 0);
@@ -722,9 +738,52 @@ TEST_F(RunCoreTest, AStopAddressEndsTheShortWayWhereWholeStepsEndIt) {
     const auto [quick_result, quick] = run(false);
     EXPECT_EQ(whole_result, 1u);
     EXPECT_EQ(quick_result, whole_result);
-    EXPECT_GT(whole.steps, 1300u);
+    EXPECT_GT(whole.steps, 300u);
     EXPECT_EQ(whole.resume, (c.stops[0] == 0x009F00 ? c.stops[1] : c.stops[0]) & 0x7FFFFF);
     expect_same_end(whole, quick);
+  }
+}
+
+// Calls and returns run inside a window. A plain run of a routine that
+// calls subroutines by JSR and JSL (one of them native, which the window
+// shuts for once the call is done) and ends with the return past its exit
+// S must end where whole steps end it: the same clocks, beam, APU debt (the
+// window's share owed before the run's closing payment), refresh charge,
+// registers and RAM, for every length of the loop, so that the end falls at
+// every point of the windows' limits.
+TEST_F(RunCoreTest, CallsAndReturnsInsideAWindowLeaveTheMachineAsWholeStepsDo) {
+  const char* main_code =
+      " ldx #$00\n"
+      "loop: jsr $8700\n jsl $008720\n sta $0300,x\n inx\n cpx $05F0\n bne loop\n"
+      " jsl $009000\n .byte $11, $22\n sta $0400\n rts\n";
+  const char* sub = " lda $8400,x\n sta $0200,x\n rts\n";
+  const char* far = " adc $0201,x\n rtl\n";
+  for (uint8_t passes : {1, 7, 40, 90, 200}) {
+    SCOPED_TRACE(int(passes));
+    std::pair<uint32_t, Outcome> end[2];
+    for (const bool whole : {true, false}) {
+      boot_with({{0x008000, main_code}, {0x008700, sub}, {0x008720, far}});
+      g_ram[0x05F0] = passes;
+      s->flag_i = 1;
+      cpu_mirrors_to_p(s);
+      s->S = 0x1F00;
+      push_return(0x00FF00, 2);
+      g_bridge->apu_pending_master = 500;
+      snes_refresh_state_set(800, s->master_cycles);
+      g_bridge->interp_bridge_pc_hook = whole ? NoteEveryStep : nullptr;
+      const uint32_t result = interp_bridge_run(s, 0x008000);
+      g_bridge->interp_bridge_pc_hook = nullptr;
+      Outcome& o = end[whole].second;
+      static_cast<MachineEnd&>(o) = machine_end(s);
+      o.steps = uint32_t(g_bridge->interp_bridge_steps);
+      o.ram.assign(g_ram, g_ram + 0x600);
+      end[whole].first = result;
+    }
+    EXPECT_EQ(end[1].first, 1u);
+    EXPECT_EQ(end[0].first, end[1].first);
+    EXPECT_EQ(end[1].second.sp, 0x1F00);
+    EXPECT_EQ(end[1].second.steps, 11u * passes + 4u);
+    expect_same_end(end[1].second, end[0].second);
   }
 }
 

@@ -652,6 +652,55 @@ TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
   channels[2].hdma_active = 0;
 }
 
+// How far the beam may move on before anything happens on its way: to the
+// HDMA point of a line while a channel runs HDMA, to the end of the line
+// before the vertical blank's first, the next frame's or a timer IRQ's
+// line, or to the first line end at or past `enough` clocks; nothing where
+// the beam stands on an IRQ's line or the automatic read's start.
+TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
+  DmaChannel* channels = snes_->dma->channels;
+  constexpr uint32_t kLine = kSnesClocksPerLine, kFar = kSnesClocksPerFrame;
+  struct Case {
+    const char* what;
+    int line, dot;
+    bool channel;
+    uint8_t h_irq, v_irq;
+    uint16_t v_timer;
+    uint32_t enough, quiet;
+  } cases[] = {
+      {"to the vertical blank", 10, 0, false, 0, 0, 0, kFar, (225 - 10) * kLine},
+      {"to the next frame", 230, 100, false, 0, 0, 0, kFar, (262 - 230) * kLine - 100},
+      {"the last line", 261, 1000, false, 0, 0, 0, kFar, kLine - 1000},
+      {"the last visible line", 224, 5, false, 0, 0, 0, kFar, kLine - 5},
+      {"enough at a line end", 10, 100, false, 0, 0, 0, kLine - 100, kLine - 100},
+      {"enough inside a line", 10, 100, false, 0, 0, 0, kLine - 99, 2 * kLine - 100},
+      {"enough three lines on", 10, 100, false, 0, 0, 0, 3000, 3 * kLine - 100},
+      {"enough past the stop", 220, 0, false, 0, 0, 0, 20 * kLine, 5 * kLine},
+      {"HDMA point ahead", 10, 200, true, 0, 0, 0, kFar, kSnesHdmaDot - 200},
+      {"HDMA past the point", 10, 1100, true, 0, 0, 0, kFar, kLine - 1100 + kSnesHdmaDot},
+      {"HDMA, enough this line", 10, 1100, true, 0, 0, 0, 100, kLine - 1100},
+      {"HDMA before the blank", 224, 1100, true, 0, 0, 0, kFar, kLine - 1100},
+      {"HDMA in the blank", 240, 0, true, 0, 0, 0, kFar, (262 - 240) * kLine},
+      {"V-IRQ ahead", 10, 0, false, 0, 1, 100, kFar, (100 - 10) * kLine},
+      {"V-IRQ behind", 120, 0, false, 0, 1, 100, kFar, (225 - 120) * kLine},
+      {"V-IRQ past the blank", 10, 0, false, 0, 1, 240, kFar, (225 - 10) * kLine},
+      {"V-IRQ on the next line", 99, 700, false, 0, 1, 100, kFar, kLine - 700},
+      {"on the V-IRQ's line", 100, 0, false, 0, 1, 100, kFar, 0},
+      {"H-IRQ: every line", 10, 300, false, 1, 0, 0, kFar, 0},
+      {"H and V: the V line", 10, 300, false, 1, 1, 50, kFar, (50 - 10) * kLine - 300},
+  };
+  for (const Case& c : cases) {
+    channels[2].hdma_active = c.channel;
+    snes_->h_irq_enabled = c.h_irq;
+    snes_->v_irq_enabled = c.v_irq;
+    snes_->v_timer = c.v_timer;
+    Place(c.line, c.dot);
+    EXPECT_EQ(snes_beam_quiet_clocks(snes_, c.enough), c.quiet) << c.what;
+  }
+  channels[2].hdma_active = 0;
+  snes_->h_irq_enabled = snes_->v_irq_enabled = 0;
+}
+
 // A walk of many lines: where no channel runs HDMA and no timer IRQ can
 // fall on the lines it crosses, up to the vertical blank's first line or the
 // next frame's, the beam is moved there at once; everything else walks stop
