@@ -125,6 +125,9 @@ template <int W> KIT_OP bool kit_narrow([[maybe_unused]] char which, uint8_t liv
 
 // Every flag an operation may compute (N, V, Z, C as P's bits).
 inline constexpr unsigned kFlagsAll = 0xC3;
+// A flag's bit in an operation's flags for the value it holds for the
+// branch after it (GuestOps::flag_held).
+constexpr unsigned kFlagsHeld(unsigned flag) { return flag << 8; }
 
 // The record's eight bytes from m on (m, x, e, n, v, z, c, i: cpu_p) for
 // each P in native mode (e clear), as cpu_p_to_mirrors sets them.
@@ -266,6 +269,8 @@ struct GuestOps {
   // shadow frame, pushed where it goes out of line, and how it came back.
   // Null everywhere else (Routine::copy, runs_on).
   KitFusedFrame* fused = nullptr;
+  // The flag an operation holds for the branch after it (see set_nz8).
+  bool flag_held = false;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
@@ -302,10 +307,21 @@ struct GuestOps {
   // Z $02, C $01): the generator leaves out those the next instructions of
   // the block set again before anything reads them (k.lda<8, 16, 0x00>
   // computes neither N nor Z). Left out, every flag the operation sets.
+  //
+  // A flag named again eight bits up (kFlagsHeld(flag)) goes to the
+  // routine's own `flag_held` as well, for the conditional branch right
+  // after the operation (KIT_BEQ_HELD ...): the generator names it where
+  // that branch reads it, and leaves it out of the record's bytes where
+  // nothing after the branch reads it before it is set again. The routine
+  // object never has its address taken, so the value stays in a host
+  // register and the branch tests it there; code out of line never sees
+  // it.
   template <unsigned F = kFlagsAll> KIT_OP void set_nz8(uint8_t v) {
     if constexpr ((F & 0x82) == 0x82) {
       s->flag_n = v >> 7;
       s->flag_z = v == 0;
+      hold<F, 0x80>(v & 0x80);
+      hold<F, 0x02>(v == 0);
     } else {
       set_n<F>(v & 0x80);
       set_z<F>(v == 0);
@@ -315,10 +331,15 @@ struct GuestOps {
     if constexpr ((F & 0x82) == 0x82) {
       s->flag_n = uint8_t(v >> 15);
       s->flag_z = v == 0;
+      hold<F, 0x80>(v & 0x8000);
+      hold<F, 0x02>(v == 0);
     } else {
       set_n<F>(v & 0x8000);
       set_z<F>(v == 0);
     }
+  }
+  template <unsigned F, unsigned Flag> KIT_OP void hold(bool v) {
+    if constexpr ((F & kFlagsHeld(Flag)) != 0) flag_held = v;
   }
   template <int M = 0> KIT_OP void set_nz_m(uint16_t v) { m8<M>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
   template <int X = 0> KIT_OP void set_nz_x(uint16_t v) { x8<X>() ? set_nz8(uint8_t(v)) : set_nz16(v); }
@@ -326,21 +347,25 @@ struct GuestOps {
     if constexpr ((F & 0x01) != 0) {
       s->flag_c = c;
     }
+    hold<F, 0x01>(c);
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_z(bool z) {
     if constexpr ((F & 0x02) != 0) {
       s->flag_z = z;
     }
+    hold<F, 0x02>(z);
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_v(bool v) {
     if constexpr ((F & 0x40) != 0) {
       s->flag_v = v;
     }
+    hold<F, 0x40>(v);
   }
   template <unsigned F = kFlagsAll> KIT_OP void set_n(bool n) {
     if constexpr ((F & 0x80) != 0) {
       s->flag_n = n;
     }
+    hold<F, 0x80>(n);
   }
   // A whole new P with the width rule: in emulation mode m and x stay set and
   // S stays in page 1; with x set the high bytes of X and Y are 0.

@@ -1959,6 +1959,16 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 #define KIT_BPL(addr) KIT_BRANCH(!k.s->flag_n, addr)
 #define KIT_BVS(addr) KIT_BRANCH(k.s->flag_v, addr)
 #define KIT_BVC(addr) KIT_BRANCH(!k.s->flag_v, addr)
+// The same on the flag the operation before holds for them (its flags
+// name it with kFlagsHeld): one test of a host value.
+#define KIT_BEQ_HELD(addr) KIT_BRANCH(k.flag_held, addr)
+#define KIT_BNE_HELD(addr) KIT_BRANCH(!k.flag_held, addr)
+#define KIT_BCS_HELD(addr) KIT_BRANCH(k.flag_held, addr)
+#define KIT_BCC_HELD(addr) KIT_BRANCH(!k.flag_held, addr)
+#define KIT_BMI_HELD(addr) KIT_BRANCH(k.flag_held, addr)
+#define KIT_BPL_HELD(addr) KIT_BRANCH(!k.flag_held, addr)
+#define KIT_BVS_HELD(addr) KIT_BRANCH(k.flag_held, addr)
+#define KIT_BVC_HELD(addr) KIT_BRANCH(!k.flag_held, addr)
 #define KIT_BRA(addr) goto L_##addr
 #define KIT_JMP(addr) goto L_##addr
 

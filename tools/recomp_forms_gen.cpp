@@ -577,6 +577,17 @@ const Sequence kSequences[] = {
     {"ZeroFallingTwice", {{0xCA}, {0xE8}, {0xD0}}, -1, 3},               // dex; | inx; | bne
     {"CarryFallingIntoARead", {{0x0A}, {0xAA}, {0xBD}, {0xB0}}, -1, 2},  // asl a; tax; | lda abs,x; bcs
     {"FallingIntoAStore", {{0xC8}, {0x99}, {0xA5}}, -1, 1},              // iny; | sta abs,y; lda dp
+    // The branch right after the operation that sets its flag: the flag held
+    // for it as a value.
+    {"ZeroHeldByDex", {{0xCA}, {0xD0}}},          // dex; bne
+    {"ZeroHeldByCpx", {{0xE0, 0x10}, {0xF0}}},    // cpx #; beq
+    {"ZeroHeldByTrb", {{0x14}, {0xF0}}},          // trb dp; beq
+    {"CarryHeldByCmp", {{0xC5}, {0x90}}},         // cmp dp; bcc
+    {"CarryHeldByRor", {{0x66}, {0xB0}}},         // ror dp; bcs
+    {"NegativeHeldByLda", {{0xA5}, {0x30}}},      // lda dp; bmi
+    {"NegativeHeldByPla", {{0x68}, {0x10}}},      // pla; bpl
+    {"OverflowHeldByBit", {{0x24}, {0x70}}},      // bit dp; bvs
+    {"OverflowNotHeldByAdc", {{0x65}, {0x50}}},   // adc dp; bvc
 };
 
 bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<RecordedForm>& out) {

@@ -425,6 +425,8 @@ std::string op_name(const std::string& mnemonic) {
 // calls, returns, PHP, BRK, WAI...) reads every flag, so each is live
 // before it.
 constexpr unsigned kFlagN = 0x80, kFlagV = 0x40, kFlagZ = 0x02, kFlagC = 0x01, kFlagsAll = 0xC3;
+// A flag held for the branch after its operation (the kit's kFlagsHeld).
+constexpr unsigned flags_held(unsigned flag) { return flag << 8; }
 struct FlagUse {
   unsigned sets = 0, reads = kFlagsAll;
 };
@@ -961,8 +963,9 @@ struct Emitter {
     plan_returns(mine);
     if (usual_modes_) prologue += "  KIT_USUAL_MODES(at);\n";
     memsel_store_ = false;
-    dead_flags(b, mine, order, blocks, false, flags_to_compute_);
-    dead_flags(b, mine, order, blocks, true, flags_plain_copy_);
+    dead_flags(b, mine, order, blocks, false, flags_to_compute_, branch_beyond_);
+    dead_flags(b, mine, order, blocks, true, flags_plain_copy_, branch_beyond_plain_);
+    plan_held_flags(order, blocks, enters);
     plan_fell(mine, blocks, enters, live_width);
     plan_copy_loops(mine, blocks, live_width);
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
@@ -1218,6 +1221,50 @@ struct Emitter {
     uint8_t src, dst;
     unsigned lda_flags, dex_flags;
   };
+  // ---- flags held for the branch after them
+  //
+  // An operation right before a conditional branch, in the same block (no
+  // row enters at the branch), that sets the flag the branch reads hands
+  // the branch that flag as a host value (kit::kFlagsHeld, KIT_BNE_HELD
+  // ...). Where nothing after the branch reads the flag before it is set
+  // again (the flags analysis, on both ways on), the record's byte is not
+  // written at all: a yield at the next header finds the stale value that
+  // nothing reads, as for any flag left uncomputed. ADC and SBC, whose
+  // decimal forms set the record's flags only, hold nothing.
+  void plan_held_flags(const std::vector<size_t>& order, const std::set<uint32_t>& blocks,
+                       const std::map<uint32_t, const Row*>& enters) {
+    held_flags_.clear();
+    held_branches_.clear();
+    auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
+    for (size_t k = 0; k + 1 < order.size(); k++) {
+      const size_t i = order[k], j = order[k + 1];
+      if (!plain(i) || !plain(j)) continue;
+      const ListingStatement& st = m.statements[i];
+      const ListingStatement& next = m.statements[j];
+      if (st.addr24 + st.bytes.size() != next.addr24 || blocks.count(next.addr24) || enters.count(next.addr24))
+        continue;
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      const BranchTest branch = branch_test(kOp65816Table[next.opcode].mnemonic);
+      if (!branch.taken || !has_flag_form(mn) || mn == "ADC" || mn == "SBC") continue;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      if (!(flag_use(info.mnemonic, info.mode, operand_value(st)).sets & branch.reads)) continue;
+      held_flags_[i] = {branch.reads, j};
+      held_branches_[j] = i;
+    }
+  }
+  // The flags one copy of instruction i computes (-1: every flag), with the
+  // held flag named and, where nothing after its branch reads it, left out
+  // of the record.
+  int held_mask(size_t i, int flags, const std::map<size_t, unsigned>& beyond) const {
+    const auto h = held_flags_.find(i);
+    if (h == held_flags_.end()) return flags;
+    const auto [flag, branch] = h->second;
+    unsigned u = flags < 0 ? kFlagsAll : unsigned(flags);
+    const auto after = beyond.find(branch);
+    if (after != beyond.end() && !(after->second & flag)) u &= ~flag;
+    return int(u | flags_held(flag));
+  }
+
   void plan_copy_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
     copy_loops_.clear();
@@ -1275,6 +1322,10 @@ struct Emitter {
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, CopyLoop> copy_loops_;  // by the statement that starts such a block
+  std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
+  std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
+  size_t held_written_ = SIZE_MAX;          // the holding operation just written
+  std::map<size_t, unsigned> branch_beyond_, branch_beyond_plain_;  // a branch's live flags on both ways on
 
   // ---- the widths an operation names
   //
@@ -1515,8 +1566,9 @@ struct Emitter {
   // as well.
   void dead_flags(const Body& b, const std::set<size_t>& mine, const std::vector<size_t>& order,
                   const std::set<uint32_t>& blocks, bool plain_copy,
-                  std::map<size_t, unsigned>& to_compute) {
+                  std::map<size_t, unsigned>& to_compute, std::map<size_t, unsigned>& beyond) {
     to_compute.clear();
+    beyond.clear();
     auto plain = [&](size_t i) { return m.statements[i].opcode >= 0 && !f.interpreted.count(i); };
     auto use = [&](size_t i) {
       const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
@@ -1563,6 +1615,7 @@ struct Emitter {
         }
         FlagUse u = use(i);
         const BranchTest branch = branch_test(mn);
+        if (branch.taken) beyond[i] = live_after | block_live(target);
         if (branch.taken || mn == "BRA" || mn == "BRL" || (mn == "JMP" && target != 0xFFFFFFFF))
           u.reads = branch.reads | block_live(target);  // its own flag, and what is read where it goes
         if ((u.sets & ~live_after) && has_flag_form(mn)) to_compute[i] = u.sets & live_after;
@@ -2403,15 +2456,27 @@ struct Emitter {
     if (pushed && mn != "JMP" && mn != "JML")
       return fail(st.line, ".call_pushed stands before " + mn + ", not a jump");
 
-    if (const char* flag = branch_flag(mn)) {
+    if (const char* taken = branch_flag(mn)) {
       const uint32_t target = direct_target(st);
+      // The flag the operation before holds for it, where it holds one.
+      std::string held_taken;
+      const auto held = held_branches_.find(at_addr.at(st.addr24));
+      if (held != held_branches_.end()) {
+        if (held_written_ != held->second)
+          return fail(st.line, "the flag of the branch at " + guest(st.addr24) +
+                                   " is held by an operation written otherwise");
+        held_taken = taken;
+        held_taken.replace(held_taken.find("s->flag_"), 9, "flag_held");
+      }
+      held_written_ = SIZE_MAX;
+      const char* flag = held_taken.empty() ? taken : held_taken.c_str();
       if (f.stretch_at(target)) {
         out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return " << hand_over(site, target)
             << ";  // left to the interpreter\n  }\n";
         return true;
       }
       if (inside(target)) via_exit(b, at_addr.at(st.addr24), target, site, flag);
-      if (inside(target)) emit("KIT_" + mn + "(" + hex16(target) + ");");
+      if (inside(target)) emit("KIT_" + mn + (held_taken.empty() ? "(" : "_HELD(") + hex16(target) + ");");
       else {
         out << "  if (" << flag << ") {" << text << "\n    k.taken();\n    return k.jump(" << site << ", "
             << callee(target) << ");\n  }\n";
@@ -2545,10 +2610,14 @@ struct Emitter {
       const auto it = to_compute.find(at_addr.at(st.addr24));
       return it == to_compute.end() ? -1 : int(it->second);
     };
-    std::string widths = width_args(mn, st.m16, st.x16, live_now_.first, live_now_.second, flags_of(flags_to_compute_));
-    if (const int plain = flags_of(flags_plain_copy_); plain != flags_of(flags_to_compute_) && has_flag_form(mn)) {
+    const size_t here = at_addr.at(st.addr24);
+    const int rows_flags = held_mask(here, flags_of(flags_to_compute_), branch_beyond_);
+    if (held_flags_.count(here)) held_written_ = here;
+    std::string widths = width_args(mn, st.m16, st.x16, live_now_.first, live_now_.second, rows_flags);
+    if (const int plain = held_mask(here, flags_of(flags_plain_copy_), branch_beyond_plain_);
+        plain != rows_flags && has_flag_form(mn)) {
       // kit_rows_ ? the flags the rows' copy computes : the plain copy's
-      const int rows = flags_of(flags_to_compute_);
+      const int rows = rows_flags;
       widths = widths.substr(0, widths.rfind(rows < 0 ? '>' : ',')) + ", kit_rows_ ? " +
                hex(uint32_t(rows < 0 ? kFlagsAll : rows), 2) + " : " + hex(uint32_t(plain), 2) + ">";
     }

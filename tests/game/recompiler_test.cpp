@@ -168,8 +168,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "k.lda<0, 0, 0x00>(dpx(0x10));",  // N and Z set again by DEY
       // A register store inside a block: at its instruction's start.
       "KIT_AT_INSTRUCTION(0x8008, (k.sta<0, 0>(ab(0x2100))), 0x8006);",
-      "k.dey<0, 0>();",
-      "KIT_BPL(0x8003);",
+      "k.dey<0, 0, 0x80C3>();",
+      "KIT_BPL_HELD(0x8003);",
       "KIT_BLOCK(0x800E);",
       // A branch out of the body: charged as taken, then a tail jump.
       "if (k.s->flag_z) {",
@@ -372,8 +372,8 @@ TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   const Generated a = generate(kTwoRoutines, kDemoSeams), b = generate(planted, kDemoSeams);
   ASSERT_EQ(a.status, 0);
   ASSERT_EQ(b.status, 0) << b.messages;
-  EXPECT_NE(b.source.find("k.iny<0, 0>();"), std::string::npos);
-  EXPECT_EQ(b.source.find("k.dey<0, 0>();"), std::string::npos);
+  EXPECT_NE(b.source.find("k.iny<0, 0, 0x80C3>();"), std::string::npos);
+  EXPECT_EQ(b.source.find("k.dey<0, 0"), std::string::npos);
 }
 
 // A long operand in a bank of the save-RAM window ($70-$7D, $F0-$FF below
@@ -822,7 +822,7 @@ B_Next:
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
   const std::string body_b = g.source.substr(g.source.find("RoutineResult Unl_B_body("));
-  EXPECT_NE(body_b.find("KIT_BEQ(0xE002);"), std::string::npos) << body_b;
+  EXPECT_NE(body_b.find("KIT_BEQ_HELD(0xE002);"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("KIT_BLOCK(0xE002, 0x0E004);  // a branch target"), std::string::npos) << body_b;
   EXPECT_NE(body_b.find("return k.rts(0xE003);"), std::string::npos) << body_b;
   // Within the routine that falls into it, the bytes stay in their block.
@@ -972,13 +972,13 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "&kOver_Main_FastRom);",
       "KIT_RESUME(at, 0xC008);",
       // The bank-$01 row hands its taken branch over: the same body goes on as the row at Piece.
-      "if (((at == 0xC000 && (k.rec->PB & 0x80) == 0x00)) && k.s->flag_z) {  // on as Over_Piece, inside the body",
+      "if (((at == 0xC000 && (k.rec->PB & 0x80) == 0x00)) && k.flag_held) {  // on as Over_Piece, inside the body",
       "k.taken();",
       "if (RoutineResult kit_r_ = k.hand_over(0xC008, \"Over_Piece\"))",
       "return kit_r_;",
       "at = 0xC008;",
       "KIT_JMP(0xC008);",
-      "KIT_BEQ(0xC008);",
+      "KIT_BEQ_HELD(0xC008);",
       // Piece's first block runs on through Tail; for every other row Tail starts one.
       "(at == 0xC008) ? k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xC008, "
       "0x0C00B)>(0xC008) :",
@@ -1084,7 +1084,7 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       "KIT_BLOCK(0x8000);",
       // A branch into the stretch: charged as taken, then the interpreter at
       // its address in the running bank, uncharged.
-      "if (k.s->flag_z) {",
+      "if (k.flag_held) {",
       "k.taken();",
       "return k.jump_interp(0x8002, uint32_t(k.rec->PB) << 16 | 0x800E);",
       "KIT_BLOCK(0x8004);",
@@ -1097,7 +1097,7 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       "k.block<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0x8005)>(0x8005))",
       "k.sta<8, 8>(lngx(0x7E2000));",
       "KIT_BLOCK(0x8009);  // Next",
-      "KIT_BNE(0x8004);",
+      "KIT_BNE_HELD(0x8004);",
       "KIT_BLOCK(0x800D);  // Fall",
       "k.inc_a<8, 8>();",
       // Falling into the stretch hands over from the last instruction.
@@ -1224,7 +1224,7 @@ TEST_F(RecompilerTest, ABlockReachedWithEitherWidthIsChargedAtTheLiveOne) {
                                 // m is the listing's after SEP #$20; x is still live.
                                 "k.lda<8, 0, 0x00>(dp(0x14));",
                                 "k.rep(0x10);",
-                                "k.lda<8, 16>(aby(0x2000));",
+                                "k.lda<8, 16, 0x2C3>(aby(0x2000));",
                                 "KIT_BLOCK(0xE015);  // Plain",
                                 "k.lda<8, 16>(dp(0x16));",
                             });
@@ -1278,8 +1278,8 @@ TEST_F(RecompilerTest, ALayoutChosenByTheLiveFlagsAfterACall) {
                     "if (RoutineResult kit_r_ = lay_1 ? RoutineResult(0) : k.block<kit_listing_block(kit_listing_, "
                     "kit_overrides_.data(), kit_overrides_.size(), 0xE105)>(0xE105))",
                     "lay_1 = false;",
-                    "k.cmp<8, 0>(imm(0x00));",
-                    "KIT_BMI(0xE100);",
+                    "k.cmp<8, 0, 0x80C3>(imm(0x00));",
+                    "KIT_BMI_HELD(0xE100);",
                     "KIT_BLOCK(0xE109);  // Zero",
                 });
 }
@@ -1457,8 +1457,8 @@ TEST_F(RecompilerTest, FlagsSetAgainBeforeAnyReadIsNotComputed) {
                                 "k.dey<0, 0, 0x00>();",
                                 "k.rol_a<0, 0, 0x01>();",
                                 "k.tya<0, 0, 0x00>();",
-                                "k.lda<0, 0>(dp(0x17));",
-                                "KIT_BNE(0xC811);",
+                                "k.lda<0, 0, 0x2C3>(dp(0x17));",
+                                "KIT_BNE_HELD(0xC811);",
                             });
 }
 
@@ -1491,11 +1491,67 @@ TEST_F(RecompilerTest, FlagsTheNextBlocksSetAgainBeforeAnyReadIsNotComputed) {
   ASSERT_EQ(g.status, 0) << g.messages;
   expect_in_order(g.source, {
                                 "k.ldx<8, 8, 0x00>(dp(0x10));",
-                                "k.dex<8, 8, 0x02>();",
-                                "KIT_BNE(0xC902);",
-                                "k.cmp<8, 8, 0x01>(imm(0x05));",
+                                "k.dex<8, 8, 0x200>();",
+                                "KIT_BNE_HELD(0xC902);",
+                                "k.cmp<8, 8, 0x101>(imm(0x05));",
+                                "KIT_BCC_HELD(",
                                 "k.lda<8, 8>(dp(0x11));",
                                 "k.adc<8, 8>(imm(0x01));",
+                            });
+}
+
+// An operation right before its conditional branch holds the branch's flag
+// for it as a value (the flag's bit eight bits up, the _HELD branch); the
+// record's byte is left out where nothing after the branch reads the flag.
+// Not where the branch does not follow the operation, where a row enters at
+// the branch (it comes with the record's flags), or for ADC and SBC.
+constexpr const char* kHeldFlags = R"(.family Held "flags held for the branch"
+.org $00CB00
+        .a8
+        .i8
+.routine Held_Main m1x1 one call
+Main:
+        ldx $10
+Loop:
+        dex                     ; Z only for the branch: both ways set it again
+        bne Loop
+Next:
+        cmp #$05                ; C for the branch and for ADC past it
+        bcc Tail
+Sum:
+        adc #$02                ; holds nothing
+        bcs Out
+Store:
+        lda $11
+        sta $12                 ; the branch does not follow LDA
+        beq Out
+Enter:
+        lda $13
+.entry Held_Inside inside
+        bne Out                 ; a row enters at the branch
+Out:
+        lda $14
+        rts
+Tail:
+        adc #$01
+        jmp $9000
+)";
+
+TEST_F(RecompilerTest, AFlagTheBranchAfterItReadsIsHeldForIt) {
+  const Generated g = generate(kHeldFlags);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "k.dex<8, 8, 0x200>();",
+                                "KIT_BNE_HELD(0xCB02);",
+                                "k.cmp<8, 8, 0x101>(imm(0x05));",
+                                "KIT_BCC_HELD(0xCB1A);",
+                                "k.adc<8, 8, 0x41>(imm(0x02));",
+                                "KIT_BCS(0xCB17);",
+                                "k.lda<8, 8, 0x02>(dp(0x11));",
+                                "KIT_BEQ(0xCB17);",
+                                "k.lda<8, 8, 0x02>(dp(0x13));",
+                                "M_0xCB15:;",
+                                "KIT_BNE(0xCB17);",
                             });
 }
 
@@ -1710,7 +1766,7 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
                                 "kit_overrides_.size(), 0xCB01), false, 0x00, 0x02>(0x10, 0x20);",
                                 "k.lda<16, 16, 0x00>(indy(0x10));",
                                 "M_0xCB03:;",
-                                "KIT_BNE(0xCB01);",
+                                "KIT_BNE_HELD(0xCB01);",
                                 "KIT_BLOCK(0xCB0A);  // Long",
                                 // N and Z live at the return after it: the DEX computes both
                                 "kit_overrides_.size(), 0xCB0A), true, 0x00, 0x82>(0x14, 0x22);",

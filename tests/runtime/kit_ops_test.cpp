@@ -681,6 +681,66 @@ TEST_F(OpsTest, FlagFormsComputeOnlyTheFlagsTheyName) {
   }
 }
 
+// A flag held for the branch after the operation (kFlagsHeld) is the flag
+// the full form computes, whether or not the record takes it too; where the
+// operation leaves that flag alone the held value stays as it was. The
+// record's flags are those of the low bits only.
+TEST_F(OpsTest, AHeldFlagIsTheFlagTheFullFormComputes) {
+  constexpr unsigned kForms[] = {kFlagsHeld(0x02), kFlagsHeld(0x80), kFlagsHeld(0x01), kFlagsHeld(0x40),
+                                 kFlagsHeld(0x02) | kFlagsAll, kFlagsHeld(0x01) | 0x41};
+  for (int op = 0; op < kOpCount; op++) {
+    for (int mx = 0; mx < 4; mx++) {
+      for (int variant = 0; variant < 3; variant += 2) {  // plain; D at the page's end
+        for (unsigned form = 0; form < std::size(kForms); form++) {
+          const unsigned f = kForms[form];
+          const unsigned flag = f >> 8;
+          for (int flags_before = 0; flags_before < 2; flags_before++) {
+            for (int held_before = 0; held_before < 2; held_before++) {
+              CpuState full{};
+              CpuState b{};
+              uint8_t p_before = 0;
+              for (int held_form = 0; held_form < 2; held_form++) {
+                start_case(mx, variant);
+                if (flags_before) k.set_p(uint8_t(cpu_p(s) | 0xC3));
+                else k.set_p(uint8_t(cpu_p(s) & ~0xC3));
+                p_before = cpu_p(s);
+                k.flag_held = held_before != 0;
+                if (!held_form) run_flags<kFlagsAll>(k, mx, op);
+                else {
+                  switch (form) {
+                    case 0: run_flags<kForms[0]>(k, mx, op); break;
+                    case 1: run_flags<kForms[1]>(k, mx, op); break;
+                    case 2: run_flags<kForms[2]>(k, mx, op); break;
+                    case 3: run_flags<kForms[3]>(k, mx, op); break;
+                    case 4: run_flags<kForms[4]>(k, mx, op); break;
+                    default: run_flags<kForms[5]>(k, mx, op); break;
+                  }
+                }
+                (held_form ? b : full) = *s;
+              }
+              const auto what = ::testing::Message() << "op " << op << " m" << (mx >> 1) << "x" << (mx & 1)
+                                                     << " variant " << variant << " flags " << f << " before "
+                                                     << flags_before << " held before " << held_before;
+              const bool computed = (cpu_p(&full) & flag) != 0;
+              const bool before = (p_before & flag) != 0;
+              // Set by the operation: the full form's flag; else as it was.
+              if (computed != before) EXPECT_EQ(k.flag_held, computed) << what;
+              else EXPECT_TRUE(k.flag_held == computed || k.flag_held == (held_before != 0)) << what;
+              EXPECT_EQ(full.A, b.A) << what;
+              EXPECT_EQ(full.X, b.X) << what;
+              EXPECT_EQ(full.Y, b.Y) << what;
+              EXPECT_EQ(full.master_cycles, b.master_cycles) << what;
+              const unsigned named = f & 0xFF;
+              EXPECT_EQ(cpu_p(&full) & named, cpu_p(&b) & named) << what;
+              EXPECT_EQ(cpu_p(&b) & ~named & 0xFF, p_before & ~named & 0xFF) << what;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(OpsTest, BlockFiguresFromInstructionBytes) {
   struct Case {
     const char* what;
