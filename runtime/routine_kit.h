@@ -131,9 +131,13 @@ struct RoutineVariants {
   // A call row's entry for a native call that pushed its return address in
   // line (null for other kinds of row and for the dispatch table's callees).
   KitCalledEntry called = nullptr;
-  // The copy of the bank the guest runs in, and its variant for the live m/x.
-  const RoutineVariants& copy_for(const CpuState* s) const { return high && (s->PB & 0x80) ? *high : *this; }
-  RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
+  // The copy of the bank the guest runs in, and its variant for the live m/x
+  // (in line: GCC left them out of line in the long bodies, a call and the
+  // caller's registers saved around it at every call).
+  RT_ALWAYS_INLINE const RoutineVariants& copy_for(const CpuState* s) const {
+    return high && (s->PB & 0x80) ? *high : *this;
+  }
+  RT_ALWAYS_INLINE RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
 };
 // For a call target that only the interpreter runs.
 inline constexpr RoutineVariants kInterpreterOnly{};
