@@ -37,6 +37,7 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
       std::abort();
     }
     g_hot_path.recomp_stack_overflow++;  // counted so that its pop does not take a recorded frame
+    recomp_stack_bounds_update();
     g_last_recomp_func = name;
     return;
   }
@@ -48,11 +49,13 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid) {
     wlog_scope_enter(name);
     g_bridge->wlog_scope_depth = top + 1;
   }
+  recomp_stack_bounds_update();
 }
 
 void recomp_stack_pop_slow() {
   if (g_hot_path.recomp_stack_overflow) {  // an unrecorded frame returns
     g_hot_path.recomp_stack_overflow--;
+    recomp_stack_bounds_update();
     g_last_recomp_func = g_recomp_stack[g_recomp_stack_top - 1];
     return;
   }
@@ -65,6 +68,7 @@ void recomp_stack_pop_slow() {
     wlog_scope_exit();
     g_bridge->wlog_scope_depth = 0;
     g_bridge->wlog_push_watch = wlog_scope_available() ? 1 : 0;
+    recomp_stack_bounds_update();
   }
   g_recomp_stack_top = --top;
   g_last_recomp_func = top > 0 ? g_recomp_stack[top - 1] : "(none)";
@@ -79,6 +83,7 @@ void recomp_protocol_frame_start() {
     wlog_scope_exit();
     g_bridge->wlog_scope_depth = 0;
   }
+  recomp_stack_bounds_update();
 }
 
 // ---------------------------------------------------------------- [SECTION] tail-call and interrupt context

@@ -127,8 +127,9 @@ void recomp_stack_push_slow(const char* name, uint8_t entry_s_valid);
 void recomp_stack_pop_slow();
 
 namespace recomp_stack_detail {
-// Whether a push goes in line: room on the stack and no write log watching.
-inline bool push_in_line_allowed() { return g_recomp_stack_top < kRecompStackMax && !g_bridge->wlog_push_watch; }
+// Whether a push goes in line: room on the stack and no write log watching
+// (one compare: recomp_push_cap).
+inline bool push_in_line_allowed() { return g_recomp_stack_top < g_bridge->recomp_push_cap; }
 // A frame where push_in_line_allowed, its facts packed (recomp_frame_word):
 // its name and its facts stored one word each.
 RT_ALWAYS_INLINE inline void push_word(const char* name, uint64_t facts) {
@@ -149,10 +150,13 @@ inline void push(const char* name, uint8_t entry_s_valid) {
   if (__builtin_expect(!push_in_line_allowed(), 0)) return recomp_stack_push_slow(name, entry_s_valid);
   push_frame(name, entry_s_valid, g_cpu.S, g_cpu.host_return_valid);
 }
-// The name below the bottom frame is "(none)" (RecompShadowStack).
+// The name below the bottom frame is "(none)" (RecompShadowStack). In line
+// where a recorded frame above the write log's scope is on top (one
+// compare: recomp_pop_floor); else no frame, an unrecorded one or the
+// scope's own frame, which the slow way handles.
 inline const char* pop() {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(g_hot_path.recomp_stack_overflow != 0 || top <= 0 || g_bridge->wlog_scope_depth == top, 0)) {
+  if (__builtin_expect(top <= g_bridge->recomp_pop_floor, 0)) {
     recomp_stack_pop_slow();
     return g_last_recomp_func;
   }

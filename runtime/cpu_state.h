@@ -34,6 +34,7 @@
 #include <cstring>
 
 #include "base/state_stream.h"
+#include "runtime/forced_inline.h"
 #include "runtime/hot_path.h"
 #include "runtime/kit_state.h"
 
@@ -195,10 +196,20 @@ struct RecompFrameFacts {
   uint8_t unused[3];
 };
 static_assert(sizeof(RecompFrameFacts) == 8);
-// A frame's facts as the one word a push stores.
+// A frame's facts as the one word a push stores, put together in a
+// register: built as the struct, GCC stores its fields one by one on the
+// host stack and loads them back as one word, which waits for all of
+// those stores to reach the cache (on every push). The asserts hold the
+// word to the struct's layout.
 constexpr uint64_t recomp_frame_word(uint16_t entry_s, uint8_t entry_s_valid, uint8_t return_frame) {
-  return std::bit_cast<uint64_t>(RecompFrameFacts{entry_s, entry_s_valid, 0, return_frame, {0, 0, 0}});
+  return uint64_t(entry_s) << 8 * offsetof(RecompFrameFacts, entry_s) |
+         uint64_t(entry_s_valid) << 8 * offsetof(RecompFrameFacts, entry_s_valid) |
+         uint64_t(return_frame) << 8 * offsetof(RecompFrameFacts, return_frame);
 }
+static_assert(recomp_frame_word(0xA1B2, 1, 3) ==
+              std::bit_cast<uint64_t>(RecompFrameFacts{0xA1B2, 1, 0, 3, {0, 0, 0}}));
+static_assert(recomp_frame_word(0xFFFF, 0xFF, 0xFF) ==
+              std::bit_cast<uint64_t>(RecompFrameFacts{0xFFFF, 0xFF, 0, 0xFF, {0, 0, 0}}));
 // The frames lie in one object, so that a push or a pop finds them from one
 // address: each frame's name, and its facts in one word. Before the first
 // name stands the name of no frame, "(none)", which a pop of the bottom
@@ -304,6 +315,14 @@ struct BridgeState {
   // The call protocol beside the shadow stack (common_cpu_infra.h).
   int32_t wlog_scope_depth = 0;  // shadow depth whose pop closes the write-log scope; 0 = none
   uint8_t wlog_push_watch = 1;   // pushes must ask the write log (1 until its switches are read)
+  // The shadow stack's in-line bounds, kept with what they stand for
+  // (recomp_stack_bounds_update): a push goes in line while the top is below
+  // `recomp_push_cap` (kRecompStackMax; 0 while pushes must ask the write
+  // log), a pop while the top is above `recomp_pop_floor` (the write log
+  // scope's depth, 0 for none; past every top while unrecorded frames are
+  // on top).
+  int32_t recomp_push_cap = 0;
+  int32_t recomp_pop_floor = 0;
   // The tail-call context: armed by a tail jump, taken by the target's prologue.
   uint8_t tailcall_hrv = 0;
   uint8_t tailcall_context_valid = 0;
@@ -468,7 +487,9 @@ inline constexpr WrittenPages& g_wram_written = g_kit.wram_written;
 // A store to work RAM at index i (a word's or a three-byte push's first
 // byte): one byte stored.
 inline constexpr uint32_t kWramPageShift = 9;
-inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWramPageShift); }
+// In line wherever it is used (one store): GCC left it out of line in the
+// long bodies, a call at every push of a return address.
+RT_ALWAYS_INLINE inline void wram_written_at(uint32_t i) { written_mark(&g_wram_written, i, kWramPageShift); }
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
 inline constexpr KitRegisterUnits& g_kit_register_units = g_kit.register_units;
@@ -482,6 +503,14 @@ inline constexpr RecompShadowColumn<&RecompFrameFacts::return_frame> g_cpu_entry
 // The bridge's record. Code reaches it through `g_bridge` (a constant: no
 // load in the paths polled at every block).
 inline constexpr BridgeState& g_bridge_state = g_kit.bridge_state;
+// Sets the shadow stack's in-line bounds from the write log's watch and
+// scope and the unrecorded frames' count: whoever changes one of them calls
+// it.
+inline void recomp_stack_bounds_update() {
+  g_bridge_state.recomp_push_cap = g_bridge_state.wlog_push_watch ? 0 : kRecompStackMax;
+  g_bridge_state.recomp_pop_floor =
+      g_hot_path.recomp_stack_overflow ? INT32_MAX : g_bridge_state.wlog_scope_depth;
+}
 inline constexpr BridgeState* g_bridge = &g_kit.bridge_state;
 
 // Frames completed since the last reset: `snes_frame_counter`, kept by the

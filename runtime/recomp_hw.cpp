@@ -150,6 +150,7 @@ void recomp_hw_reset_diagnostics() {
   set_bus_flags((g_hot_path.bus_flags & (kBusStageHook | kBusNoteAddr)) | kBusDiagUnread);
   g_bridge->wlog_push_watch = 1;
   g_bridge->wlog_scope_depth = 0;
+  recomp_stack_bounds_update();
 }
 
 // ---------------------------------------------------------------- [SECTION] regions: access time and save RAM

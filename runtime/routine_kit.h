@@ -131,9 +131,13 @@ struct RoutineVariants {
   // A call row's entry for a native call that pushed its return address in
   // line (null for other kinds of row and for the dispatch table's callees).
   KitCalledEntry called = nullptr;
-  // The copy of the bank the guest runs in, and its variant for the live m/x.
-  const RoutineVariants& copy_for(const CpuState* s) const { return high && (s->PB & 0x80) ? *high : *this; }
-  RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
+  // The copy of the bank the guest runs in, and its variant for the live m/x
+  // (in line: GCC left them out of line in the long bodies, a call and the
+  // caller's registers saved around it at every call).
+  RT_ALWAYS_INLINE const RoutineVariants& copy_for(const CpuState* s) const {
+    return high && (s->PB & 0x80) ? *high : *this;
+  }
+  RT_ALWAYS_INLINE RecompFunc pick(const CpuState* s) const { return copy_for(s).fn[(s->m & 1) << 1 | (s->x & 1)]; }
 };
 // For a call target that only the interpreter runs.
 inline constexpr RoutineVariants kInterpreterOnly{};
@@ -239,9 +243,14 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // comes with its own selection, and the next call looks again.
 // With each entry, the row's entry for a native call that pushed its return
 // address in line (RoutineVariants::called), where the table's row is a
-// family's call row whose variant it is; else null.
+// family's call row whose variant it is; else null. A row's entries are
+// kept for every width it has at once (the lookup finds the same row at
+// every width), and `called_any` is its in-line entry where that is the
+// same at all four widths (most rows: one body for any m/x), so that the
+// call tests no width.
 struct KitKeptEntries {
   uint32_t key;
+  KitCalledEntry called_any;
   RecompFunc entry[4];
   KitCalledEntry called[4];
 };
@@ -270,11 +279,14 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
 // is kept; else the call as above.
 template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
   const KitKeptEntries& kept = kit_kept_entries<kAddr24>;
-  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1))
-    if (const KitCalledEntry f = kept.called[(s->m & 1) << 1 | (s->x & 1)]) {
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1)) {
+    KitCalledEntry f = kept.called_any;
+    if (__builtin_expect(f == nullptr, 0)) f = kept.called[(s->m & 1) << 1 | (s->x & 1)];
+    if (f) {
       g_hot_path.dispatch_kept_hits++;
       return f(s, called);
     }
+  }
   return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch

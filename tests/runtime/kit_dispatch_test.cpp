@@ -336,11 +336,12 @@ TEST_F(DispatchTest, AnInLineCallThroughTheTableEntersTheRowsInLineEntry) {
   cpu_dispatch_found_totals(&hits0, nullptr);
   cpu_select_program(rows, 3, nullptr, 0);
   // The first call looks the row up and enters it by its entry; then by the
-  // in-line one, at every width the row has and in the bank's own row.
+  // in-line one, at every width the row has (kept for all of them by the
+  // first lookup) and in the bank's own row.
   EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 3u);
   EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 1, 1), 23u);
-  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 0, 1), 3u);
   EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 0, 1), 23u);
+  EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x00, 0, 0), 23u);
   EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x80, 1, 1), 4u);
   EXPECT_EQ(call(kit_call_through_table_called_at<0x00A000>, 0x80, 1, 1), 24u);
   // A row without an in-line entry (a poll row's): its entry each time.
@@ -365,7 +366,7 @@ TEST_F(DispatchTest, AnInLineCallThroughTheTableEntersTheRowsInLineEntry) {
   EXPECT_EQ(hits - hits0, 14u);  // one for each of the 14 calls
   const std::string own = "in line 3 $" + std::to_string(0xC003) + " kind 2";
   const std::string fast = "in line 4 $" + std::to_string(0x80C003) + " kind 2";
-  EXPECT_EQ(g_called, (std::vector<std::string>{"entry3", own, "entry3", own, "entry4", fast, "entry5", "entry5",
+  EXPECT_EQ(g_called, (std::vector<std::string>{"entry3", own, own, own, "entry4", fast, "entry5", "entry5",
                                                 "counted", "entry3", "counted", "entry3", "entry6", "entry6",
                                                 "entry3", own}));
   cpu_select_program(kTable, kRows, guards_, 1);
