@@ -59,13 +59,69 @@ struct Reports {
   uint32_t captured;
 };
 
+// ---- idle loops (the record; the steps are in the run core's section)
+
+// The longest idle loop kept, the loops kept and the slots of their index.
+constexpr int kIdleLoopSteps = 8;
+constexpr int kIdleLoops = 16;
+constexpr int kIdleIndex = 256;
+constexpr uint8_t kIdleNoLoop = 0xFF;
+// The runs a start that found no loop leaves alone before it looks again.
+constexpr uint8_t kIdleRetry = 32;
+
+// One step of an idle loop as a run made it: the registers before it, its
+// bytes, and all it left (the bus detail's address, the open bus, the
+// instruction's bus accesses and their clocks, its cycles and master
+// clocks).
+struct IdleStep {
+  uint64_t regs[3];  // the record's bytes from `a` to `e` (`interp_spin_words`)
+  uint32_t pc;
+  uint8_t op, bytes, page_flags, cycles;
+  // Its bytes are read through the bus (an SA-1 board's own memories),
+  // whose reads are made again as they were; else from the page table in
+  // line, whose reads leave the bus detail's address, the open bus and the
+  // bus time noted below.
+  bool bus_step;
+  uint8_t code[3];  // the bytes after the opcode
+  uint8_t bus;
+  uint32_t bus_address;
+  uint32_t bus_cycles;
+  uint64_t bus_master;
+  uint64_t clocks;
+};
+
+struct IdleLoop {
+  int steps;  // 0: a free slot
+  uint8_t memsel;
+  IdleStep step[kIdleLoopSteps];
+  // By the loop step a run starts at: the step at which such a run (the
+  // quiescence ring empty at its start) ends quiescent; 0 while unknown.
+  int64_t quiet_at[kIdleLoopSteps];
+};
+
+struct IdleIndexEntry {
+  uint32_t pc;
+  uint8_t loop;   // kIdleNoLoop: no loop found from here
+  uint8_t step;   // the loop's step at pc; with no loop, the runs left before the next look
+};
+
+struct IdleLoops {
+  IdleLoop loop[kIdleLoops];
+  IdleIndexEntry index[kIdleIndex];
+  int next;             // the slot the next loop takes
+  uint64_t steps_taken;  // steps replayed (`interp_bridge_idle_loop_steps`)
+  bool switches_read, switches_block;  // the interpreter's sampling or opcode timing is on
+};
+
 // The run core's switches, reports and counts.
 struct RunState {
   RunSwitches sw = {};
   Reports reports = {0, kNoAddress, 0, 0, 0, 0, 0};
   // Polling loops' passes taken at once (`poll_loop_take`).
   uint64_t poll_passes_taken = 0;
+  IdleLoops idle = {};
 };
+
 constinit RunState s_run;
 
 __attribute__((noinline)) void read_switches() {
@@ -119,10 +175,12 @@ void interp_bridge_run_reset() {
   s_run.sw = RunSwitches{};
   s_run.reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
   s_run.poll_passes_taken = 0;
+  s_run.idle = IdleLoops{};
   interp_spin_reset();
 }
 
 uint64_t interp_bridge_poll_passes_taken() { return s_run.poll_passes_taken; }
+uint64_t interp_bridge_idle_loop_steps() { return s_run.idle.steps_taken; }
 
 // ---------------------------------------------------------------- [SECTION] run ends
 
@@ -582,7 +640,7 @@ void note_dma_hold(InterpRun& run, int dma, int cycles, bool i_before) {
   }
 }
 
-void quick_extend(InterpRun& run);
+__attribute__((always_inline)) inline void quick_extend(InterpRun& run);
 void quick_reached(InterpRun& run);
 
 // An SA-1 board inside a window: the SA-1 runs after every step as after a
@@ -868,7 +926,7 @@ inline uint64_t passes_within(uint64_t room, uint64_t clocks) {
 }
 
 uint64_t quick_payment(const InterpRun& run);
-void quick_extend(InterpRun& run);
+__attribute__((always_inline)) inline void quick_extend(InterpRun& run);
 
 // How many passes like the one just ended can be taken at once: each of
 // their register reads answers as in this pass, no step of theirs reaches
@@ -1033,7 +1091,8 @@ constexpr AlwaysStores kAlwaysStores;
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
-SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc, uint32_t* result) {
+__attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc,
+                                                             uint32_t* result) {
   // The opcode from the bus's page table where the page holds it and is no
   // watched low RAM: what the bus's read leaves (the bus detail's address,
   // the open bus; no time, which the step charges) in line, once the
@@ -1088,7 +1147,7 @@ uint64_t quick_payment(const InterpRun& run) {
 
 // The next clock a step must stop at: the window's limit, the payment
 // clock or the next refresh charge.
-void quick_extend(InterpRun& run) {
+__attribute__((always_inline)) inline void quick_extend(InterpRun& run) {
   const uint64_t payment = quick_payment(run);
   uint64_t until = payment < run.quick_limit ? payment : run.quick_limit;
   if (run.quick_refresh < until) until = run.quick_refresh;
@@ -1328,6 +1387,461 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   return execute(run, pc, op, diag, result, cpu_region_speed(pc));
 }
 
+// ---- idle loops
+
+// An until-quiescent run that starts where the one before ended (the frame
+// driver idled a line between them) mostly comes back into a short loop
+// whose instructions touch nothing but their own bytes and the registers
+// (a wait for an interrupt: CMP #0 : BMI : JMP), steps it until the
+// quiescence ring ends the run, and the next run does the same. Such a
+// loop's steps depend on nothing but its registers and bytes, and the
+// ring starts empty at every run: so the steps, their clocks and what they
+// leave are learnt once from a run that steps the loop twice over, and
+// with them the step at which a run started at each of its steps ends
+// quiescent. Later runs replay the steps inside the window: the registers,
+// the clocks and counts, the bus detail's address and open bus the step
+// left, the refresh charge at the step that reaches it, the SA-1 brought
+// along and its IRQ line looked at after every step, the window's stops,
+// and the ring's end at the step learnt. Where the window shuts before
+// that step, the ring is brought to where the steps would have left it and
+// the run goes on with whole steps.
+
+// Instructions an idle loop may hold: no bus access but their own bytes,
+// no stack, no I flag, no memory. Their byte count: 1 to 3; 4 for an
+// immediate whose width M sets, 5 for one X sets; 0: not such a one.
+struct IdleOps {
+  uint8_t bytes[256] = {};
+  constexpr IdleOps() {
+    for (uint8_t o : {0x18, 0x38, 0xB8, 0xD8, 0xF8, 0xE8, 0xC8, 0xCA, 0x88, 0x1A, 0x3A, 0xAA, 0xA8, 0x8A, 0x98,
+                      0x9B, 0xBB, 0xEB, 0xEA, 0x0A, 0x2A, 0x4A, 0x6A})
+      bytes[o] = 1;
+    for (uint8_t o : {0x10, 0x30, 0x50, 0x70, 0x90, 0xB0, 0xD0, 0xF0, 0x80}) bytes[o] = 2;
+    for (uint8_t o : {0x82, 0x4C}) bytes[o] = 3;
+    for (uint8_t o : {0x09, 0x29, 0x49, 0x69, 0x89, 0xA9, 0xC9, 0xE9}) bytes[o] = 4;
+    for (uint8_t o : {0xA0, 0xA2, 0xC0, 0xE0}) bytes[o] = 5;
+  }
+};
+constexpr IdleOps kIdleOps;
+
+inline int idle_op_bytes(uint8_t op, const Interp816State& st) {
+  const uint8_t n = kIdleOps.bytes[op];
+  if (n == 4) return st.mf ? 2 : 3;
+  if (n == 5) return st.xf ? 2 : 3;
+  return n;
+}
+
+constexpr size_t kIdleRegBytes = kInterpHeldBytes - 1;  // `a` to `e`
+
+inline unsigned char* state_bytes(Interp816State& st) {
+  return reinterpret_cast<unsigned char*>(&st) + offsetof(Interp816State, a);
+}
+
+inline void regs_of(const unsigned char* bytes, uint64_t out[3]) {
+  const InterpStateWords w = interp_spin_words(bytes, 0, 0);
+  out[0] = w.w[0];
+  out[1] = w.w[1];
+  out[2] = w.w[2];
+}
+
+inline bool same_regs(const uint64_t a[3], const uint64_t b[3]) {
+  return ((a[0] ^ b[0]) | (a[1] ^ b[1]) | (a[2] ^ b[2])) == 0;
+}
+
+inline uint32_t idle_slot(uint32_t pc24) { return (pc24 * 0x9E3779B1u) >> 24; }
+
+inline bool idle_switches_block() {
+  IdleLoops& d = s_run.idle;
+  if (__builtin_expect(!d.switches_read, 0)) {
+    d.switches_read = true;
+    const char* hist = runtime_switch(RuntimeSwitch::kInterpOpcodeHist);
+    d.switches_block = runtime_switch(RuntimeSwitch::kPhaseMs) != nullptr || (hist && hist[0] && hist[0] != '0');
+  }
+  return d.switches_block;
+}
+
+// The step at pc as a window would take it, before it runs: its page read
+// in line (no watched low RAM), its opcode one of the idle loop's, its
+// bytes in the page. False when it is not such a step.
+bool idle_step_before(const InterpRun& run, uint32_t pc, IdleStep& s) {
+  const BridgeBusPage* pages = run.quick_pages;
+  if (!pages || !run.st.direct.pages) return false;
+  const BridgeBusPage& page = pages[pc >> kBridgePageShift];
+  if (page.flags & kBridgePageWatched) return false;
+  constexpr uint32_t mask = (1u << kBridgePageShift) - 1;
+  s.bus_step = !(page.flags & kBridgePageRead);
+  s.page_flags = page.flags & (kBridgePageFastRom | kBridgePageRead);
+  uint8_t code[4];
+  if (!s.bus_step) {
+    const uint8_t* at = page.base + (pc & mask);
+    const int bytes = idle_op_bytes(at[0], run.st);
+    if (!bytes || (pc & mask) + uint32_t(bytes) > mask + 1) return false;
+    for (int i = 0; i < bytes; i++) code[i] = at[i];
+    s.bytes = uint8_t(bytes);
+  } else {
+    // The SA-1's memories, as the CPU reads them.
+    if (!run.quick_sa1) return false;
+    Sa1* sa1 = g_snes->cart->sa1;
+    const uint8_t* at = sa1_cpu_memory_ptr(sa1, uint8_t(pc >> 16), uint16_t(pc));
+    if (!at) return false;
+    const int bytes = idle_op_bytes(at[0], run.st);
+    if (!bytes || (pc & mask) + uint32_t(bytes) > mask + 1) return false;
+    code[0] = at[0];
+    for (int i = 1; i < bytes; i++) {
+      const uint8_t* b = sa1_cpu_memory_ptr(sa1, uint8_t(pc >> 16), uint16_t(pc + i));
+      if (!b) return false;
+      code[i] = *b;
+    }
+    s.bytes = uint8_t(bytes);
+  }
+  s.pc = pc;
+  s.op = code[0];
+  s.code[0] = s.code[1] = s.code[2] = 0;
+  for (int i = 1; i < s.bytes; i++) s.code[i - 1] = code[i];
+  regs_of(interp_spin_state_bytes(run.st), s.regs);
+  return true;
+}
+
+// Whether the loop's steps stand as they were learnt: the same bytes in
+// pages read in line at the same speed, none at an address where the
+// window would shut.
+bool idle_loop_stands(const InterpRun& run, const IdleLoop& loop) {
+  const BridgeBusPage* pages = run.quick_pages;
+  if (!pages || !run.st.direct.pages || loop.memsel != g_memsel) return false;
+  constexpr uint32_t mask = (1u << kBridgePageShift) - 1;
+  for (int i = 0; i < loop.steps; i++) {
+    const IdleStep& s = loop.step[i];
+    const BridgeBusPage& page = pages[s.pc >> kBridgePageShift];
+    if ((page.flags & (kBridgePageRead | kBridgePageWatched | kBridgePageFastRom)) != s.page_flags) return false;
+    if (s.bus_step) {
+      if (!run.quick_sa1) return false;  // the bytes are looked at as each step reads them
+    } else {
+      const uint8_t* at = page.base + (s.pc & mask);
+      if (at[0] != s.op) return false;
+      for (int b = 1; b < s.bytes; b++)
+        if (at[b] != s.code[b - 1]) return false;
+    }
+    if (quick_site(run, s.pc)) return false;
+  }
+  return true;
+}
+
+// The bridge's epochs that the loop's steps leave as they found them (the
+// quiescence ring's two and the progress epoch), and the counts a read
+// through the bus may move.
+struct IdleEpochs {
+  uint64_t write, read, progress;
+  static IdleEpochs now() {
+    return IdleEpochs{g_bridge->interp_bridge_write_epoch, g_bridge->interp_continuous_read_epoch,
+                      g_bridge->interp_dynamic_progress_epoch};
+  }
+  bool operator==(const IdleEpochs&) const = default;
+};
+struct IdleCounts {
+  uint64_t volatile_reads, estimate, apu_estimate;
+  static IdleCounts now() {
+    return IdleCounts{g_bridge_bus->interp_volatile_read_epoch, g_main_cpu_cycles_estimate,
+                      g_bridge->apu_pace_cycles_estimate};
+  }
+  bool operator==(const IdleCounts&) const = default;
+};
+
+// What the step just made left, into `s`; false when it did more than an
+// idle loop's step does.
+bool idle_step_after(const InterpRun& run, IdleStep& s, uint64_t cycles_before, const IdleEpochs& before,
+                     const IdleCounts& counts_before) {
+  const CpuState* cpu = run.cpu;
+  const uint64_t cyc = cpu->cycles - cycles_before;
+  uint32_t pending;
+  std::memcpy(&pending, &run.st.irqWanted, sizeof pending);
+  if (cyc < 1 || cyc > 255 || run.st.cyclesUsed != cyc || pending || run.dma_hold || run.quick_levelled ||
+      run.prev_op != s.op || !(IdleEpochs::now() == before))
+    return false;
+  s.cycles = uint8_t(cyc);
+  s.bus_cycles = g_bridge->interp_bus_cycles;
+  s.bus_master = g_bridge->interp_bus_master;
+  s.clocks = s.bus_master + 6 * (cyc > s.bus_cycles ? cyc - s.bus_cycles : 0);
+  s.bus = cpu->open_bus;
+  s.bus_address = *g_recomp_bus.cpu_bus_addr;
+  // The last byte read is the instruction's last.
+  const uint32_t last = (s.pc & 0xFF0000) | uint16_t(s.pc + s.bytes - 1);
+  if (s.bus_address != last || s.bus != (s.bytes > 1 ? s.code[s.bytes - 2] : s.op)) return false;
+  if (!s.bus_step && !(IdleCounts::now() == counts_before)) return false;
+  return true;
+}
+
+inline bool same_step(const IdleStep& a, const IdleStep& b) {
+  return same_regs(a.regs, b.regs) && a.pc == b.pc && a.op == b.op && a.bytes == b.bytes &&
+         a.page_flags == b.page_flags && a.bus_step == b.bus_step && a.cycles == b.cycles && std::memcmp(a.code, b.code, sizeof a.code) == 0 &&
+         a.bus == b.bus && a.bus_address == b.bus_address && a.bus_cycles == b.bus_cycles &&
+         a.bus_master == b.bus_master && a.clocks == b.clocks;
+}
+
+// A new loop into the next slot and the index.
+int idle_keep(const IdleStep* steps, int count) {
+  IdleLoops& d = s_run.idle;
+  const int slot = d.next;
+  d.next = (d.next + 1) % kIdleLoops;
+  for (IdleIndexEntry& e : d.index)
+    if (e.loop == slot) e = IdleIndexEntry{kNoAddress, kIdleNoLoop, 0};
+  IdleLoop& loop = d.loop[slot];
+  loop = IdleLoop{};
+  loop.steps = count;
+  loop.memsel = g_memsel;
+  for (int i = 0; i < count; i++) {
+    loop.step[i] = steps[i];
+    d.index[idle_slot(steps[i].pc)] = IdleIndexEntry{steps[i].pc, uint8_t(slot), uint8_t(i)};
+  }
+  return slot;
+}
+
+// Steps a run from its second step as the run core would, noting each,
+// until the states come round twice alike; kStepDone with the loop kept
+// (the run stands at its step 0), kGoOn where they do not (or the window
+// shuts, or a step is not an idle loop's), kEnded where the run ended.
+SpinVerdict idle_learn(InterpRun& run, const RunDiag& diag, uint32_t* result, int* slot) {
+  IdleStep seen[2 * kIdleLoopSteps];
+  int count = 0, period = 0;
+  CpuState* cpu = run.cpu;
+  for (;;) {
+    const uint32_t pc = pc_of(run.st);
+    if (!run.quick_until || cpu->master_cycles >= run.quick_until || quick_site(run, pc) || run.step + 1 >= run.cap)
+      return SpinVerdict::kGoOn;
+    IdleStep& s = seen[count];
+    if (!idle_step_before(run, pc, s)) return SpinVerdict::kGoOn;
+    const IdleEpochs before = IdleEpochs::now();
+    const IdleCounts counts = IdleCounts::now();
+    const uint64_t cycles = cpu->cycles;
+    const SpinVerdict v = quick_step(run, diag, pc, result);
+    if (v == SpinVerdict::kEnded) return v;
+    ++run.step;
+    if (!idle_step_after(run, s, cycles, before, counts)) return SpinVerdict::kGoOn;
+    count++;
+    if (!period) {
+      uint64_t now[3];
+      regs_of(interp_spin_state_bytes(run.st), now);
+      if (same_regs(now, seen[0].regs)) period = count;
+      else if (count == kIdleLoopSteps) return SpinVerdict::kGoOn;
+    } else if (count == 2 * period) {
+      for (int i = 0; i < period; i++)
+        if (!same_step(seen[i], seen[i + period])) return SpinVerdict::kGoOn;
+      *slot = idle_keep(seen, period);
+      return SpinVerdict::kStepDone;
+    }
+  }
+}
+
+// The quiescence checks of the steps `from` to `to` (not included) of the
+// loop from its step `at`, as the steps would have made them.
+void idle_check_steps(InterpRun& run, const IdleLoop& loop, int64_t from, int at, int64_t to) {
+  if (from >= to) return;
+  unsigned char* regs = state_bytes(run.st);
+  unsigned char now[kIdleRegBytes];
+  std::memcpy(now, regs, kIdleRegBytes);
+  const int64_t step = run.step;
+  for (int64_t t = from; t < to; t++) {
+    const IdleStep& s = loop.step[at];
+    std::memcpy(regs, s.regs, kIdleRegBytes);
+    run.step = t;
+    if (!interp_spin_hold(run, s.pc)) {
+      run.compares++;
+      interp_spin_repeats(run);  // short of the step learnt: never quiescent
+    }
+    at = at + 1 == loop.steps ? 0 : at + 1;
+  }
+  run.step = step;
+  std::memcpy(regs, now, kIdleRegBytes);
+}
+
+// Replays the loop from its step `at` (the run's registers are that
+// step's). `entry`: the loop step the run started at, -1 where it did not
+// start in the loop; `ring`: the quiescence checks are made at every step
+// (the step the run ends quiescent is not known yet, and is noted), else
+// the run ends at the step learnt and the checks are made only where the
+// window shuts before it. A step whose bytes the bus reads makes its reads
+// again, in order: the same bytes (looked at before the step: the SA-1 may
+// have written them while it ran after the step before, and nothing runs
+// between the step's reads), else the replay stops before the step.
+SpinVerdict idle_replay(InterpRun& run, IdleLoop& loop, int at, int entry, bool ring, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Cart* cart = g_snes->cart;
+  unsigned char* regs = state_bytes(run.st);
+  const int64_t quiet = ring ? -1 : loop.quiet_at[entry];
+  const int64_t first = run.step;
+  const int first_at = at;
+  const IdleEpochs epochs = IdleEpochs::now();
+  uint64_t counts[kIdleLoopSteps] = {};
+  // The bytes of the steps read through the bus, where the CPU reads them.
+  const uint8_t* code[kIdleLoopSteps][3] = {};
+  for (int i = 0; i < loop.steps; i++) {
+    const IdleStep& s = loop.step[i];
+    for (int b = 0; s.bus_step && b < s.bytes; b++) {
+      code[i][b] = sa1_cpu_memory_ptr(cart->sa1, uint8_t(s.pc >> 16), uint16_t(s.pc + b));
+      if (!code[i][b]) return SpinVerdict::kGoOn;
+    }
+  }
+  int last = -1;
+  SpinVerdict v = SpinVerdict::kGoOn;
+  for (;;) {
+    if (!run.quick_until || cpu->master_cycles >= run.quick_until || run.step + 1 >= run.cap) break;
+    const IdleStep& s = loop.step[at];
+    // The SA-1 may have written the loop's bytes since the step before: the
+    // step is left to the run core where it did.
+    if (s.bus_step && __builtin_expect(*code[at][0] != s.op || (s.bytes > 1 && *code[at][1] != s.code[0]) ||
+                                           (s.bytes > 2 && *code[at][2] != s.code[1]),
+                                       0))
+      break;
+    if (ring) {
+      if (!interp_spin_hold(run, s.pc)) {
+        run.compares++;
+        if (interp_spin_repeats(run)) {
+          if (entry >= 0) loop.quiet_at[entry] = run.step;
+          v = SpinVerdict::kEnded;
+          break;
+        }
+      }
+    } else if (run.step == quiet) {
+      v = SpinVerdict::kEnded;
+      break;
+    }
+    const int next = at + 1 == loop.steps ? 0 : at + 1;
+    if (s.bus_step) {
+      cpu->block_start_master = cpu->master_cycles;
+      bridge_bus_read(cpu, s.pc);
+      if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{s.pc, s.op};
+      g_bridge->interp_bus_cycles = 1;
+      g_bridge->interp_bus_master = cpu_region_speed(s.pc);
+      g_bridge->interp_bus_timing_active = 1;
+      g_bridge->interp_wlog_pc24 = s.pc;
+      cpu->block_start_master = cpu->master_cycles;
+      for (int i = 1; i < s.bytes; i++) bridge_bus_read(cpu, (s.pc & 0xFF0000) | uint16_t(s.pc + i));
+      g_bridge->interp_bus_timing_active = 0;
+      std::memcpy(regs, loop.step[next].regs, kIdleRegBytes);
+      const uint32_t bus_cycles = g_bridge->interp_bus_cycles;
+      cpu->cycles += s.cycles;
+      cpu->master_cycles += g_bridge->interp_bus_master + 6 * (s.cycles > bus_cycles ? s.cycles - bus_cycles : 0);
+    } else {
+      std::memcpy(regs, loop.step[next].regs, kIdleRegBytes);
+      if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{s.pc, s.op};
+      g_bridge->interp_bus_cycles = s.bus_cycles;
+      g_bridge->interp_bus_master = s.bus_master;
+      g_bridge->interp_wlog_pc24 = s.pc;
+      *g_recomp_bus.cpu_bus_addr = s.bus_address;
+      cpu->open_bus = s.bus;
+      cpu->block_start_master = cpu->master_cycles;
+      cpu->cycles += s.cycles;
+      cpu->master_cycles += s.clocks;
+    }
+    g_bridge->interp_bridge_steps++;
+    g_interp816_cur_pc = s.pc;  // before the SA-1's steps, which leave theirs
+    bridge_dma_watch_begin();
+    counts[at]++;
+    last = at;
+    if (__builtin_expect(run.quick_levelled, 0)) {
+      run.quick_levelled = false;
+      if (g_bridge_bus->bridge_quick_run != &run) run.quick_until = cpu->master_cycles;
+      else quick_extend(run);
+    }
+    if (cpu->master_cycles >= run.quick_until) quick_reached(run);
+    if (run.quick_sa1 && run.quick_until) quick_follow_sa1(run, cart);
+    ++run.step;
+    at = next;
+    if (__builtin_expect(!(IdleEpochs::now() == epochs), 0)) break;  // nothing here moves them
+  }
+  uint64_t taken = 0;
+  for (int i = 0; i < loop.steps; i++)
+    if (counts[i]) {
+      interp816_count_page(loop.step[i].pc, counts[i], counts[i] * loop.step[i].cycles);
+      taken += counts[i];
+    }
+  s_run.idle.steps_taken += taken;
+  if (last >= 0) {
+    const IdleStep& s = loop.step[last];
+    run.prev_pc = s.pc;
+    run.prev_op = s.op;
+    run.have_prev = true;
+    run.st.cyclesUsed = s.cycles;
+    run.irq_hold_one = false;
+  }
+  if (v == SpinVerdict::kEnded) return interp_spin_end_quiescent(run, loop.step[at].pc, result);
+  if (!ring) {
+    // The ring as the checks of the steps replayed would have left it, with
+    // the epochs they were made under.
+    const IdleEpochs now = IdleEpochs::now();
+    g_bridge->interp_bridge_write_epoch = epochs.write;
+    g_bridge->interp_continuous_read_epoch = epochs.read;
+    idle_check_steps(run, loop, first, first_at, run.step);
+    g_bridge->interp_bridge_write_epoch = now.write;
+    g_bridge->interp_continuous_read_epoch = now.read;
+  }
+  if (g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
+      g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch) {
+    run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
+    run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+    run.step = 1;
+  }
+  // The window shuts here, as the next step would shut it (at its stop),
+  // or as a store would.
+  if (run.quick_until) interp_run_quick_close(run);
+  return SpinVerdict::kGoOn;
+}
+
+// An until-quiescent run's second step, its first window just opened:
+// where the run came into an idle loop with the quiescence ring as a run
+// leaves it at its first step (that step's state held, nothing entered),
+// the loop's steps are replayed (learnt first where the loop is new).
+SpinVerdict idle_loop_enter(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+  const InterpQuiescenceRing& q = run.quiescence;
+  if (run.rings || run.stop_count || run.quick_nested_pc || run.step != 1 || q.held_mask != 1 || q.held_step[0] != 0 ||
+      q.held_moved != 0 || q.epoch_a != g_bridge->interp_bridge_write_epoch ||
+      q.epoch_b != g_bridge->interp_continuous_read_epoch || !g_snes || !g_snes->cart || idle_switches_block())
+    return SpinVerdict::kGoOn;
+  const uint32_t pc = pc_of(run.st);
+  IdleLoops& d = s_run.idle;
+  IdleIndexEntry& e = d.index[idle_slot(pc)];
+  uint64_t entry_regs[3];
+  regs_of(reinterpret_cast<const unsigned char*>(q.held[0]), entry_regs);
+  if (e.pc == pc && e.loop != kIdleNoLoop) {
+    IdleLoop& loop = d.loop[e.loop];
+    const int at = e.step;
+    if (at < loop.steps && loop.step[at].pc == pc) {
+      uint64_t now[3];
+      regs_of(interp_spin_state_bytes(run.st), now);
+      if (same_regs(now, loop.step[at].regs) && idle_loop_stands(run, loop)) {
+        const int entry = at == 0 ? loop.steps - 1 : at - 1;
+        if (!same_regs(entry_regs, loop.step[entry].regs)) return idle_replay(run, loop, at, -1, true, result);
+        const int64_t quiet = loop.quiet_at[entry];
+        const bool known = quiet > run.step && quiet + 2 < run.cap;
+        return idle_replay(run, loop, at, entry, !known, result);
+      }
+    }
+  }
+  if (e.pc == pc && e.loop == kIdleNoLoop && e.step > 0) {
+    e.step--;
+    return SpinVerdict::kGoOn;
+  }
+  // A new loop: both steps so far must be idle loops' steps.
+  if (run.path_count < 1 || !kIdleOps.bytes[run.path[0].opcode] || !run.quick_pages) return SpinVerdict::kGoOn;
+  int slot = -1;
+  const SpinVerdict v = idle_learn(run, diag, result, &slot);
+  if (v != SpinVerdict::kStepDone) {
+    if (v == SpinVerdict::kGoOn) e = IdleIndexEntry{pc, kIdleNoLoop, kIdleRetry};
+    return v;
+  }
+  IdleLoop& loop = d.loop[slot];
+  const int entry = loop.steps - 1;
+  return idle_replay(run, loop, 0, same_regs(entry_regs, loop.step[entry].regs) ? entry : -1, true, result);
+}
+
+// The run's result where the run ended in an idle loop, else kIdleGoOn.
+constexpr uint64_t kIdleGoOn = ~uint64_t(0);
+__attribute__((noinline)) uint64_t idle_loop_try(InterpRun& run, const RunDiag& diag) {
+  if (!run.quick_until || !run.quiescent_run) return kIdleGoOn;
+  uint32_t result = 1;
+  if (idle_loop_enter(run, diag, &result) != SpinVerdict::kEnded) return kIdleGoOn;
+  if (run.quick_until) interp_run_quick_close(run);
+  return result;
+}
+
 }  // namespace
 
 uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
@@ -1417,6 +1931,12 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
     if (!run.quick_until) {
       if (run.quick_after == 0) {
         quick_open(run);
+        // An until-quiescent run's first window: an idle loop's steps
+        // replayed.
+        if (__builtin_expect(run.step == 1, 0)) {
+          const uint64_t ended = idle_loop_try(run, diag);
+          if (ended != kIdleGoOn) return uint32_t(ended);
+        }
       } else if (g_bridge->interp_bridge_steps >= run.quick_after) {
         run.quick_after = 0;
         quick_open(run);

@@ -315,7 +315,7 @@ __attribute__((noinline)) void enter_held(InterpQuiescenceRing& q) {
 // A step whose address may have come up in its stretch (the stretch is
 // open: `interp_spin_hold` said no): the held states go in, then the state
 // is compared and entered.
-bool quiescent(InterpRun& run) {
+__attribute__((always_inline)) inline bool quiescent(InterpRun& run) {
   InterpQuiescenceRing& q = run.quiescence;
   const uint64_t epoch_a = q.epoch_a, epoch_b = q.epoch_b;
   const int64_t step = run.step;
@@ -361,17 +361,21 @@ SpinVerdict interp_spin_quiescence(InterpRun& run, uint32_t pc24, uint32_t* resu
 }
 
 SpinVerdict interp_spin_compare(InterpRun& run, uint32_t pc24, uint32_t* result) {
-  if (quiescent(run)) {
-    bridge_quick_level();
-    resume_ring_note(kResumeQuiescent, kResumeSet, g_bridge->lle_resume_pc24, pc24, run.st.sp);
-    g_bridge->lle_resume_pc24 = pc24;
-    g_bridge->lle_quiescent_yield = 1;
-    bridge_apu_flush(run.cpu);
-    sync_interp_to_cpu(&run.st, run.cpu);
-    *result = 1;
-    return SpinVerdict::kEnded;
-  }
+  if (quiescent(run)) return interp_spin_end_quiescent(run, pc24, result);
   return SpinVerdict::kGoOn;
+}
+
+bool interp_spin_repeats(InterpRun& run) { return quiescent(run); }
+
+SpinVerdict interp_spin_end_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result) {
+  bridge_quick_level();
+  resume_ring_note(kResumeQuiescent, kResumeSet, g_bridge->lle_resume_pc24, pc24, run.st.sp);
+  g_bridge->lle_resume_pc24 = pc24;
+  g_bridge->lle_quiescent_yield = 1;
+  bridge_apu_flush(run.cpu);
+  sync_interp_to_cpu(&run.st, run.cpu);
+  *result = 1;
+  return SpinVerdict::kEnded;
 }
 
 // ---------------------------------------------------------------- [SECTION] poll gate

@@ -90,6 +90,16 @@ inline bool interp_spin_hold(InterpRun& run, uint32_t pc24) {
 // The comparisons of a step whose state was not held (interp_spin.cpp);
 // kEnded when the run became quiescent.
 SpinVerdict interp_spin_compare(InterpRun& run, uint32_t pc24, uint32_t* result);
+// The comparison and entry of such a step alone: true where the run became
+// quiescent (nothing ended).
+bool interp_spin_repeats(InterpRun& run);
+// The end of a run that became quiescent at pc24, as `interp_spin_compare`
+// ends it.
+SpinVerdict interp_spin_end_quiescent(InterpRun& run, uint32_t pc24, uint32_t* result);
+
+// Idle loops' steps replayed by until-quiescent runs since
+// interp_bridge_run_reset (interp_bridge_run.cpp).
+uint64_t interp_bridge_idle_loop_steps();
 
 // The quiescence check of one step (as `interp_spin_quiescence`), with the
 // held steps done in line.

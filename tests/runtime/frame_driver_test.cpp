@@ -13,6 +13,8 @@
 #include "snes/cart.h"
 #include "snes/sa1.h"
 #include "snes/dsp.h"
+#include "runtime/interp816.h"
+#include "runtime/interp_spin.h"
 #include "tests/runtime/run_fixture.h"
 
 // Counted through the linker (the test binary wraps these two functions,
@@ -883,6 +885,161 @@ TEST_F(FrameDriverTest, WindowsOnAnSa1BoardEndAsWholeStepsDo) {
     }
   EXPECT_TRUE(ends[0].iram == ends[1].iram);
   EXPECT_TRUE(ends[0].bwram == ends[1].bwram);
+}
+
+// An idle loop that waits for an interrupt (CMP #0 : BMI : JMP) ends every
+// until-quiescent run the same way once the frame driver has idled a line,
+// and its later runs replay its steps instead of stepping them: they must
+// end as whole steps do. The loop runs from work RAM, ROM, I-RAM and
+// BW-RAM (the SA-1's memories are read through the bus, with its waits);
+// the SA-1 raises its IRQ to the CPU after a wait that grows by 13 rounds
+// each time, so the IRQ comes at every step of the loop in turn. The
+// handler logs the loop address it interrupted and the SA-1's round. Both
+// ways must leave the same clocks, step counts, instruction counts, the SA-1
+// at the same clock and instruction, its IRQ raised at the same clocks and
+// the same log. With the APU debt paid every 1500 master clocks the windows
+// shut amid many runs, which go on with whole steps from where the replay
+// left the quiescence ring.
+struct IdleLoopEnd {
+  uint64_t master, cycles, steps, insns, sa1_clock, sa1_steps;
+  std::vector<uint8_t> wram;
+  std::vector<std::pair<uint64_t, uint16_t>> raised;
+  bool operator==(const IdleLoopEnd&) const = default;
+};
+
+void note_idle_raise(void* user, const Sa1ObserverEvent* event) {
+  static_cast<IdleLoopEnd*>(user)->raised.emplace_back(event->clock, event->x);
+}
+
+TEST_F(FrameDriverTest, IdleLoopsReplayedOnAnSa1BoardEndAsWholeStepsDo) {
+  struct Place {
+    const char* name;
+    uint32_t at;  // the loop's address
+  };
+  const Place places[] = {{"work RAM", 0x7E1000}, {"ROM", 0x008800}, {"I-RAM", 0x003400}, {"BW-RAM", 0x006100}};
+  for (const char* threshold : {"", "1500"})
+  for (const Place& place : places) {
+    SCOPED_TRACE(place.name);
+    SCOPED_TRACE(*threshold ? "the debt paid every 1500 clocks" : "the debt paid as usual");
+    RomBuilder rom(RomBuilder::LoROM, 512 * 1024);
+    rom.map_mode(0x23).chipset(0x35).sram_kb(8).vector_reset(0x8000).vector_irq(0x8100);
+    char jump[64];
+    std::snprintf(jump, sizeof jump, "          lda #$00\n          jml $%06X\n", place.at);
+    const std::string start = kReleaseSa1 + "          cli\n" + jump;
+    const std::pair<uint32_t, const char*> code[] = {{0x008000, start.c_str()},
+                                                     {0x008100, R"(
+          pha
+          phx
+          lda #$80
+          sta $2202       ; acknowledged
+          ldx $22
+          lda 4,s
+          sta $7E3000,x   ; where the IRQ landed
+          lda $3001
+          sta $7E3100,x   ; the SA-1's round
+          inc $22
+          plx
+          pla
+          rti
+)"},
+                                                     {0x009000, R"(
+          sep #$30
+          lda #$FF
+          sta $222A       ; the SA-1 may write I-RAM
+          lda #$07
+          sta $3002
+  round:  lda $3002
+          clc
+          adc #$0D
+          sta $3002
+          tay
+  outer:  ldx #$10
+  inner:  dex
+          bne inner
+          dey
+          bne outer
+          inc $3001
+  raise:  lda #$80
+          sta $2209       ; IRQ to the CPU
+          bra round
+)"}};
+    const Asm816Program loop = asm816_assemble(R"(
+  wait:   cmp #$00
+          bmi out
+          jmp wait
+  out:    bra out
+)", place.at);
+    ASSERT_TRUE(loop.ok()) << loop.error;
+    uint32_t raise_pc = 0;
+    for (const auto& [at, text] : code) {
+      const Asm816Program p = asm816_assemble(text, at);
+      ASSERT_TRUE(p.ok()) << p.error;
+      p.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+      if (at == 0x009000) raise_pc = p.label("raise");
+    }
+    if (place.at == 0x008800) loop.write([&](uint32_t addr, uint8_t v) { rom.put8(addr, v); });
+    const std::vector<uint8_t> image = rom.build();
+    IdleLoopEnd ends[2];
+    uint64_t replayed[2];
+    for (int whole = 1; whole >= 0; whole--) {
+      SCOPED_TRACE(whole ? "whole steps" : "windows");
+      IdleLoopEnd& end = ends[whole];
+      boot(image);
+      if (*threshold) setenv("VELKOR_LLE_APU_FLUSH_THRESH", threshold, 1);
+      interp_bridge_bus_reset_switches();
+      ASSERT_EQ(g_snes->cart->kind, kCartSa1);
+      Sa1* sa1 = g_snes->cart->sa1;
+      if (place.at >= 0x7E0000) {
+        loop.write([&](uint32_t addr, uint8_t v) { g_ram[addr & 0x1FFFF] = v; });
+      } else if (place.at < 0x008000) {
+        loop.write([&](uint32_t addr, uint8_t v) {
+          uint8_t* at = sa1_cpu_memory_ptr(sa1, uint8_t(addr >> 16), uint16_t(addr));
+          ASSERT_NE(at, nullptr);
+          *at = v;
+        });
+      }
+      g_cpu.e = 1;
+      cpu_select_interpreted_program();
+      ASSERT_EQ(sa1_set_observer(sa1, &raise_pc, 1, note_idle_raise, &end), 1);
+      g_bridge->interp_bridge_pc_hook = whole ? every_step_whole : nullptr;
+      const uint64_t steps = g_bridge->interp_bridge_steps, insns = interp816_insns_total();
+      const uint64_t replayed_before = interp_bridge_idle_loop_steps();
+      for (int f = 0; f < 4; f++) snes_beam_frame_driver_run_frame();
+      g_bridge->interp_bridge_pc_hook = nullptr;
+      sa1_set_observer(sa1, nullptr, 0, nullptr, nullptr);
+      replayed[whole] = interp_bridge_idle_loop_steps() - replayed_before;
+      unsetenv("VELKOR_LLE_APU_FLUSH_THRESH");
+      interp_bridge_bus_reset_switches();
+      end.master = g_cpu.master_cycles;
+      end.cycles = g_cpu.cycles;
+      end.steps = g_bridge->interp_bridge_steps - steps;
+      end.insns = interp816_insns_total() - insns;
+      end.sa1_clock = sa1_master_clock(sa1);
+      end.sa1_steps = sa1_instructions_executed(sa1);
+      end.wram.assign(g_ram, g_ram + sizeof g_ram);
+    }
+    // The loop was replayed, and the IRQ landed at each of its steps.
+    EXPECT_EQ(replayed[1], 0u);
+    EXPECT_GT(replayed[0], 1000u);
+    EXPECT_GT(ends[1].raised.size(), 20u);
+    const uint8_t lows[3] = {uint8_t(place.at), uint8_t(place.at + 2), uint8_t(place.at + 4)};
+    for (uint8_t low : lows)
+      EXPECT_NE(std::find(ends[1].wram.begin() + 0x3000, ends[1].wram.begin() + 0x3000 + ends[1].wram[0x22], low),
+                ends[1].wram.begin() + 0x3000 + ends[1].wram[0x22])
+          << "no IRQ landed at $" << std::hex << int(low);
+    EXPECT_EQ(ends[0].master, ends[1].master);
+    EXPECT_EQ(ends[0].cycles, ends[1].cycles);
+    EXPECT_EQ(ends[0].steps, ends[1].steps);
+    EXPECT_EQ(ends[0].insns, ends[1].insns);
+    EXPECT_EQ(ends[0].sa1_clock, ends[1].sa1_clock);
+    EXPECT_EQ(ends[0].sa1_steps, ends[1].sa1_steps);
+    EXPECT_TRUE(ends[0].raised == ends[1].raised);
+    for (uint32_t i = 0; i < 0x20000; i++)
+      if (ends[0].wram[i] != ends[1].wram[i]) {
+        ADD_FAILURE() << "work RAM first differs at $" << std::hex << i;
+        break;
+      }
+  }
 }
 
 // ---------------------------------------------------------------- snapshots
