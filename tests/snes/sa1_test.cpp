@@ -737,6 +737,89 @@ struct IdleProgram {
 };
 
 const IdleProgram kIdlePrograms[] = {
+    {"a loop of register instructions in ROM, its index width flipped by the handler", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        clc
+        xce
+        rep #$30
+        .a16
+        .i16
+        ldx #$1234
+        cli
+    l:  adc #$1234
+        sbc #$0F01
+        eor #$5555
+        ora #$0003
+        and #$7FFF
+        cmp #$4000
+        bit #$0100
+        inx
+        dey
+        txy
+        asl a
+        rol a
+        clc
+        xba
+        jmp l
+    irq: sep #$20
+        .a8
+        lda #$80
+        sta $220B
+        inc $3300
+        lda 1,s
+        eor #$11        ; X and C flipped for the return
+        sta 1,s
+        rep #$20
+        .a16
+        rti
+    nmi: rti
+  )"},
+    {"a loop of register instructions in I-RAM whose operand the handler changes, then in decimal", 0x003000, R"(
+        bra start
+    l:  adc #$11        ; its operand at $3003
+        ldx #$05
+        cpx #$04
+        ldy #$80
+        cpy #$7F
+        ror a
+        lsr a
+        dec a
+        inc a
+        dex
+        tya
+        tay
+        sec
+        clv
+        nop
+        bra l
+    start: lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        clc
+        xce
+        cli
+        brl l
+    irq: pha
+        lda #$80
+        sta $220B
+        inc $3301
+        lda $3301
+        and #3
+        bne keep
+        inc $3003       ; every fourth IRQ
+    keep: cmp #2
+        bne back
+        lda 2,s         ; two IRQs later decimal (or binary again) for the return
+        eor #$08
+        sta 2,s
+    back: pla
+        rti
+    nmi: rti
+  )"},
     {"BRA to itself, the CPU's IRQ", 0x003000, R"(
         lda #$FF
         sta $222A
