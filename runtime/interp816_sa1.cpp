@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/forced_inline.h"
 #include "runtime/interp816.h"
 #include "snes/sa1.h"
 
@@ -96,15 +97,18 @@ void word_reads(void* cpu, Sa1BusRead16Fn read16) {
 // Each does what the interpreter's step does to the registers and flags,
 // here on a copy of them held while the loop runs.
 
+// Z and N are held as the value that sets them, its top bit at bit 31
+// (Z: no bit set), and a mark at bit 32 once a step set them.
 struct LoopRegs {
   uint16_t a, x, y;
-  uint8_t c, z, n, v;
+  uint8_t c, v;
+  uint64_t nz;
 };
+constexpr uint64_t kNzSet = uint64_t(1) << 32;
 
 template <typename T>
 inline void set_nz(LoopRegs* s, T v) {
-  s->z = v == 0;
-  s->n = uint8_t(v >> (sizeof(T) * 8 - 1));
+  s->nz = kNzSet | uint64_t(uint32_t(v) << (32 - sizeof(T) * 8));
 }
 template <typename T>
 inline void set_acc(LoopRegs* s, T v) {
@@ -132,7 +136,7 @@ inline void compare_with(LoopRegs* s, T reg, T v) {
 
 // One step at the accumulator's width T and the index width U.
 template <typename T, typename U>
-inline void loop_step(LoopRegs* s, const Sa1LoopStep& st) {
+RT_ALWAYS_INLINE inline void loop_step(LoopRegs* s, const Sa1LoopStep& st) {
   const T imm = T(st.operand);
   const U idx = U(st.operand);
   switch (st.op) {
@@ -143,7 +147,6 @@ inline void loop_step(LoopRegs* s, const Sa1LoopStep& st) {
     case 0xE9: add<T>(s, T(~imm)); break;
     case 0xA9: set_acc<T>(s, imm); set_nz<T>(s, imm); break;
     case 0xC9: compare_with<T>(s, T(s->a), imm); break;
-    case 0x89: s->z = (T(s->a) & imm) == 0; break;
     case 0xA2: s->x = idx; set_nz<U>(s, idx); break;
     case 0xA0: s->y = idx; set_nz<U>(s, idx); break;
     case 0xE0: compare_with<U>(s, U(s->x), idx); break;
@@ -201,7 +204,7 @@ inline void loop_step(LoopRegs* s, const Sa1LoopStep& st) {
 // jump back.
 constexpr bool register_op(uint8_t op) {
   switch (op) {
-    case 0x09: case 0x29: case 0x49: case 0x69: case 0xE9: case 0xA9: case 0xC9: case 0x89:
+    case 0x09: case 0x29: case 0x49: case 0x69: case 0xE9: case 0xA9: case 0xC9:
     case 0xA2: case 0xA0: case 0xE0: case 0xC0: case 0x1A: case 0x3A: case 0xE8: case 0xCA:
     case 0xC8: case 0x88: case 0x0A: case 0x4A: case 0x2A: case 0x6A: case 0x18: case 0x38:
     case 0xB8: case 0xAA: case 0xA8: case 0x9B: case 0xBB: case 0x8A: case 0x98: case 0xEB:
@@ -213,26 +216,51 @@ constexpr bool register_op(uint8_t op) {
 }
 constexpr bool jump_op(uint8_t op) { return op == 0x4C || op == 0x80 || op == 0x82; }
 
-template <typename T, typename U>
-void run_steps(Interp816State* s, const Sa1LoopStep* steps, uint32_t length, uint32_t i, uint64_t count) {
-  LoopRegs r{s->a, s->x, s->y, s->c, s->z, s->n, s->v};
-  for (; count; count--) {
-    loop_step<T, U>(&r, steps[i]);
-    if (++i == length) i = 0;
-  }
+// The steps while the clock stands short of the target, and while fewer
+// than `most` ran where the limit can bind (LIMIT).
+template <typename T, typename U, bool LIMIT>
+void run_steps(Interp816State* s, const Sa1LoopStep* steps, uint32_t length, Sa1LoopRun* run) {
+  LoopRegs r{s->a, s->x, s->y, s->c, s->v, 0};
+  const Sa1LoopStep* const end = steps + length;
+  const Sa1LoopStep* p = steps + run->first;
+  uint64_t clock = run->clock, n = 0;
+  const uint64_t target = run->target, most = run->most;
+  do {
+    loop_step<T, U>(&r, *p);
+    clock += p->clocks;
+    n++;
+    if (++p == end) p = steps;
+  } while (clock < target && (!LIMIT || n < most));
   s->a = r.a;
   s->x = r.x;
   s->y = r.y;
   s->c = r.c;
-  s->z = r.z;
-  s->n = r.n;
   s->v = r.v;
+  if (r.nz & kNzSet) {
+    s->z = uint32_t(r.nz) == 0;
+    s->n = uint8_t(uint32_t(r.nz) >> 31);
+  }
+  run->clock = clock;
+  run->steps = n;
+  run->next = uint32_t(p - steps);
+  const Sa1LoopStep* last = p == steps ? end - 1 : p - 1;
+  s->pc = p->pc;
+  s->cyclesUsed = last->cycles;
+  g_interp816_cur_pc = uint32_t(s->pb) << 16 | last->pc;
 }
 
-bool run_loop(void* cpu, const Sa1LoopStep* steps, uint32_t length, uint32_t first, uint64_t count, uint8_t flags) {
+template <typename T, typename U>
+void run_steps(Interp816State* s, const Sa1LoopStep* steps, uint32_t length, Sa1LoopRun* run) {
+  // Every step takes two clocks at least: the limit binds only where that
+  // many steps would still stand short of the target.
+  if ((run->target - run->clock + 1) / 2 <= run->most) run_steps<T, U, false>(s, steps, length, run);
+  else run_steps<T, U, true>(s, steps, length, run);
+}
+
+bool run_loop(void* cpu, const Sa1LoopStep* steps, uint32_t length, Sa1LoopRun* run, uint8_t flags) {
   Interp816State* s = static_cast<Interp816State*>(cpu);
-  if (length < 2 || first >= length || uint8_t(s->mf << 3 | s->xf << 2 | s->e << 1 | s->d) != flags) return false;
-  if (!count) {
+  if (length < 2 || run->first >= length || uint8_t(s->mf << 3 | s->xf << 2 | s->e << 1 | s->d) != flags) return false;
+  if (!run->most || run->clock >= run->target) {
     // The loop looked at once: its steps, under the flags that stand.
     if (!jump_op(steps[length - 1].op)) return false;
     for (uint32_t i = 0; i + 1 < length; i++) {
@@ -242,16 +270,12 @@ bool run_loop(void* cpu, const Sa1LoopStep* steps, uint32_t length, uint32_t fir
     return true;
   }
   if (s->mf) {
-    if (s->xf) run_steps<uint8_t, uint8_t>(s, steps, length, first, count);
-    else run_steps<uint8_t, uint16_t>(s, steps, length, first, count);
+    if (s->xf) run_steps<uint8_t, uint8_t>(s, steps, length, run);
+    else run_steps<uint8_t, uint16_t>(s, steps, length, run);
   } else {
-    if (s->xf) run_steps<uint16_t, uint8_t>(s, steps, length, first, count);
-    else run_steps<uint16_t, uint16_t>(s, steps, length, first, count);
+    if (s->xf) run_steps<uint16_t, uint8_t>(s, steps, length, run);
+    else run_steps<uint16_t, uint16_t>(s, steps, length, run);
   }
-  const uint32_t last = uint32_t((first + count - 1) % length);
-  s->pc = steps[last + 1 == length ? 0 : last + 1].pc;
-  s->cyclesUsed = steps[last].cycles;
-  g_interp816_cur_pc = uint32_t(s->pb) << 16 | steps[last].pc;
   return true;
 }
 

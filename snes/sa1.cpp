@@ -132,6 +132,10 @@ inline void settle_timer(Sa1* s) {
   s->timer_owed = 0;
   const uint32_t h_limit = s->regs.timer_linear ? 2048 : 1364;
   const uint64_t h = s->timer_h + n;
+  if (h < h_limit) {
+    s->timer_h = uint32_t(h);
+    return;
+  }
   const uint64_t lines = h / h_limit;
   s->timer_h = uint32_t(h % h_limit);
   if (!lines) return;
@@ -1288,22 +1292,23 @@ __attribute__((noinline)) void see_step(Sa1* s, uint32_t pc24, uint32_t to, int 
   }
   const uint16_t operand = uint16_t(bytes > 1 ? at[1] | (bytes > 2 ? at[2] << 8 : 0) : 0);
   const uint32_t i = l.length++;
-  l.steps[i] = Sa1LoopStep{uint16_t(pc24), op, uint8_t(t), operand};
+  l.steps[i] = Sa1LoopStep{uint16_t(pc24), op, uint8_t(t), operand, uint16_t(n)};
   // The next step's address, until the jump back closes the loop.
   if (!back && i + 1 < kSa1LoopSteps) l.steps[i + 1].pc = uint16_t(to);
-  l.clocks[i] = uint16_t(n);
   l.wait[i] = uint8_t(s->wait_cycles);
   l.latch[i] = s->bus_latch;
   l.counted[i] = 0;
   if (!back) return;
   l.run = 0;
+  l.run_next = 0;
   s->seeing_on = 0;
   l.size = uint8_t(end - (l.head & kPageMask));
   l.code = s->page_base[page] + (l.head & kPageMask);
   l.rom = kind == kSa1PageRom;
   memcpy(l.bytes, l.code, l.size);
   // The core runs it, or it is no loop of register instructions.
-  if (!s->core->run_loop || !s->core->run_loop(s->cpu, l.steps, l.length, 0, 0, l.flags)) {
+  Sa1LoopRun look{};
+  if (!s->core->run_loop || !s->core->run_loop(s->cpu, l.steps, l.length, &look, l.flags)) {
     s->loop_refused = l.head;
     return;
   }
@@ -1312,6 +1317,22 @@ __attribute__((noinline)) void see_step(Sa1* s, uint32_t pc24, uint32_t to, int 
   s->loop_next = uint8_t((s->loop_next + 1) % kSa1Loops);
   flush_loop(s, slot);
   slot = l;
+}
+
+// Whether the loop's bytes in memory are still those it was seen with.
+inline uint64_t differ8(const uint8_t* a, const uint8_t* b) {
+  uint64_t x, y;
+  memcpy(&x, a, 8);
+  memcpy(&y, b, 8);
+  return x ^ y;
+}
+inline bool same_bytes(const Sa1Loop& l) {
+  const uint32_t size = l.size;
+  if (size < 8) return memcmp(l.code, l.bytes, size) == 0;
+  // Eight bytes at a time, the last eight overlapping the ones before.
+  uint64_t differ = differ8(l.code + size - 8, l.bytes + size - 8);
+  for (uint32_t i = 0; i + 8 < size; i += 8) differ |= differ8(l.code + i, l.bytes + i);
+  return !differ;
 }
 
 // The steps of a known loop from pc24 on, run at once up to the target and
@@ -1325,34 +1346,33 @@ bool run_loop_passes(Sa1* s, uint64_t target, uint64_t* done, uint32_t* pc24) {
     const uint32_t slot = n == 0 ? s->loop_last : n == s->loop_last ? 0 : n;
     Sa1Loop& l = s->loops[slot];
     if (!l.length || l.waits != waits || ((at ^ l.head) >> 16) != 0 || uint16_t(at - l.head) >= l.size) continue;
-    uint32_t i = 0;
-    while (i < l.length && l.steps[i].pc != uint16_t(at)) i++;
-    if (i == l.length) continue;
-    if (!l.rom && memcmp(l.code, l.bytes, l.size)) {
+    // Most often where the last stretch left off.
+    uint32_t i = l.run_next;
+    if (l.steps[i].pc != uint16_t(at)) {
+      i = 0;
+      while (i < l.length && l.steps[i].pc != uint16_t(at)) i++;
+      if (i == l.length) continue;
+    }
+    if (!l.rom && !same_bytes(l)) {
       flush_loop(s, l);
       l.length = 0;
       return false;
     }
-    uint64_t clock = s->clock, d = *done, k = 0;
-    uint32_t j = i;
-    while (clock < target && d < kMaxPassesPerSync) {
-      clock += l.clocks[j];
-      d++;
-      k++;
-      if (++j == l.length) j = 0;
+    if (s->clock >= target || *done >= kMaxPassesPerSync) return false;
+    Sa1LoopRun run{s->clock, target, kMaxPassesPerSync - *done, i, 0, 0};
+    if (!s->core->run_loop(s->cpu, l.steps, l.length, &run, l.flags)) {
+      // The CPU's flags changed since: seen again.
+      flush_loop(s, l);
+      l.length = 0;
+      return false;
     }
-    if (!k) return false;
     s->loop_last = uint8_t(slot);
     s->in_loop = 1;
-    if (!s->core->run_loop(s->cpu, l.steps, l.length, i, k, l.flags)) {
-      // The CPU's widths changed since: seen again.
-      flush_loop(s, l);
-      l.length = 0;
-      return false;
-    }
-    s->timer_owed += clock - s->clock;
-    s->clock = clock;
-    *done = d;
+    const uint64_t k = run.steps;
+    const uint32_t j = run.next;
+    s->timer_owed += run.clock - s->clock;
+    s->clock = run.clock;
+    *done += k;
     const uint32_t last = j ? j - 1 : l.length - 1u;
     s->wait_cycles = l.wait[last];
     s->bus_latch = l.latch[last];

@@ -127,7 +127,6 @@ struct Sa1Loop {
   uint8_t flags;            // the CPU's M << 3 | X << 2 | E << 1 | D
   uint8_t rom;              // on ROM: its bytes cannot change
   Sa1LoopStep steps[kSa1LoopSteps];
-  uint16_t clocks[kSa1LoopSteps];
   uint8_t wait[kSa1LoopSteps];
   uint8_t latch[kSa1LoopSteps];
   uint64_t counted[kSa1LoopSteps];  // steps run at once, owed the core's statistics

@@ -1180,7 +1180,7 @@ TEST_F(Interp, Sa1CoreLoopsRunAsTheStepsDo) {
     char operand;
   };
   const Op kOps[] = {{0x09, 'm'}, {0x29, 'm'}, {0x49, 'm'}, {0x69, 'm'}, {0xE9, 'm'}, {0xA9, 'm'}, {0xC9, 'm'},
-                     {0x89, 'm'}, {0xA2, 'x'}, {0xA0, 'x'}, {0xE0, 'x'}, {0xC0, 'x'}, {0x1A, 0},   {0x3A, 0},
+                     {0xA2, 'x'}, {0xA0, 'x'}, {0xE0, 'x'}, {0xC0, 'x'}, {0x1A, 0},   {0x3A, 0},
                      {0xE8, 0},   {0xCA, 0},   {0xC8, 0},   {0x88, 0},   {0x0A, 0},   {0x4A, 0},   {0x2A, 0},
                      {0x6A, 0},   {0x18, 0},   {0x38, 0},   {0xB8, 0},   {0xAA, 0},   {0xA8, 0},   {0x9B, 0},
                      {0xBB, 0},   {0x8A, 0},   {0x98, 0},   {0xEB, 0},   {0xEA, 0}};
@@ -1236,45 +1236,61 @@ TEST_F(Interp, Sa1CoreLoopsRunAsTheStepsDo) {
       // The steps as the SA-1 sees them run: each one's cycles.
       start(cpu, 1);
       const int t0 = step(), t1 = step();
-      const Sa1LoopStep steps[] = {{head, o.op, uint8_t(t0), uint16_t(size == 3 ? operand : operand & 0xFF)},
-                                   {back, jump.op, uint8_t(t1), 0}};
+      // The clocks as the SA-1 might charge them: 6 and 10 a step.
+      const Sa1LoopStep steps[] = {{head, o.op, uint8_t(t0), uint16_t(size == 3 ? operand : operand & 0xFF), 6},
+                                   {back, jump.op, uint8_t(t1), 0, 10}};
       const uint8_t flags = uint8_t(mf << 3 | xf << 2 | e << 1 | d);
       const bool decimal_sum = d && (o.op == 0x69 || o.op == 0xE9);
       start(sa1, 1);
-      EXPECT_EQ(core->run_loop(sa1, steps, 2, 0, 0, flags), !decimal_sum);
+      Sa1LoopRun look{};
+      EXPECT_EQ(core->run_loop(sa1, steps, 2, &look, flags), !decimal_sum);
       if (decimal_sum) continue;
       // Other flags than the loop was seen under: nothing done.
       const std::vector<uint32_t> before = regs(sa1);
-      EXPECT_FALSE(core->run_loop(sa1, steps, 2, 0, 5, uint8_t(flags ^ 4)));
+      Sa1LoopRun refused{0, 100, 5, 0, 0, 0};
+      EXPECT_FALSE(core->run_loop(sa1, steps, 2, &refused, uint8_t(flags ^ 4)));
       EXPECT_EQ(regs(sa1), before);
-      for (uint32_t seed = 2; seed < 6; seed++) {
-        // From either step, within a round and over several.
-        constexpr uint32_t kCounts[] = {1, 2, 7, 11};
-        const uint32_t first = seed & 1, count = kCounts[seed - 2];
-        start(cpu, seed);
-        start(sa1, seed);
-        if (first) {
+      // From either step, within a round and over several, to a step limit
+      // or to a clock: the steps that start short of the target.
+      struct Case {
+        uint32_t first;
+        uint64_t clock, target, most;
+        uint64_t steps, clock_after;
+      };
+      const Case kCases[] = {{0, 0, 1000, 1, 1, 6},      {1, 0, 1000, 2, 2, 16},    {0, 100, 1000, 7, 7, 154},
+                             {1, 0, 1000, 11, 11, 90}, {0, 50, 51, 100, 1, 56},    {0, 50, 56, 100, 1, 56},
+                             {0, 50, 57, 100, 2, 66},   {1, 7, 40, 100, 5, 49}};
+      for (const Case& c : kCases) {
+        start(cpu, uint32_t(c.most + c.target));
+        start(sa1, uint32_t(c.most + c.target));
+        if (c.first) {
           cpu->pc = back;
           sa1->pc = back;
         }
-        for (uint32_t n = 0; n < count; n++) step();
+        for (uint32_t n = 0; n < c.steps; n++) step();
         bus.log.clear();
-        ASSERT_TRUE(core->run_loop(sa1, steps, 2, first, count, flags));
+        Sa1LoopRun run{c.clock, c.target, c.most, c.first, 0, 0};
+        ASSERT_TRUE(core->run_loop(sa1, steps, 2, &run, flags));
         EXPECT_TRUE(bus.log.empty());
-        EXPECT_EQ(regs(sa1), regs(cpu)) << "from step " << first << ", " << count << " steps";
+        EXPECT_EQ(run.steps, c.steps) << "from step " << c.first << " to " << c.target;
+        EXPECT_EQ(run.clock, c.clock_after);
+        EXPECT_EQ(run.next, (c.first + c.steps) % 2);
+        EXPECT_EQ(regs(sa1), regs(cpu)) << "from step " << c.first << ", " << c.steps << " steps";
       }
     }
   }
   // Anything but register instructions closed by a jump is refused.
-  const Sa1LoopStep store[] = {{0x8100, 0x8D, 5, 0x3000}, {0x8103, 0x4C, 3, 0x8100}};
-  const Sa1LoopStep branch[] = {{0x8100, 0xD0, 2, 0x00FE}, {0x8102, 0x4C, 3, 0x8100}};
-  const Sa1LoopStep widths[] = {{0x8100, 0xC2, 3, 0x0020}, {0x8102, 0x80, 3, 0x00FC}};
-  const Sa1LoopStep no_jump[] = {{0x8100, 0xE8, 2, 0}, {0x8101, 0xEA, 2, 0}};
+  const Sa1LoopStep store[] = {{0x8100, 0x8D, 5, 0x3000, 10}, {0x8103, 0x4C, 3, 0x8100, 6}};
+  const Sa1LoopStep branch[] = {{0x8100, 0xD0, 2, 0x00FE, 4}, {0x8102, 0x4C, 3, 0x8100, 6}};
+  const Sa1LoopStep widths[] = {{0x8100, 0xC2, 3, 0x0020, 6}, {0x8102, 0x80, 3, 0x00FC, 6}};
+  const Sa1LoopStep no_jump[] = {{0x8100, 0xE8, 2, 0, 4}, {0x8101, 0xEA, 2, 0, 4}};
+  const Sa1LoopStep bit[] = {{0x8100, 0x89, 2, 0x0040, 4}, {0x8102, 0x80, 3, 0x00FC, 6}};  // Z alone
   sa1->mf = sa1->xf = 1;
   sa1->e = sa1->d = 0;
-  for (const Sa1LoopStep* loop : {store, branch, widths, no_jump})
-    EXPECT_FALSE(core->run_loop(sa1, loop, 2, 0, 0, uint8_t(1 << 3 | 1 << 2))) << int(loop[0].op);
-  EXPECT_FALSE(core->run_loop(sa1, no_jump, 1, 0, 0, uint8_t(1 << 3 | 1 << 2))) << "one step";
+  Sa1LoopRun look{};
+  for (const Sa1LoopStep* loop : {store, branch, widths, no_jump, bit})
+    EXPECT_FALSE(core->run_loop(sa1, loop, 2, &look, uint8_t(1 << 3 | 1 << 2))) << int(loop[0].op);
+  EXPECT_FALSE(core->run_loop(sa1, no_jump, 1, &look, uint8_t(1 << 3 | 1 << 2))) << "one step";
   core->destroy(sa1);
 }
 

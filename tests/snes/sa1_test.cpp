@@ -755,7 +755,6 @@ const IdleProgram kIdlePrograms[] = {
         ora #$0003
         and #$7FFF
         cmp #$4000
-        bit #$0100
         inx
         dey
         txy
