@@ -1338,7 +1338,8 @@ inline bool same_bytes(const Sa1Loop& l) {
 // The steps of a known loop from pc24 on, run at once up to the target and
 // the sync's pass limit, as the plain passes would run them; false where no
 // loop known under the waits of now holds pc24 (or its bytes changed).
-bool run_loop_passes(Sa1* s, uint64_t target, uint64_t* done, uint32_t* pc24) {
+// Forced into its three callers: a sync's call is most of its work.
+[[gnu::always_inline]] inline bool run_loop_passes(Sa1* s, uint64_t target, uint64_t* done, uint32_t* pc24) {
   const uint32_t waits = waits_word(s);
   const uint32_t at = *pc24;
   for (uint32_t n = 0; n < kSa1Loops; n++) {
