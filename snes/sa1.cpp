@@ -73,8 +73,7 @@ inline void count_repeats(Sa1* s, uint32_t pc24, uint64_t steps, uint64_t cycles
   s->counted_cycles += cycles;
 }
 
-// The steps the loops ran at once, handed over to the core's statistics.
-// The latest stretch into the loop's counts.
+// The latest stretch a loop ran at once, into its counts by step.
 inline void count_stretch(Sa1Loop& l) {
   if (!l.run) return;
   const uint64_t rounds = l.run / l.length;
@@ -84,6 +83,7 @@ inline void count_stretch(Sa1Loop& l) {
   for (uint32_t n = 0, x = l.run_first; n < rest; n++, x = x + 1 == l.length ? 0 : x + 1) l.counted[x]++;
   l.run = 0;
 }
+// The steps the loops ran at once, handed over to the core's statistics.
 inline void flush_loop(Sa1* s, Sa1Loop& loop) {
   count_stretch(loop);
   const uint32_t bank = loop.head & 0xFF0000;
@@ -1319,13 +1319,15 @@ __attribute__((noinline)) void see_step(Sa1* s, uint32_t pc24, uint32_t to, int 
   slot = l;
 }
 
-// Whether the loop's bytes in memory are still those it was seen with.
+// The bits in which eight bytes at a and at b differ.
 inline uint64_t differ8(const uint8_t* a, const uint8_t* b) {
   uint64_t x, y;
   memcpy(&x, a, 8);
   memcpy(&y, b, 8);
   return x ^ y;
 }
+// Whether the loop's bytes in memory are still those it was seen with (a
+// ROM loop's cannot change: a mapping change forgets it).
 inline bool same_bytes(const Sa1Loop& l) {
   const uint32_t size = l.size;
   if (size < 8) return memcmp(l.code, l.bytes, size) == 0;
