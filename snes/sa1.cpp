@@ -1306,6 +1306,16 @@ __attribute__((noinline)) void see_step(Sa1* s, uint32_t pc24, uint32_t to, int 
   l.code = s->page_base[page] + (l.head & kPageMask);
   l.rom = kind == kSa1PageRom;
   memcpy(l.bytes, l.code, l.size);
+  // The steps as the bytes stand now: a store between two of the steps
+  // seen (an interrupt's handler) may have changed one seen before it.
+  for (uint32_t k = 0; k < l.length; k++) {
+    const uint32_t from = uint32_t(l.steps[k].pc - uint16_t(l.head));
+    const uint32_t to_next = k + 1 < l.length ? uint32_t(l.steps[k + 1].pc - uint16_t(l.head)) : l.size;
+    const uint8_t* b = l.bytes + from;
+    const uint32_t len = to_next - from;
+    const uint16_t now = uint16_t(len > 1 ? b[1] | (len > 2 ? b[2] << 8 : 0) : 0);
+    if (b[0] != l.steps[k].op || now != l.steps[k].operand) return;  // seen again at the next jump back
+  }
   // The core runs it, or it is no loop of register instructions.
   Sa1LoopRun look{};
   if (!s->core->run_loop || !s->core->run_loop(s->cpu, l.steps, l.length, &look, l.flags)) {

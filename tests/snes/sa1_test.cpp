@@ -1117,6 +1117,44 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
   EXPECT_GT(behind, 100);
 }
 
+// A loop in I-RAM whose operands the CPU rewrites between syncs a few
+// steps long, so that many a store falls while the loop is being seen or
+// run at once: every state the SA-1 leaves is the stepping one.
+TEST_F(Sa1Test, ALoopWhoseBytesTheCpuRewritesRunsAsSteppingIt) {
+  auto run = [&](bool stepwise) {
+    sa1_set_stepwise(stepwise);
+    clock_ = 0;
+    Load();
+    StartInIram(R"(
+        clc
+        xce
+    l:  adc #$01        ; its operand at $3003
+        inx
+        adc #$02        ; its operand at $3006
+        tay
+        bra l
+    )");
+    std::vector<uint8_t> trace;
+    std::vector<uint8_t> image(kSa1SnapshotBytes);
+    for (uint32_t i = 0; i < 4000; i++) {
+      Run(2 + i % 7 + (i % 97 == 0 ? 500 : 0));
+      if (i % 5 == 0) W(i & 8 ? 0x003006 : 0x003003, uint8_t(i >> 3));
+      if (i % 50 == 0) {
+        StateStream out = StateStreamMemory(image.data(), image.size(), true);
+        sa1_saveload(sa1_, &out);
+        trace.insert(trace.end(), image.begin(), image.end());
+      }
+    }
+    sa1_set_stepwise(false);
+    return trace;
+  };
+  const std::vector<uint8_t> stepped = run(true);
+  const std::vector<uint8_t> fast = run(false);
+  ASSERT_EQ(stepped.size(), fast.size());
+  for (size_t i = 0; i < stepped.size(); i++)
+    ASSERT_EQ(stepped[i], fast[i]) << "snapshot " << i / kSa1SnapshotBytes << ", byte " << i % kSa1SnapshotBytes;
+}
+
 // ---------------------------------------------------------------- protection and mapping
 
 TEST_F(Sa1Test, BwramWriteProtection) {
