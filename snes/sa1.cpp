@@ -73,6 +73,38 @@ inline void count_repeats(Sa1* s, uint32_t pc24, uint64_t steps, uint64_t cycles
   s->counted_cycles += cycles;
 }
 
+// The latest stretch a loop ran at once, into its counts by step.
+inline void count_stretch(Sa1Loop& l) {
+  if (!l.run) return;
+  const uint64_t rounds = l.run / l.length;
+  const uint32_t rest = uint32_t(l.run % l.length);
+  if (rounds)
+    for (uint32_t n = 0; n < l.length; n++) l.counted[n] += rounds;
+  for (uint32_t n = 0, x = l.run_first; n < rest; n++, x = x + 1 == l.length ? 0 : x + 1) l.counted[x]++;
+  l.run = 0;
+}
+// The steps the loops ran at once, handed over to the core's statistics.
+inline void flush_loop(Sa1* s, Sa1Loop& loop) {
+  count_stretch(loop);
+  const uint32_t bank = loop.head & 0xFF0000;
+  for (uint32_t i = 0; i < loop.length; i++) {
+    if (const uint64_t n = loop.counted[i]) {
+      s->core->count(s->cpu, bank | loop.steps[i].pc, n, n * loop.steps[i].cycles);
+      loop.counted[i] = 0;
+    }
+  }
+}
+inline void flush_loops(Sa1* s) {
+  for (Sa1Loop& loop : s->loops) flush_loop(s, loop);
+}
+// Every loop forgotten (the memories' mapping changed, a reset or load).
+inline void forget_loops(Sa1* s) {
+  if (s->cpu) flush_loops(s);
+  for (Sa1Loop& loop : s->loops) loop.length = 0;
+  s->seeing_on = 0;
+  s->loop_refused = UINT32_MAX;
+}
+
 // The merged syncs of a pass repeating alone, run (see `sync`).
 __attribute__((noinline)) void settle_behind(Sa1* s);
 inline void settle(Sa1* s) {
@@ -100,6 +132,10 @@ inline void settle_timer(Sa1* s) {
   s->timer_owed = 0;
   const uint32_t h_limit = s->regs.timer_linear ? 2048 : 1364;
   const uint64_t h = s->timer_h + n;
+  if (h < h_limit) {
+    s->timer_h = uint32_t(h);
+    return;
+  }
   const uint64_t lines = h / h_limit;
   s->timer_h = uint32_t(h % h_limit);
   if (!lines) return;
@@ -211,6 +247,7 @@ void hand_over_read_pages(Sa1* s) {
 void sa1_rebuild_pages(Sa1* s) {
   settle(s);
   forget_repeat(s);
+  forget_loops(s);
   for (uint32_t page = 0; page < kSa1Pages; page++) {
     const uint32_t address = page << kSa1PageShift;
     const uint8_t bank = uint8_t(address >> 16);
@@ -881,6 +918,7 @@ void sa1_destroy(Sa1* sa1) {
   if (!sa1) return;
   settle(sa1);
   flush_counts(sa1);
+  if (sa1->cpu) flush_loops(sa1);
   if (sa1->cpu) sa1->core->destroy(sa1->cpu);
   free(sa1);
 }
@@ -1197,6 +1235,172 @@ inline void charge_flow_restart(Sa1* s, uint8_t op, uint32_t pc24, uint32_t to, 
   }
 }
 
+inline uint32_t waits_word(const Sa1* s);
+
+// ---- loops of register instructions (`Sa1Loop`)
+
+constexpr uint32_t kPageMask = kPageBytes - 1;
+
+// A loop begins to be seen from its head, reached by a jump back.
+inline void start_seeing(Sa1* s, uint32_t head) {
+  Sa1Loop& l = s->seeing;
+  l.head = head;
+  l.waits = waits_word(s);
+  l.length = 0;
+  Sa1CpuRegs c;
+  s->core->get(s->cpu, &c);
+  l.flags = uint8_t(c.mf << 3 | c.xf << 2 | c.e << 1 | c.d);
+  s->seeing_on = 1;
+}
+
+// The step just run at pc24 (to `to`, `t` CPU cycles, n master clocks)
+// while a loop is being seen: noted, or the seeing given up (for good where
+// the loop cannot be one). The jump back to the head completes the loop.
+__attribute__((noinline)) void see_step(Sa1* s, uint32_t pc24, uint32_t to, int t, uint64_t n) {
+  Sa1Loop& l = s->seeing;
+  const uint32_t page = pc24 >> kSa1PageShift;
+  if (l.length == kSa1LoopSteps) {
+    s->seeing_on = 0;
+    s->loop_refused = l.head;
+    return;
+  }
+  // Where this step should be: the head, else where the step before went.
+  const uint32_t expected = l.length ? (l.head & 0xFF0000) | l.steps[l.length].pc : l.head;
+  // Something else ran between (an interrupt, a pass that is not plain):
+  // seen again at the next jump back.
+  if (pc24 != expected || waits_word(s) != l.waits || n >= 1364) {
+    s->seeing_on = 0;
+    return;
+  }
+  const uint8_t kind = s->page_kind[page];
+  const bool back = to == l.head;
+  const uint32_t size = back ? 0 : to - pc24;
+  if ((kind != kSa1PageRom && kind != kSa1PageIram && kind != kSa1PageBwram) || page != l.head >> kSa1PageShift ||
+      (!back && (to <= pc24 || size > 3 || (to ^ pc24) > kPageMask))) {
+    s->seeing_on = 0;
+    s->loop_refused = l.head;
+    return;
+  }
+  const uint8_t* at = s->page_base[page] + (pc24 & kPageMask);
+  const uint8_t op = at[0];
+  const uint32_t bytes = back ? (op == 0x80 ? 2 : 3) : size;
+  const uint32_t end = (pc24 & kPageMask) + bytes;
+  if (end > kPageBytes || end - (l.head & kPageMask) > kSa1LoopBytes) {
+    s->seeing_on = 0;
+    s->loop_refused = l.head;
+    return;
+  }
+  const uint16_t operand = uint16_t(bytes > 1 ? at[1] | (bytes > 2 ? at[2] << 8 : 0) : 0);
+  const uint32_t i = l.length++;
+  l.steps[i] = Sa1LoopStep{uint16_t(pc24), op, uint8_t(t), operand, uint16_t(n)};
+  // The next step's address, until the jump back closes the loop.
+  if (!back && i + 1 < kSa1LoopSteps) l.steps[i + 1].pc = uint16_t(to);
+  l.wait[i] = uint8_t(s->wait_cycles);
+  l.latch[i] = s->bus_latch;
+  l.counted[i] = 0;
+  if (!back) return;
+  l.run = 0;
+  l.run_next = 0;
+  s->seeing_on = 0;
+  l.size = uint8_t(end - (l.head & kPageMask));
+  l.code = s->page_base[page] + (l.head & kPageMask);
+  l.rom = kind == kSa1PageRom;
+  memcpy(l.bytes, l.code, l.size);
+  // The steps as the bytes stand now: a store between two of the steps
+  // seen (an interrupt's handler) may have changed one seen before it.
+  for (uint32_t k = 0; k < l.length; k++) {
+    const uint32_t from = uint32_t(l.steps[k].pc - uint16_t(l.head));
+    const uint32_t to_next = k + 1 < l.length ? uint32_t(l.steps[k + 1].pc - uint16_t(l.head)) : l.size;
+    const uint8_t* b = l.bytes + from;
+    const uint32_t len = to_next - from;
+    const uint16_t now = uint16_t(len > 1 ? b[1] | (len > 2 ? b[2] << 8 : 0) : 0);
+    if (b[0] != l.steps[k].op || now != l.steps[k].operand) return;  // seen again at the next jump back
+  }
+  // The core runs it, or it is no loop of register instructions.
+  Sa1LoopRun look{};
+  if (!s->core->run_loop || !s->core->run_loop(s->cpu, l.steps, l.length, &look, l.flags)) {
+    s->loop_refused = l.head;
+    return;
+  }
+  s->loop_last = s->loop_next;
+  Sa1Loop& slot = s->loops[s->loop_next];
+  s->loop_next = uint8_t((s->loop_next + 1) % kSa1Loops);
+  flush_loop(s, slot);
+  slot = l;
+}
+
+// The bits in which eight bytes at a and at b differ.
+inline uint64_t differ8(const uint8_t* a, const uint8_t* b) {
+  uint64_t x, y;
+  memcpy(&x, a, 8);
+  memcpy(&y, b, 8);
+  return x ^ y;
+}
+// Whether the loop's bytes in memory are still those it was seen with (a
+// ROM loop's cannot change: a mapping change forgets it).
+inline bool same_bytes(const Sa1Loop& l) {
+  const uint32_t size = l.size;
+  if (size < 8) return memcmp(l.code, l.bytes, size) == 0;
+  // Eight bytes at a time, the last eight overlapping the ones before.
+  uint64_t differ = differ8(l.code + size - 8, l.bytes + size - 8);
+  for (uint32_t i = 0; i + 8 < size; i += 8) differ |= differ8(l.code + i, l.bytes + i);
+  return !differ;
+}
+
+// The steps of a known loop from pc24 on, run at once up to the target and
+// the sync's pass limit, as the plain passes would run them; false where no
+// loop known under the waits of now holds pc24 (or its bytes changed).
+// Forced into its three callers: a sync's call is most of its work.
+[[gnu::always_inline]] inline bool run_loop_passes(Sa1* s, uint64_t target, uint64_t* done, uint32_t* pc24) {
+  const uint32_t waits = waits_word(s);
+  const uint32_t at = *pc24;
+  for (uint32_t n = 0; n < kSa1Loops; n++) {
+    // The loop that ran last first.
+    const uint32_t slot = n == 0 ? s->loop_last : n == s->loop_last ? 0 : n;
+    Sa1Loop& l = s->loops[slot];
+    if (!l.length || l.waits != waits || ((at ^ l.head) >> 16) != 0 || uint16_t(at - l.head) >= l.size) continue;
+    // Most often where the last stretch left off.
+    uint32_t i = l.run_next;
+    if (l.steps[i].pc != uint16_t(at)) {
+      i = 0;
+      while (i < l.length && l.steps[i].pc != uint16_t(at)) i++;
+      if (i == l.length) continue;
+    }
+    if (!l.rom && !same_bytes(l)) {
+      flush_loop(s, l);
+      l.length = 0;
+      return false;
+    }
+    if (s->clock >= target || *done >= kMaxPassesPerSync) return false;
+    Sa1LoopRun run{s->clock, target, kMaxPassesPerSync - *done, i, 0, 0};
+    if (!s->core->run_loop(s->cpu, l.steps, l.length, &run, l.flags)) {
+      // The CPU's flags changed since: seen again.
+      flush_loop(s, l);
+      l.length = 0;
+      return false;
+    }
+    s->loop_last = uint8_t(slot);
+    s->in_loop = 1;
+    const uint64_t k = run.steps;
+    const uint32_t j = run.next;
+    s->timer_owed += run.clock - s->clock;
+    s->clock = run.clock;
+    *done += k;
+    const uint32_t last = j ? j - 1 : l.length - 1u;
+    s->wait_cycles = l.wait[last];
+    s->bus_latch = l.latch[last];
+    if (!l.run || l.run_next != i) {
+      count_stretch(l);
+      l.run_first = uint8_t(i);
+    }
+    l.run += k;
+    l.run_next = uint8_t(j);
+    *pc24 = (at & 0xFF0000) | l.steps[j].pc;
+    return true;
+  }
+  return false;
+}
+
 // `run_plain` while the timer's counts are owed and no DMA runs beside the
 // core: no flag can rise but through a store to the SA-1's registers, which
 // ends the run, so a pass looks only at that store, WAI and STP. A pass
@@ -1211,6 +1415,9 @@ void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
   const uint32_t rom_restart = rom_wait;
   const uint64_t first = *passes;
   uint64_t done = first;
+  // A sync that comes in the middle of a known loop runs its steps at once.
+  const bool loops = s->core->run_loop != nullptr;
+  if (loops) run_loop_passes(s, target, &done, &pc24);
   while (s->clock < target) {
     if (++done > kMaxPassesPerSync) {
       --done;  // the sync's loop reports it
@@ -1228,6 +1435,17 @@ void run_quiet(Sa1* s, uint64_t target, uint64_t* passes, uint32_t pc24) {
       sa1_dma_advance(s, n / 2);
     } else {
       s->timer_owed += uint32_t(n);
+    }
+    if (__builtin_expect(s->seeing_on, 0)) see_step(s, pc24, to, t, n);
+    if (to < pc24 && ((to ^ pc24) >> 16) == 0 && loops) {
+      // A jump back: the head of a loop known, or one to see.
+      uint32_t state;
+      memcpy(&state, state_word, sizeof state);
+      if ((state & kSa1StateStops) | s->registers_written) break;
+      pc24 = to;
+      if (run_loop_passes(s, target, &done, &pc24)) continue;
+      if (!s->seeing_on && to != s->loop_refused && !s->registers_written) start_seeing(s, to);
+      continue;
     }
     if (to == pc24 && jump_in_place(op)) {
       s->instructions += done - first;
@@ -1408,6 +1626,34 @@ inline bool repeat_alone(Sa1* s, uint64_t target) {
   return true;
 }
 
+// A sync that finds the SA-1 inside a known loop with nothing else under
+// way: what the sync's pass loop would do then (its first pass plain, the
+// plain passes quiet, the loop run at once to the target), without the
+// loop around it; false, having changed nothing that loop would not set
+// the same way, where it is not so. The gap is short of the pass limit.
+inline bool loop_sync(Sa1* s, uint64_t target) {
+  const Sa1Regs& r = s->regs;
+  if (s_stepwise || !s->core->run_loop || target - s->clock > kMaxPassesPerSync || halted(s) || repeat_pass(s) ||
+      !plain_passes(s) || (r.timer_h_en | r.timer_v_en) || s->timer_h >= (r.timer_linear ? 2048u : 1364u) ||
+      r.dma_cycles_left || !s->state_word)
+    return false;
+  s->alone = nullptr;
+  flush_counts(s);
+  *s->fields.irq_wanted = 0;
+  s->vector_kind = 0;
+  s->registers_written = 0;
+  uint32_t pc24 = uint32_t(*s->fields.pb) << 16 | *s->fields.pc;
+  uint64_t done = 0;
+  if (!run_loop_passes(s, target, &done, &pc24)) {
+    s->in_loop = 0;
+    return false;
+  }
+  s->instructions += done;
+  forget_repeat(s);
+  settle_timer(s);
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -1483,6 +1729,7 @@ inline void sync(Sa1* s, uint64_t target) {
   } else if (repeat_alone(s, target)) {
     return;
   }
+  if (s->in_loop && loop_sync(s, target)) return;
   sync_passes(s, target);
 }
 
@@ -1568,6 +1815,7 @@ uint64_t sa1_instructions_executed(Sa1* sa1) {
   if (!sa1) return 0;
   settle(sa1);
   flush_counts(sa1);
+  if (sa1->cpu) flush_loops(sa1);
   return sa1->instructions;
 }
 uint64_t sa1_master_clock(Sa1* sa1) {
@@ -1629,6 +1877,7 @@ void sa1_saveload(Sa1* sa1, StateStream* ss) {
   settle(s);
   flush_counts(s);
   if (s->cpu) {
+    flush_loops(s);
     s->core->saveload(s->cpu, ss);
   } else {
     uint8_t none[28] = {};

@@ -38,6 +38,7 @@ struct Sa1CpuRegs {
   uint8_t pb, db;
   uint8_t i, mf, xf, e;       // flags, 0 or 1
   uint8_t irq_wanted, nmi_wanted, waiting, stopped;
+  uint8_t d;                  // read only: `set` leaves it
 };
 
 typedef uint8_t (*Sa1BusReadFn)(void* user, uint32_t address24);
@@ -74,6 +75,29 @@ struct Sa1ReadPages {
   uint8_t* bus;
 };
 
+// One instruction of a loop the core runs at once (`run_loop`): where it
+// stands in the program bank, its opcode, its operand (as wide as the
+// instruction's, little-endian), its CPU cycles and the master clocks it
+// takes in all (2 at least).
+struct Sa1LoopStep {
+  uint16_t pc;
+  uint8_t op;
+  uint8_t cycles;
+  uint16_t operand;
+  uint16_t clocks;
+};
+// A run of a loop's steps: from step `first` while `clock`, moved on by
+// each step's clocks, stands short of `target`, at most `most` steps;
+// answered: the clock after, the steps run and the step next.
+struct Sa1LoopRun {
+  uint64_t clock;
+  uint64_t target;
+  uint64_t most;
+  uint32_t first;
+  uint64_t steps;
+  uint32_t next;
+};
+
 // A 65816 driven through bus callbacks. `create` answers an opaque CPU with
 // the BRK report off (null when out of memory); `reset` is the power-on
 // reset (PC from $00:FFFC through the bus); `step` runs one instruction,
@@ -87,7 +111,14 @@ struct Sa1ReadPages {
 // with the opcode already read by the caller at PB:PC (no bus access for it),
 // for a step that takes no interrupt and does not idle; `word_reads` hands
 // the CPU the hook it asks first for its word reads and operand fetches
-// that are not in line (null: none).
+// that are not in line (null: none); `run_loop` runs a loop of `length`
+// steps in order (the last the jump back to the first, PB as it stands) as
+// `run` asks, with no bus access, and leaves PC at the step next; it
+// answers false, doing nothing, where the CPU's flags are not `flags`
+// (M << 3 | X << 2 | E << 1 | D); with `most` 0 (or the clock at the
+// target) it runs nothing and answers whether every step only moves the
+// CPU's registers and flags under them, which the caller asks once per
+// loop (null: no such runs).
 struct Sa1CpuCore {
   void* (*create)(void* user, Sa1BusReadFn read, Sa1BusWriteFn write);
   void (*destroy)(void* cpu);
@@ -101,6 +132,7 @@ struct Sa1CpuCore {
   void (*read_pages)(void* cpu, const Sa1ReadPages* pages);
   int (*step_fetched)(void* cpu, uint8_t opcode);
   void (*word_reads)(void* cpu, Sa1BusRead16Fn read16);
+  bool (*run_loop)(void* cpu, const Sa1LoopStep* steps, uint32_t length, Sa1LoopRun* run, uint8_t flags);
 };
 
 // The core every SA-1 created from now on uses (null: none).

@@ -108,6 +108,36 @@ constexpr uint32_t kSa1Pages = 1u << (24 - kSa1PageShift);
 static_assert(kSa1PageShift == kSa1CpuRomPageShift && kSa1PageRom == kSa1CpuRomPage,
               "the CPU's ROM reads see the page table as it is");
 
+// A loop of register instructions closed by a jump back to its head, seen
+// run through once by plain passes under one set of waits: where it is,
+// its bytes as they were, and what each of its steps left (master clocks,
+// waits, the latch), which is the same on every pass over it under those
+// waits. Later passes over it run at once (`run_loop`) while its bytes,
+// the waits and the CPU's widths stand.
+constexpr uint32_t kSa1LoopSteps = 16;
+constexpr uint32_t kSa1LoopBytes = 48;
+constexpr uint32_t kSa1Loops = 4;
+struct Sa1Loop {
+  uint32_t head;            // the first step's address
+  uint32_t waits;           // kind_wait as one word
+  const uint8_t* code;      // the head's byte in the page table's memory
+  uint8_t bytes[kSa1LoopBytes];
+  uint8_t size;             // bytes from the head to the jump's end
+  uint8_t length;           // steps (0: none)
+  uint8_t flags;            // the CPU's M << 3 | X << 2 | E << 1 | D
+  uint8_t rom;              // on ROM: its bytes cannot change
+  Sa1LoopStep steps[kSa1LoopSteps];
+  uint8_t wait[kSa1LoopSteps];
+  uint8_t latch[kSa1LoopSteps];
+  uint64_t counted[kSa1LoopSteps];  // steps run at once, owed the core's statistics
+  // The latest stretch of steps run at once, one after another: `run` steps
+  // from step `run_first` on, owed the statistics too (`counted` once
+  // another stretch begins elsewhere); the next would begin at `run_next`.
+  uint64_t run;
+  uint8_t run_first;
+  uint8_t run_next;
+};
+
 struct Sa1 {
   uint8_t* rom;
   uint32_t rom_size;
@@ -180,6 +210,16 @@ struct Sa1 {
   uint8_t inline_on;         // the CPU holds the read pages
   uint8_t registers_written; // the CPU stored to its registers since a plain run looked
   uint64_t timer_owed;       // counts a plain run owes the timer (0 outside a sync)
+  // Loops known (`Sa1Loop`), the next to replace, the one being seen (its
+  // steps so far while `seeing_on`) and the head last found no such loop
+  // (not saved: worked out again from the passes).
+  Sa1Loop loops[kSa1Loops];
+  uint8_t loop_next;
+  uint8_t loop_last;         // the loop that ran last
+  uint8_t in_loop;           // the last sync left the SA-1 inside that loop, as far as known
+  uint8_t seeing_on;
+  uint32_t loop_refused;
+  Sa1Loop seeing;
   Sa1CpuRomView rom_view;    // page_kind, page_base and bus_latch for the CPU's ROM reads
   uint8_t page_kind[kSa1Pages];
   const uint8_t* page_base[kSa1Pages];  // the page's first byte

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "runtime/interp816.h"
 #include "base/state_stream.h"
+#include "snes/sa1.h"
 #include "tests/support/asm816.h"
 
 namespace {
@@ -1159,6 +1161,137 @@ TEST_F(InterpSwitches, OffWhenZero) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), "samples=0 totalhost_ns=0\n.*sampled 0");
+}
+
+// ---------------------------------------------------------------- the SA-1's loops
+
+// The SA-1's core runs a loop of register instructions at once: every such
+// instruction, closed by each jump back, under every width and both
+// decimal settings, leaves registers, flags, PC and the step's cycles as
+// the interpreter's steps over the same bytes do, without a bus access;
+// anything else it refuses.
+TEST_F(Interp, Sa1CoreLoopsRunAsTheStepsDo) {
+  const Sa1CpuCore* core = interp816_sa1_cpu_core();
+  ASSERT_NE(core->run_loop, nullptr);
+  // The register instructions with their operand: 'm' as wide as A, 'x' as
+  // wide as the index registers, else none.
+  struct Op {
+    uint8_t op;
+    char operand;
+  };
+  const Op kOps[] = {{0x09, 'm'}, {0x29, 'm'}, {0x49, 'm'}, {0x69, 'm'}, {0xE9, 'm'}, {0xA9, 'm'}, {0xC9, 'm'},
+                     {0xA2, 'x'}, {0xA0, 'x'}, {0xE0, 'x'}, {0xC0, 'x'}, {0x1A, 0},   {0x3A, 0},
+                     {0xE8, 0},   {0xCA, 0},   {0xC8, 0},   {0x88, 0},   {0x0A, 0},   {0x4A, 0},   {0x2A, 0},
+                     {0x6A, 0},   {0x18, 0},   {0x38, 0},   {0xB8, 0},   {0xAA, 0},   {0xA8, 0},   {0x9B, 0},
+                     {0xBB, 0},   {0x8A, 0},   {0x98, 0},   {0xEB, 0},   {0xEA, 0}};
+  struct Jump {
+    uint8_t op;
+    uint32_t size;
+  };
+  const Jump kJumps[] = {{0x4C, 3}, {0x80, 2}, {0x82, 3}};
+  Interp816State* sa1 = static_cast<Interp816State*>(core->create(&bus, Bus::read, Bus::write));
+  ASSERT_NE(sa1, nullptr);
+  std::mt19937 rng(7);
+  auto regs = [](const Interp816State* s) {
+    return std::vector<uint32_t>{s->a, s->x, s->y, s->pc, s->pb, s->c, s->z, s->n, s->v, s->cyclesUsed};
+  };
+  for (const Op& o : kOps) {
+    for (int variant = 0; variant < 16; variant++) {
+      const uint8_t mf = variant & 1, xf = (variant >> 1) & 1, d = (variant >> 2) & 1, e = variant >> 3;
+      if (e && !(mf && xf)) continue;  // emulation forces 8-bit widths
+      const Jump& jump = kJumps[variant % 3];
+      SCOPED_TRACE("op " + std::to_string(o.op) + ", variant " + std::to_string(variant) + ", jump " +
+                   std::to_string(jump.op));
+      const uint32_t size = o.operand == 'm' ? 3u - mf : o.operand == 'x' ? 3u - xf : 1u;
+      const uint16_t head = 0x8100, back = uint16_t(head + size);
+      const uint16_t operand = uint16_t(rng());
+      bus.mem[head] = o.op;
+      bus.mem[head + 1] = uint8_t(operand);
+      bus.mem[head + 2] = uint8_t(operand >> 8);
+      bus.mem[back] = jump.op;
+      if (jump.op == 0x80) {
+        bus.mem[back + 1] = uint8_t(-int(size + 2));
+      } else if (jump.op == 0x82) {
+        bus.put16(back + 1, uint16_t(-int(size + 3)));
+      } else {
+        bus.put16(back + 1, head);
+      }
+      auto start = [&](Interp816State* s, uint32_t seed) {
+        std::mt19937 r(seed);
+        s->e = e;
+        s->mf = mf;
+        s->xf = xf;
+        s->d = d;
+        s->a = uint16_t(r());
+        s->x = uint16_t(xf ? r() & 0xFF : r());
+        s->y = uint16_t(xf ? r() & 0xFF : r());
+        s->c = r() & 1;
+        s->z = r() & 1;
+        s->n = r() & 1;
+        s->v = r() & 1;
+        s->pb = 0;
+        s->pc = head;
+        s->irqWanted = s->nmiWanted = s->waiting = s->stopped = 0;
+      };
+      // The steps as the SA-1 sees them run: each one's cycles.
+      start(cpu, 1);
+      const int t0 = step(), t1 = step();
+      // The clocks as the SA-1 might charge them: 6 and 10 a step.
+      const Sa1LoopStep steps[] = {{head, o.op, uint8_t(t0), uint16_t(size == 3 ? operand : operand & 0xFF), 6},
+                                   {back, jump.op, uint8_t(t1), 0, 10}};
+      const uint8_t flags = uint8_t(mf << 3 | xf << 2 | e << 1 | d);
+      const bool decimal_sum = d && (o.op == 0x69 || o.op == 0xE9);
+      start(sa1, 1);
+      Sa1LoopRun look{};
+      EXPECT_EQ(core->run_loop(sa1, steps, 2, &look, flags), !decimal_sum);
+      if (decimal_sum) continue;
+      // Other flags than the loop was seen under: nothing done.
+      const std::vector<uint32_t> before = regs(sa1);
+      Sa1LoopRun refused{0, 100, 5, 0, 0, 0};
+      EXPECT_FALSE(core->run_loop(sa1, steps, 2, &refused, uint8_t(flags ^ 4)));
+      EXPECT_EQ(regs(sa1), before);
+      // From either step, within a round and over several, to a step limit
+      // or to a clock: the steps that start short of the target.
+      struct Case {
+        uint32_t first;
+        uint64_t clock, target, most;
+        uint64_t steps, clock_after;
+      };
+      const Case kCases[] = {{0, 0, 1000, 1, 1, 6},      {1, 0, 1000, 2, 2, 16},    {0, 100, 1000, 7, 7, 154},
+                             {1, 0, 1000, 11, 11, 90}, {0, 50, 51, 100, 1, 56},    {0, 50, 56, 100, 1, 56},
+                             {0, 50, 57, 100, 2, 66},   {1, 7, 40, 100, 5, 49}};
+      for (const Case& c : kCases) {
+        start(cpu, uint32_t(c.most + c.target));
+        start(sa1, uint32_t(c.most + c.target));
+        if (c.first) {
+          cpu->pc = back;
+          sa1->pc = back;
+        }
+        for (uint32_t n = 0; n < c.steps; n++) step();
+        bus.log.clear();
+        Sa1LoopRun run{c.clock, c.target, c.most, c.first, 0, 0};
+        ASSERT_TRUE(core->run_loop(sa1, steps, 2, &run, flags));
+        EXPECT_TRUE(bus.log.empty());
+        EXPECT_EQ(run.steps, c.steps) << "from step " << c.first << " to " << c.target;
+        EXPECT_EQ(run.clock, c.clock_after);
+        EXPECT_EQ(run.next, (c.first + c.steps) % 2);
+        EXPECT_EQ(regs(sa1), regs(cpu)) << "from step " << c.first << ", " << c.steps << " steps";
+      }
+    }
+  }
+  // Anything but register instructions closed by a jump is refused.
+  const Sa1LoopStep store[] = {{0x8100, 0x8D, 5, 0x3000, 10}, {0x8103, 0x4C, 3, 0x8100, 6}};
+  const Sa1LoopStep branch[] = {{0x8100, 0xD0, 2, 0x00FE, 4}, {0x8102, 0x4C, 3, 0x8100, 6}};
+  const Sa1LoopStep widths[] = {{0x8100, 0xC2, 3, 0x0020, 6}, {0x8102, 0x80, 3, 0x00FC, 6}};
+  const Sa1LoopStep no_jump[] = {{0x8100, 0xE8, 2, 0, 4}, {0x8101, 0xEA, 2, 0, 4}};
+  const Sa1LoopStep bit[] = {{0x8100, 0x89, 2, 0x0040, 4}, {0x8102, 0x80, 3, 0x00FC, 6}};  // Z alone
+  sa1->mf = sa1->xf = 1;
+  sa1->e = sa1->d = 0;
+  Sa1LoopRun look{};
+  for (const Sa1LoopStep* loop : {store, branch, widths, no_jump, bit})
+    EXPECT_FALSE(core->run_loop(sa1, loop, 2, &look, uint8_t(1 << 3 | 1 << 2))) << int(loop[0].op);
+  EXPECT_FALSE(core->run_loop(sa1, no_jump, 1, &look, uint8_t(1 << 3 | 1 << 2))) << "one step";
+  core->destroy(sa1);
 }
 
 TEST(InterpClock, Monotonic) {

@@ -737,6 +737,88 @@ struct IdleProgram {
 };
 
 const IdleProgram kIdlePrograms[] = {
+    {"a loop of register instructions in ROM, its index width flipped by the handler", 0x008000, R"(
+        lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        clc
+        xce
+        rep #$30
+        .a16
+        .i16
+        ldx #$1234
+        cli
+    l:  adc #$1234
+        sbc #$0F01
+        eor #$5555
+        ora #$0003
+        and #$7FFF
+        cmp #$4000
+        inx
+        dey
+        txy
+        asl a
+        rol a
+        clc
+        xba
+        jmp l
+    irq: sep #$20
+        .a8
+        lda #$80
+        sta $220B
+        inc $3300
+        lda 1,s
+        eor #$11        ; X and C flipped for the return
+        sta 1,s
+        rep #$20
+        .a16
+        rti
+    nmi: rti
+  )"},
+    {"a loop of register instructions in I-RAM whose operand the handler changes, then in decimal", 0x003000, R"(
+        bra start
+    l:  adc #$11        ; its operand at $3003
+        ldx #$05
+        cpx #$04
+        ldy #$80
+        cpy #$7F
+        ror a
+        lsr a
+        dec a
+        inc a
+        dex
+        tya
+        tay
+        sec
+        clv
+        nop
+        bra l
+    start: lda #$FF
+        sta $222A
+        lda #$80
+        sta $220A
+        clc
+        xce
+        cli
+        brl l
+    irq: pha
+        lda #$80
+        sta $220B
+        inc $3301
+        lda $3301
+        and #3
+        bne keep
+        inc $3003       ; every fourth IRQ
+    keep: cmp #2
+        bne back
+        lda 2,s         ; two IRQs later decimal (or binary again) for the return
+        eor #$08
+        sta 2,s
+    back: pla
+        rti
+    nmi: rti
+  )"},
     {"BRA to itself, the CPU's IRQ", 0x003000, R"(
         lda #$FF
         sta $222A
@@ -1033,6 +1115,44 @@ TEST_F(Sa1Test, PassesThatRepeatRunAtOnceAsSteppingThemDoes) {
   // The scripts merged syncs (the SA-1 left behind them) often enough to
   // have tried every action on an SA-1 so left.
   EXPECT_GT(behind, 100);
+}
+
+// A loop in I-RAM whose operands the CPU rewrites between syncs a few
+// steps long, so that many a store falls while the loop is being seen or
+// run at once: every state the SA-1 leaves is the stepping one.
+TEST_F(Sa1Test, ALoopWhoseBytesTheCpuRewritesRunsAsSteppingIt) {
+  auto run = [&](bool stepwise) {
+    sa1_set_stepwise(stepwise);
+    clock_ = 0;
+    Load();
+    StartInIram(R"(
+        clc
+        xce
+    l:  adc #$01        ; its operand at $3003
+        inx
+        adc #$02        ; its operand at $3006
+        tay
+        bra l
+    )");
+    std::vector<uint8_t> trace;
+    std::vector<uint8_t> image(kSa1SnapshotBytes);
+    for (uint32_t i = 0; i < 4000; i++) {
+      Run(2 + i % 7 + (i % 97 == 0 ? 500 : 0));
+      if (i % 5 == 0) W(i & 8 ? 0x003006 : 0x003003, uint8_t(i >> 3));
+      if (i % 50 == 0) {
+        StateStream out = StateStreamMemory(image.data(), image.size(), true);
+        sa1_saveload(sa1_, &out);
+        trace.insert(trace.end(), image.begin(), image.end());
+      }
+    }
+    sa1_set_stepwise(false);
+    return trace;
+  };
+  const std::vector<uint8_t> stepped = run(true);
+  const std::vector<uint8_t> fast = run(false);
+  ASSERT_EQ(stepped.size(), fast.size());
+  for (size_t i = 0; i < stepped.size(); i++)
+    ASSERT_EQ(stepped[i], fast[i]) << "snapshot " << i / kSa1SnapshotBytes << ", byte " << i % kSa1SnapshotBytes;
 }
 
 // ---------------------------------------------------------------- protection and mapping
