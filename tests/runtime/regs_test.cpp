@@ -367,9 +367,9 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
 // The stores on a body's clocks (KitUnitClockStores: the kit's own, which
 // call the stores by unit, and the register layer's, with the unit's store
 // in line) against the paced unit stores on the record, each way on a fresh
-// machine over one program: the clock after every store, the machine, work
-// RAM, the DMA hold, the bus address, the register counter and the refresh
-// charge. The program takes block starts behind the machine's clock, a
+// machine over one program: the clock and the DMA hold after every store,
+// the machine, work RAM, the bus address, the register counter and the
+// refresh charge. The program takes block starts behind the machine's clock, a
 // refresh line due before the store, HDMA running, MDMAEN laying the hold
 // (by byte, by the high byte of a word, followed by the next store) and
 // lifting it, an H-IRQ stopping a word's first byte, and the full way: bank
@@ -386,7 +386,10 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   const Step program[] = {
       {kStore, 1, 0x00, 0x2100, 0x80, 40, 10},    {kStore, 2, 0x80, 0x2116, 0x1000, 30, 20},
       {kStore, 2, 0x00, 0x2118, 0xBEEF, 700, 750},  // its start behind the machine's clock
-      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 2, 0x00, 0x2118, 0x1111, 100, 50},
+      {kStore, 2, 0x00, 0x4300, 0x1801, 6, 0},    {kStore, 2, 0x00, 0x4302, 0x0300, 6, 0},
+      {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},      {kStore, 2, 0x00, 0x2116, 0x0400, 0, 0},  // no refresh yet
+      {kStore, 1, 0x00, 0x2115, 0x80, 6, 0},      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 2, 0x00, 0x2118, 0x1111, 100, 50},
       {kStore, 1, 0x00, 0x2115, 0x80, 30, 0},     // the refresh line due
       {kStore, 2, 0x00, 0x4300, 0x1801, 6, 0},    {kStore, 2, 0x00, 0x4302, 0x0200, 6, 0},
       {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0100, 6, 0},
@@ -434,7 +437,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     return f;
   };
   struct Outcome {
-    std::vector<uint64_t> clocks;
+    std::vector<uint64_t> clocks, holds;  // after every store; the hold's clock and whether it was followed
     std::vector<uint8_t> snapshot;
     KitDmaHold hold;
     uint32_t bus_address;
@@ -477,6 +480,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
         g_cpu.master_cycles = clock_store(t, st)(&g_cpu, g_cpu.master_cycles, block_start, st.bank, st.address, st.value);
       }
       o.clocks.push_back(g_cpu.master_cycles);
+      o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
     }
     o.snapshot = snapshot();
     o.hold = g_kit_dma_hold;
@@ -489,6 +493,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   for (int way = 1; way < 3; way++) {
     SCOPED_TRACE(way_name[way]);
     EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
+    EXPECT_EQ(outcome[way].holds, outcome[0].holds);
     EXPECT_EQ(outcome[way].hold.clock, outcome[0].hold.clock);
     EXPECT_EQ(outcome[way].hold.followed, outcome[0].hold.followed);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
