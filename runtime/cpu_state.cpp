@@ -89,6 +89,7 @@ void kit_link_machine(const KitMachineLinks* links) {
 void kit_link_register_units(const KitRegisterUnits* units) {
   const KitRegisterUnits given = units ? *units : KitRegisterUnits{};
   KitRegisterUnits& u = g_kit.register_units;
+  kit_link_unit_clock_stores(nullptr);  // the kit's own stores on a body's clocks call these
   take(u.ppu, given.ppu, kUnitStandIns.ppu);
   take(u.cpu, given.cpu, kUnitStandIns.cpu);
   take(u.dma, given.dma, kUnitStandIns.dma);

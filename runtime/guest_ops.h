@@ -520,8 +520,18 @@ struct GuestOps {
       return unit_store<1>(bank, offset, v);
     cpu_write8_paced_via(s, bank, offset, v, out());
   }
-  // The store of N bytes through unit U's way, out of line.
+  // The store of N bytes through unit U's way, out of line. In a system
+  // bank only the clocks go out and the clock comes back
+  // (kit_unit_clock_store): the store reads nothing else of the record. A
+  // body that keeps a copy of the record takes it in the usual modes, where
+  // no log or diagnostic (whose full way reads the whole record) is fed.
   template <int N, KitRegUnit U> KIT_OP void unit_store_by(uint8_t bank, uint16_t offset, uint16_t v) {
+    if ((usual_modes || s == rec) && !(bank & 0x40)) {
+      kit_fused_frames_out(fused, rec);
+      s->open_bus = N == 1 ? uint8_t(v) : uint8_t(v >> 8);
+      s->master_cycles = kit_unit_clock_store<N, U>()(rec, s->master_cycles, s->block_start_master, bank, offset, v);
+      return;
+    }
     outside([&](CpuState* r) KIT_LAMBDA {
       if constexpr (N == 1) cpu_write8_paced_unit<U>(r, bank, offset, uint8_t(v));
       else cpu_write16_paced_unit<U>(r, bank, offset, v);

@@ -16,4 +16,6 @@ void snes_link_kit_machine() {
   kit_link_machine(&links);
   const KitRegisterUnits units = register_units_for(WriteReg, WriteRegWord);
   kit_link_register_units(&units);
+  const KitUnitClockStores clock_stores = unit_clock_stores_for(WriteReg, WriteRegWord);
+  kit_link_unit_clock_stores(&clock_stores);
 }

@@ -14,6 +14,7 @@
 #include "runtime/recomp_hw.h"
 
 #include "runtime/recomp_kit.h"
+#include "runtime/kit_unit_stores.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -402,12 +403,7 @@ bool timed_register(uint8_t bank, uint16_t offset) {
   return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2200) || offset == 0x4016 || offset == 0x4017 ||
                                (offset >= 0x4200 && offset < 0x4400));
 }
-// Whether a refresh line has fallen due by `clock` (the charge started, its
-// phase grown past the line since the clock it is charged up to).
-inline bool refresh_line_due(uint64_t clock) {
-  const uint64_t upto = g_refresh_charged_upto;
-  return upto != 0 && clock >= upto && g_hot_path.refresh_phase + (clock - upto) >= kRefreshLineClocks;
-}
+using kit_unit_stores::refresh_line_due;
 
 // Runs the access at the clock the caller set, then moves the clock on from
 // `now` by what the access took since `start`.
@@ -675,30 +671,8 @@ __attribute__((noinline)) void store_paying_pauses(CpuState* s, Store store, uin
   at_instruction_start(s, [&] { store(offset, value); });
 }
 
-// What a register store does to a general DMA's hold (note_dma_hold),
-// known before the store: nothing, laid at the clock the store leaves
-// (followed or not), or lifted.
-enum class HoldAfter : uint8_t { kKeep, kLay, kLayFollowed, kLift };
-template <int N, KitRegUnit U>
-RT_ALWAYS_INLINE inline HoldAfter hold_after(uint64_t before, uint16_t offset, uint16_t value) {
-  const bool cpu = U == KitRegUnit::kNone || U == KitRegUnit::kCpu;
-  if (cpu && __builtin_expect(uint16_t(offset - 0x420A) < 2, 0) && (N == 2 || offset == 0x420B)) {
-    // The low byte first: MDMAEN as the high byte is the last write.
-    const bool mdmaen = offset == 0x420B ? (value & 0xFF) != 0 : (value >> 8) != 0;
-    if (!mdmaen) return HoldAfter::kLift;
-    return N == 2 && offset == 0x420B ? HoldAfter::kLayFollowed : HoldAfter::kLay;
-  }
-  // Another write right after the hold's (nothing between but its own
-  // access) marks it followed; a store to a register cannot move the hold.
-  const KitDmaHold& h = g_kit_dma_hold;
-  return h.clock == before && before != 0 ? HoldAfter::kLayFollowed : HoldAfter::kKeep;
-}
-RT_ALWAYS_INLINE inline void hold_apply(const CpuState* s, HoldAfter after) {
-  KitDmaHold& h = g_kit_dma_hold;
-  if (__builtin_expect(after == HoldAfter::kKeep, 1)) return;
-  if (after == HoldAfter::kLift) h = {0, false};
-  else h = {s->master_cycles, after == HoldAfter::kLayFollowed};
-}
+using kit_unit_stores::HoldAfter, kit_unit_stores::hold_after, kit_unit_stores::hold_apply_at;
+RT_ALWAYS_INLINE inline void hold_apply(const CpuState* s, HoldAfter after) { hold_apply_at(s->master_cycles, after); }
 
 // A store to a timed register of the bus_register_store ranges: the access
 // time (6 master clocks a byte), then the unit's store at the instruction's
@@ -863,6 +837,70 @@ template void cpu_write8_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16
 template void cpu_write16_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint16_t);
 template void cpu_write16_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint16_t);
 template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint16_t);
+
+namespace kit_unit_stores {
+template <int N>
+__attribute__((noinline)) uint64_t full(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                        uint16_t offset, uint16_t value) {
+  rec->master_cycles = clock;
+  rec->block_start_master = block_start;
+  if constexpr (N == 1) cpu_write8_paced_full(rec, bank, offset, uint8_t(value));
+  else cpu_write16_paced_full(rec, bank, offset, value);
+  return rec->master_cycles;
+}
+template uint64_t full<1>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t full<2>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+
+// at_instruction_start's pauses.
+__attribute__((noinline)) uint64_t pay_pauses(uint64_t start) {
+  CpuState* const s = &g_cpu;
+  s->master_cycles = start;
+  for (int i = 0; i < 4; i++) {
+    const uint64_t before = s->master_cycles;
+    if (refresh_line_due(s->master_cycles)) g_kit_machine.watchdog_check();  // the refresh charge
+    if (kit_hdma_on()) kit_catch_up_machine(s);
+    if (s->master_cycles == before) break;
+  }
+  return s->master_cycles;
+}
+}  // namespace kit_unit_stores
+
+namespace {
+// The kit's own stores on the clocks handed over: the register units'
+// stores (g_kit_register_units).
+template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline void own_store(uint16_t offset, uint16_t value) {
+  if constexpr (N == 1) unit_store<1, U>(offset)(offset, uint8_t(value));
+  else unit_store<2, U>(offset)(offset, value);
+}
+template <int N, KitRegUnit U>
+__attribute__((noinline)) uint64_t own_clock_store_any(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                       uint8_t bank, uint16_t offset, uint16_t value) {
+  return kit_unit_stores::store_on_clock_any<N, U>(rec, clock, block_start, bank, offset, value, own_store<N, U>);
+}
+template <int N, KitRegUnit U>
+uint64_t own_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                         uint16_t value) {
+  return kit_unit_stores::store_on_clock<N, U>(rec, clock, block_start, bank, offset, value, own_store<N, U>,
+                                               own_clock_store_any<N, U>);
+}
+constexpr KitUnitClockStores kOwnClockStores{
+    own_clock_store<1, KitRegUnit::kPpu>,      own_clock_store<1, KitRegUnit::kCpu>,
+    own_clock_store<1, KitRegUnit::kDma>,      own_clock_store<2, KitRegUnit::kPpu>,
+    own_clock_store<2, KitRegUnit::kCpu>,      own_clock_store<2, KitRegUnit::kDma>};
+}  // namespace
+
+constinit KitUnitClockStores g_kit_unit_clock_stores = kOwnClockStores;
+
+void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
+  const KitUnitClockStores given = stores ? *stores : KitUnitClockStores{};
+  KitUnitClockStores& t = g_kit_unit_clock_stores;
+  t.ppu = given.ppu ? given.ppu : kOwnClockStores.ppu;
+  t.cpu = given.cpu ? given.cpu : kOwnClockStores.cpu;
+  t.dma = given.dma ? given.dma : kOwnClockStores.dma;
+  t.ppu_word = given.ppu_word ? given.ppu_word : kOwnClockStores.ppu_word;
+  t.cpu_word = given.cpu_word ? given.cpu_word : kOwnClockStores.cpu_word;
+  t.dma_word = given.dma_word ? given.dma_word : kOwnClockStores.dma_word;
+}
 
 
 namespace {

@@ -184,6 +184,34 @@ extern template void cpu_write8_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t,
 extern template void cpu_write16_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint16_t);
 extern template void cpu_write16_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint16_t);
 extern template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t, uint16_t, uint16_t);
+// The same store of N bytes (1 or 2) from a body that keeps its clocks in
+// a copy of the record of its own, on a plain bus (GuestOps::usual_modes):
+// `clock` is the master clock before the access and `block_start` the
+// instruction's start (KIT_AT_INSTRUCTION). The clock is all that a unit's
+// store and the pauses before it read of the record, so only it goes out:
+// `rec`'s master clock stands at the access while the store runs (its other
+// fields are left as they are). Returns the master clock after the access;
+// the open bus is the caller's (the value's last byte). A bank with bit 6
+// set, or a bus with a log or diagnostic to feed after all, takes the full
+// way on `rec`.
+using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                       uint16_t offset, uint16_t value);
+// One such store per unit and width, as KitRegisterUnits: the kit's own
+// (kit_unit_stores.h) call the register units' stores; the register layer
+// hands over its own, the same with its unit's store in line
+// (kit_link_unit_clock_stores, after kit_link_register_units, which puts
+// the kit's own back; a null record or field leaves the kit's own).
+struct KitUnitClockStores {
+  KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
+};
+extern KitUnitClockStores g_kit_unit_clock_stores;
+void kit_link_unit_clock_stores(const KitUnitClockStores* stores);
+template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockStore kit_unit_clock_store() {
+  static_assert(U != KitRegUnit::kNone, "a unit's store");
+  const KitUnitClockStores& t = g_kit_unit_clock_stores;
+  if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
+  else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
+}
 uint8_t cpu_read8_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);

@@ -16,6 +16,7 @@
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
+#include "runtime/kit_unit_stores.h"
 #include "runtime/runtime_switches.h"
 #include "runtime/setup_state.h"
 #include "snes/apu.h"
@@ -144,11 +145,14 @@ __attribute__((noinline)) void write_ppu_walk(Snes* snes, uint8_t reg, uint8_t v
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   write_ppu_synced(snes, reg, value);
 }
-__attribute__((noinline)) void write_dma_reg(Snes* snes, uint16_t address, uint8_t value) {
+inline void write_dma_reg_in_line(Snes* snes, uint16_t address, uint8_t value) {
   sync_for_store(snes);
   dma_write(snes->dma, address, value);
   if (__builtin_expect(snes->cart && snes->cart->kind == kCartSdd1, 0))
     sdd1_dma_channel_write(snes->cart->sdd1, address, value);  // the S-DD1 watches the channel set-up
+}
+__attribute__((noinline)) void write_dma_reg(Snes* snes, uint16_t address, uint8_t value) {
+  write_dma_reg_in_line(snes, address, value);
 }
 }  // namespace
 
@@ -257,7 +261,7 @@ inline void write_ppu_word(Snes* snes, uint16_t address, uint16_t value) {
 }
 
 // A word store to two DMA channel registers ($4300-$437F).
-__attribute__((noinline)) void write_dma_word(Snes* snes, uint16_t address, uint16_t value) {
+inline void write_dma_word_in_line(Snes* snes, uint16_t address, uint16_t value) {
   const uint8_t lo = uint8_t(value), hi = uint8_t(value >> 8);
   sync_for_store(snes);
   const bool sdd1 = snes->cart && snes->cart->kind == kCartSdd1;
@@ -267,6 +271,9 @@ __attribute__((noinline)) void write_dma_word(Snes* snes, uint16_t address, uint
   if (__builtin_expect(!synced_for_second_byte(snes), 0)) return WriteReg(uint16_t(address + 1), hi);
   dma_write(snes->dma, uint16_t(address + 1), hi);
   if (__builtin_expect(sdd1, 0)) sdd1_dma_channel_write(snes->cart->sdd1, uint16_t(address + 1), hi);
+}
+__attribute__((noinline)) void write_dma_word(Snes* snes, uint16_t address, uint16_t value) {
+  write_dma_word_in_line(snes, address, value);
 }
 
 __attribute__((noinline)) void write_other_word(uint16_t address, uint16_t value);
@@ -293,7 +300,7 @@ void store_cpu(uint16_t address, uint8_t value) {
   if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_cpu_reg(snes, address, value);
 }
 void store_dma(uint16_t address, uint8_t value) {
-  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_reg(snes, address, value);
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_reg_in_line(snes, address, value);
 }
 void store_ppu_word(uint16_t address, uint16_t value) {
   if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_ppu_word(snes, address, value);
@@ -306,7 +313,7 @@ void store_cpu_word(uint16_t address, uint16_t value) {
   }
 }
 void store_dma_word(uint16_t address, uint16_t value) {
-  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_word(snes, address, value);
+  if (Snes* snes = g_snes; __builtin_expect(snes != nullptr, 1)) write_dma_word_in_line(snes, address, value);
 }
 }  // namespace
 
@@ -316,6 +323,35 @@ KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*wri
   if (write == &WriteReg && write_word == &WriteRegWord)
     return {store_ppu, store_cpu, store_dma, store_ppu_word, store_cpu_word, store_dma_word};
   return {write, write, write, write_word, write_word, write_word};
+}
+
+namespace {
+// The kit's stores on a body's clocks (KitUnitClockStore) with the unit's
+// store in line.
+template <int N, auto Store> RT_ALWAYS_INLINE inline void store_of(uint16_t offset, uint16_t value) {
+  if constexpr (N == 1) Store(offset, uint8_t(value));
+  else Store(offset, value);
+}
+template <int N, KitRegUnit U, auto Store>
+__attribute__((noinline)) uint64_t unit_clock_store_any(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                        uint8_t bank, uint16_t offset, uint16_t value) {
+  return kit_unit_stores::store_on_clock_any<N, U>(rec, clock, block_start, bank, offset, value, store_of<N, Store>);
+}
+template <int N, KitRegUnit U, auto Store>
+uint64_t unit_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                          uint16_t value) {
+  return kit_unit_stores::store_on_clock<N, U>(rec, clock, block_start, bank, offset, value,
+                                               [](uint16_t o, uint16_t v) KIT_LAMBDA { store_of<N, Store>(o, v); },
+                                               unit_clock_store_any<N, U, Store>);
+}
+}  // namespace
+
+KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
+  if (write == &WriteReg && write_word == &WriteRegWord)
+    return {unit_clock_store<1, KitRegUnit::kPpu, store_ppu>,      unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
+            unit_clock_store<1, KitRegUnit::kDma, store_dma>,      unit_clock_store<2, KitRegUnit::kPpu, store_ppu_word>,
+            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, unit_clock_store<2, KitRegUnit::kDma, store_dma_word>};
+  return {};
 }
 
 namespace {

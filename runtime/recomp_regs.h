@@ -42,5 +42,10 @@ void MemCpy(void* dst, const void* src, uint32_t length);
 // field, so that a program wrapping the register layer at link time sees
 // every store through its wrap.
 KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
+// The same for the kit's stores on a body's clocks (KitUnitClockStores,
+// recomp_hw.h): this layer's own, each with its unit's store in line, where
+// both are its own; else none (the kit's own, which call the stores by
+// unit).
+KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
 // Prints "Unreachable!", sets work-RAM byte $1FFFF to 1, returns 0.
 int Unreachable();

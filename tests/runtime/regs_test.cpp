@@ -364,6 +364,149 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
   EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
 }
 
+// The stores on a body's clocks (KitUnitClockStores: the kit's own, which
+// call the stores by unit, and the register layer's, with the unit's store
+// in line) against the paced unit stores on the record, each way on a fresh
+// machine over one program: the clock and the DMA hold after every store,
+// the machine, work RAM, the bus address, the register counter and the
+// refresh charge. The program takes block starts behind the machine's clock, a
+// refresh line due before the store, HDMA running, MDMAEN laying the hold
+// (by byte, by the high byte of a word, followed by the next store) and
+// lifting it, an H-IRQ stopping a word's first byte, and the full way: bank
+// $7E (work RAM), bank $C0, the diagnostics unread.
+TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
+  enum Kind : uint8_t { kStore, kRefresh, kDiagnostics };
+  struct Step {
+    Kind kind;
+    uint8_t bytes, bank;
+    uint16_t address, value;
+    uint32_t gap;   // the clock moves on by this much first
+    uint32_t back;  // the instruction's start lies this far behind the clock
+  };
+  const Step program[] = {
+      {kStore, 1, 0x00, 0x2100, 0x80, 40, 10},    {kStore, 2, 0x80, 0x2116, 0x1000, 30, 20},
+      {kStore, 2, 0x00, 0x2118, 0xBEEF, 700, 750},  // its start behind the machine's clock
+      {kStore, 2, 0x00, 0x4300, 0x1801, 6, 0},    {kStore, 2, 0x00, 0x4302, 0x0300, 6, 0},
+      {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},      {kStore, 2, 0x00, 0x2116, 0x0400, 0, 0},  // no refresh yet
+      {kStore, 1, 0x00, 0x2115, 0x80, 6, 0},      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 2, 0x00, 0x2118, 0x1111, 100, 50},
+      {kStore, 1, 0x00, 0x2115, 0x80, 30, 0},     // the refresh line due
+      {kStore, 2, 0x00, 0x4300, 0x1801, 6, 0},    {kStore, 2, 0x00, 0x4302, 0x0200, 6, 0},
+      {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0100, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 3},      {kStore, 1, 0x00, 0x2100, 0x0F, 0, 0},  // the hold followed
+      {kStore, 2, 0x00, 0x4305, 0x0040, 9, 0},    {kStore, 2, 0x00, 0x420A, 0x0100, 6, 0},
+      {kStore, 2, 0x00, 0x420B, 0x0000, 6, 0},    {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
+      {kStore, 1, 0x00, 0x4311, 0x0D, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
+      {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kStore, 2, 0x00, 0x2118, 0x2222, 1400, 8}, {kStore, 1, 0x00, 0x2100, 0x0E, 2800, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kStore, 1, 0x7E, 0x2118, 0x44, 6, 0},
+      {kStore, 2, 0xC0, 0x2118, 0x5566, 6, 0},    {kStore, 2, 0x00, 0x4207, 0x0060, 6, 0},
+      {kStore, 1, 0x00, 0x4200, 0x11, 6, 0},      {kStore, 2, 0x00, 0x4202, 0x0C0B, 700, 0},
+      {kStore, 2, 0x00, 0x2118, 0x3333, 1200, 6}, {kStore, 1, 0x00, 0x4206, 0x07, 6, 0},
+      {kDiagnostics, 0, 0, 0, 0, 0, 0},           {kStore, 2, 0x00, 0x2116, 0x0800, 6, 0},
+      {kStore, 1, 0x00, 0x4200, 0x81, 90000, 30}, {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},      {kStore, 2, 0x00, 0x2122, 0x7FFF, 0, 0},
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  const auto by_record = [](const Step& st) {
+    switch (kit_register_unit(st.address, st.bytes)) {
+      case KitRegUnit::kPpu:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kPpu>(&g_cpu, st.bank, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kPpu>(&g_cpu, st.bank, st.address, st.value);
+      case KitRegUnit::kCpu:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, st.value);
+      case KitRegUnit::kDma:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kDma>(&g_cpu, st.bank, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kDma>(&g_cpu, st.bank, st.address, st.value);
+      case KitRegUnit::kNone: FAIL() << "no unit at " << st.address;
+    }
+  };
+  const auto clock_store = [](const KitUnitClockStores& t, const Step& st) {
+    const KitRegUnit unit = kit_register_unit(st.address, st.bytes);
+    const KitUnitClockStore f = unit == KitRegUnit::kPpu ? (st.bytes == 1 ? t.ppu : t.ppu_word)
+                                : unit == KitRegUnit::kCpu ? (st.bytes == 1 ? t.cpu : t.cpu_word)
+                                                           : (st.bytes == 1 ? t.dma : t.dma_word);
+    return f;
+  };
+  struct Outcome {
+    std::vector<uint64_t> clocks, holds;  // after every store; the hold's clock and whether it was followed
+    std::vector<uint8_t> snapshot;
+    KitDmaHold hold;
+    uint32_t bus_address;
+    uint64_t counter, refresh_upto, refresh_phase;
+  } outcome[3];
+  const char* const way_name[] = {"the record", "the kit's own", "the register layer's"};
+  for (int way = 0; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
+    const uint8_t table[] = {0x03, 0x11, 0x04, 0x22, 0x02, 0x33, 0x00};
+    for (uint32_t i = 0; i < sizeof table; i++) g_ram[0x0400 + i] = table[i];
+    // What the kit keeps beside the machine starts afresh too.
+    g_kit_dma_hold = {};
+    g_refresh_charged_upto = 0;
+    g_hot_path.refresh_phase = 0;
+    kit_link_unit_clock_stores(nullptr);
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    ASSERT_NE(layer.ppu_word, nullptr);
+    const KitUnitClockStores& t = way == 1 ? g_kit_unit_clock_stores : layer;
+    const uint64_t counter = g_main_cpu_cycles_estimate;
+    Outcome& o = outcome[way];
+    for (const Step& st : program) {
+      g_cpu.master_cycles += st.gap;
+      if (st.kind == kRefresh) {
+        g_refresh_charged_upto = g_cpu.master_cycles;
+        g_hot_path.refresh_phase = st.value;
+        continue;
+      }
+      if (st.kind == kDiagnostics) {
+        recomp_hw_reset_diagnostics();
+        continue;
+      }
+      const uint64_t block_start = g_cpu.master_cycles - st.back;
+      if (way == 0) {
+        g_cpu.block_start_master = block_start;
+        by_record(st);
+      } else {
+        g_cpu.master_cycles = clock_store(t, st)(&g_cpu, g_cpu.master_cycles, block_start, st.bank, st.address, st.value);
+      }
+      o.clocks.push_back(g_cpu.master_cycles);
+      o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+    }
+    o.snapshot = snapshot();
+    o.hold = g_kit_dma_hold;
+    o.bus_address = *g_recomp_bus.cpu_bus_addr;
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    o.refresh_upto = g_refresh_charged_upto;
+    o.refresh_phase = g_hot_path.refresh_phase;
+  }
+  EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 8 * 0x150);  // the DMAs charged
+  for (int way = 1; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
+    EXPECT_EQ(outcome[way].holds, outcome[0].holds);
+    EXPECT_EQ(outcome[way].hold.clock, outcome[0].hold.clock);
+    EXPECT_EQ(outcome[way].hold.followed, outcome[0].hold.followed);
+    EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
+    EXPECT_EQ(outcome[way].counter, outcome[0].counter);
+    EXPECT_EQ(outcome[way].refresh_upto, outcome[0].refresh_upto);
+    EXPECT_EQ(outcome[way].refresh_phase, outcome[0].refresh_phase);
+    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
+    size_t first = 0;
+    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
+    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+  }
+}
+
 namespace unit_log {
 std::vector<std::string> stores;
 void note(const char* who, uint16_t address, uint16_t value) {
@@ -422,6 +565,16 @@ TEST_F(RegsTest, PacedStoresReachEachRegisterThroughItsUnit) {
       EXPECT_EQ(unit_log::stores[0], c.store);
     }
   }
+  // The stores on a body's clocks reach the units handed over too; a wrapped
+  // layer gives none of its own.
+  unit_log::stores.clear();
+  g_kit_unit_clock_stores.ppu_word(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x00, 0x2118, 0x1234);
+  g_kit_unit_clock_stores.cpu(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x80, 0x4202, 0x56);
+  EXPECT_EQ(unit_log::stores, (std::vector<std::string>{"ppu_word 2118=1234", "cpu 4202=0056"}));
+  const KitUnitClockStores wrapped_clock = unit_clock_stores_for(unit_log::write, unit_log::write_word);
+  for (auto f : {wrapped_clock.ppu, wrapped_clock.cpu, wrapped_clock.dma, wrapped_clock.ppu_word, wrapped_clock.cpu_word,
+                 wrapped_clock.dma_word})
+    EXPECT_EQ(f, nullptr);
   const KitRegisterUnits wrapped = register_units_for(unit_log::write, unit_log::write_word);
   for (auto f : {wrapped.ppu, wrapped.cpu, wrapped.dma}) EXPECT_EQ(f, unit_log::write);
   for (auto f : {wrapped.ppu_word, wrapped.cpu_word, wrapped.dma_word}) EXPECT_EQ(f, unit_log::write_word);

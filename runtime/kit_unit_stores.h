@@ -1,0 +1,134 @@
+// The paced register stores of native code on the clocks a body hands over
+// (KitUnitClockStore, recomp_hw.h), in line: the kit's own stores
+// (recomp_hw.cpp) call the register units' stores through the record the
+// machine wiring handed over, the register layer's (recomp_regs.cpp) take
+// their unit's store in line. Only those two files include this.
+#pragma once
+#include <cstdint>
+
+#include "runtime/common_cpu_infra.h"
+#include "runtime/cpu_state.h"
+#include "runtime/forced_inline.h"
+#include "runtime/recomp_hw.h"
+#include "snes/snes.h"
+
+namespace kit_unit_stores {
+
+// Whether a refresh line has fallen due by `clock` (the charge started, its
+// phase grown past the line since the clock it is charged up to).
+RT_ALWAYS_INLINE inline bool refresh_line_due(uint64_t clock) {
+  const uint64_t upto = g_refresh_charged_upto;
+  return upto != 0 && clock >= upto && g_hot_path.refresh_phase + (clock - upto) >= kRefreshLineClocks;
+}
+
+// What a register store does to a general DMA's hold (g_kit_dma_hold),
+// known before the store: nothing, laid at the clock the store leaves
+// (followed or not), or lifted. A nonzero MDMAEN byte lays it (followed:
+// a byte of the same store comes after it), a zero one lifts it; another
+// store right after the hold's (nothing between but its own access) marks
+// it followed.
+enum class HoldAfter : uint8_t { kKeep, kLay, kLayFollowed, kLift };
+template <int N, KitRegUnit U>
+RT_ALWAYS_INLINE inline HoldAfter hold_after(uint64_t before, uint16_t offset, uint16_t value) {
+  const bool cpu = U == KitRegUnit::kNone || U == KitRegUnit::kCpu;
+  if (cpu && __builtin_expect(uint16_t(offset - 0x420A) < 2, 0) && (N == 2 || offset == 0x420B)) {
+    // The low byte first: MDMAEN as the high byte is the last write.
+    const bool mdmaen = offset == 0x420B ? (value & 0xFF) != 0 : (value >> 8) != 0;
+    if (!mdmaen) return HoldAfter::kLift;
+    return N == 2 && offset == 0x420B ? HoldAfter::kLayFollowed : HoldAfter::kLay;
+  }
+  // A store to a register cannot move the hold.
+  const KitDmaHold& h = g_kit_dma_hold;
+  return h.clock == before && before != 0 ? HoldAfter::kLayFollowed : HoldAfter::kKeep;
+}
+RT_ALWAYS_INLINE inline void hold_apply_at(uint64_t clock, HoldAfter after) {
+  KitDmaHold& h = g_kit_dma_hold;
+  if (__builtin_expect(after == HoldAfter::kKeep, 1)) return;
+  if (after == HoldAfter::kLift) h = {0, false};
+  else h = {clock, after == HoldAfter::kLayFollowed};
+}
+
+// The bus flags that send a register store the full way.
+inline constexpr uint8_t kStoreSlow = kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr;
+
+// Out of line (recomp_hw.cpp). The full way, on the record with the clocks
+// handed over; returns the record's clock after it.
+template <int N>
+uint64_t full(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset, uint16_t value);
+// The CPU's pauses fallen due by the instruction's start `start` (a refresh
+// line, the HDMA the machine runs; each may bring the next one due), paid
+// on g_cpu's clock set to `start`: the clock the access stands at after
+// them.
+uint64_t pay_pauses(uint64_t start);
+
+// The clock a store at `now` (its time charged) stands at: the
+// instruction's start, never before the machine's own clock.
+RT_ALWAYS_INLINE inline uint64_t store_start(uint64_t block_start, uint64_t now) {
+  uint64_t start = block_start < now ? block_start : now;
+  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
+  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  return start;
+}
+// A store of N bytes to a timed register of unit U in a system bank: the
+// access time (6 master clocks a byte), then `store(offset, value)` at the
+// instruction's start, never before the machine's own clock, with the
+// pauses fallen due by then paid first; MDMAEN lays or lifts a general
+// DMA's hold. What the store adds to the clock (a DMA's time) is kept.
+template <int N, KitRegUnit U, class Store>
+RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                    uint16_t offset, uint16_t value, Store store) {
+  if (__builtin_expect(((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0, 0))
+    return full<N>(rec, clock, block_start, bank, offset, value);
+  const uint64_t now = clock + 6 * N;
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const HoldAfter after = hold_after<N, U>(clock, offset, value);
+  const uint64_t start = store_start(block_start, now);
+  uint64_t at = start;
+  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) || g_velkor_last_hdmaen != 0), 0))
+    at = pay_pauses(start);
+  rec->master_cycles = at;
+  store(offset, value);
+  const uint64_t end = rec->master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
+}
+
+// Whether a store starting at `start` takes the common way: the record is
+// g_cpu, no log or diagnostic to feed, a system bank and no pause due
+// before it (no refresh line, no HDMA running). A PPU store right after a
+// general DMA's (which marks the hold followed) is rare enough to go the
+// other way; the DMA channels' and the CPU's change the hold here.
+template <KitRegUnit U>
+RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
+  if constexpr (U == KitRegUnit::kPpu)
+    if (g_kit_dma_hold.clock == clock) return false;
+  return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
+         !refresh_line_due(start);
+}
+// store_on_clock_any where the store takes the common way, else `any`
+// (which is store_on_clock_any out of line).
+template <int N, KitRegUnit U, class Store>
+RT_ALWAYS_INLINE inline uint64_t store_on_clock(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                uint16_t offset, uint16_t value, Store store, KitUnitClockStore any) {
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
+  if (__builtin_expect(!common_way<U>(rec, clock, start, bank), 0))
+    return any(rec, clock, block_start, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const uint64_t resume = now - start;
+  g_cpu.master_cycles = start;
+  if constexpr (U == KitRegUnit::kPpu) {
+    store(offset, value);
+    return g_cpu.master_cycles + resume;
+  } else {
+    const HoldAfter after = hold_after<N, U>(clock, offset, value);
+    store(offset, value);
+    const uint64_t end = g_cpu.master_cycles + resume;
+    hold_apply_at(end, after);
+    return end;
+  }
+}
+
+}  // namespace kit_unit_stores
