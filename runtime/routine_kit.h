@@ -429,10 +429,11 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
 // The step itself (kit_event_quick_line) calls nothing and has this file's
 // own copy in every source (internal linkage), so that the compiler sees
 // which few registers it uses and the body around a header keeps the rest
-// where they are across the call. Where the next event must be armed the
+// where they are across the call. It reads the HDMA byte through the
+// runtime's pointer to it (game code names no symbol of the machine). Where the next event must be armed the
 // full way it gives the clock with kKitQuickArmApart set, and the header
 // arms it (kit_event_quick_arm).
-extern uint8_t g_velkor_last_hdmaen;  // the HDMAEN the game last wrote (the machine's copy)
+extern const uint8_t* const g_kit_hdmaen;  // the HDMAEN the game last wrote (the machine's copy, recomp_hw.cpp)
 inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
 [[gnu::noinline]] inline uint64_t kit_event_quick_arm(uint64_t after) {
   kit_next_event_arm_from(after, g_hot_path.refresh_phase, false, g_bridge->lle_master_deadline);
@@ -446,7 +447,7 @@ inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
   kit_refresh_commit({after, phase, after, true});
   const uint64_t line = ev.end + kRefreshLineClocks;  // the next line's clock
   const uint64_t deadline = g_bridge->lle_master_deadline;
-  if (__builtin_expect(g_velkor_last_hdmaen != 0 || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
+  if (__builtin_expect(*g_kit_hdmaen != 0 || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
     return after | kKitQuickArmApart;
   ev.base = after;
   ev.end = line;
