@@ -454,6 +454,7 @@ auto at_instruction_start(CpuState* s, Access&& access) {
 }  // namespace
 
 bool kit_hdma_on() { return g_velkor_last_hdmaen != 0; }
+const uint8_t* const g_kit_hdmaen = &g_velkor_last_hdmaen;
 
 void kit_catch_up_machine(CpuState* s) {
   const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);

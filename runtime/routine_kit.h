@@ -437,26 +437,38 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
 // Mostly no HDMA runs and the deadline lies past the next line's own quick
 // step: then the next event is the next line's clock, and its quick step
 // stands while the credit lasts, as kit_next_event_arm_from arms them,
-// without its tests. The HDMA state is read first, so that only the clock
-// lives across that call; the other case arms out of line.
-[[gnu::noinline]] inline uint64_t kit_event_quick_arm(uint64_t after, uint64_t phase) {
-  kit_next_event_arm_from(after, phase, false, g_bridge->lle_master_deadline);
+// without its tests. The other case arms out of line.
+// The step itself (kit_event_quick_line) calls nothing and has this file's
+// own copy in every source (internal linkage), so that the compiler sees
+// which few registers it uses and the body around a header keeps the rest
+// where they are across the call. It reads the HDMA byte through the
+// runtime's pointer to it (game code names no symbol of the machine). Where the next event must be armed the
+// full way it gives the clock with kKitQuickArmApart set, and the header
+// arms it (kit_event_quick_arm).
+extern const uint8_t* const g_kit_hdmaen;  // the HDMAEN the game last wrote (the machine's copy, recomp_hw.cpp)
+inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
+[[gnu::noinline]] inline uint64_t kit_event_quick_arm(uint64_t after) {
+  kit_next_event_arm_from(after, g_hot_path.refresh_phase, false, g_bridge->lle_master_deadline);
   return after;
 }
-[[gnu::noinline]] inline uint64_t kit_event_quick(uint64_t now) {
+[[gnu::noinline]] static inline uint64_t kit_event_quick_line(uint64_t now) {
   if (now >= g_kit_next_event.line_end) return 0;
-  const bool hdma = kit_hdma_on();
   KitNextEvent& ev = g_kit_next_event;
   const uint64_t after = now + kRefreshPauseClocks;
   const uint64_t phase = after - ev.end;  // past the line's clock, the pause in it
   kit_refresh_commit({after, phase, after, true});
   const uint64_t line = ev.end + kRefreshLineClocks;  // the next line's clock
   const uint64_t deadline = g_bridge->lle_master_deadline;
-  if (__builtin_expect(hdma || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
-    return kit_event_quick_arm(after, phase);
+  if (__builtin_expect(*g_kit_hdmaen != 0 || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
+    return after | kKitQuickArmApart;
   ev.base = after;
   ev.end = line;
   ev.line_end = g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
+  return after;
+}
+RT_ALWAYS_INLINE inline uint64_t kit_event_quick(uint64_t now) {
+  const uint64_t after = kit_event_quick_line(now);
+  if (__builtin_expect((after & kKitQuickArmApart) != 0, 0)) return kit_event_quick_arm(after & ~kKitQuickArmApart);
   return after;
 }
 
