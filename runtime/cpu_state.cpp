@@ -4,6 +4,7 @@
 
 #include "runtime/common_cpu_infra.h"
 #include "runtime/program_module.h"
+#include "runtime/recomp_hw.h"
 
 void cpu_state_init(CpuState* state, uint8_t* ram) {
   *state = CpuState{};
@@ -64,6 +65,7 @@ constexpr KitState kit_state_at_start() {
   k.machine_links = kNoMachine;
   k.interpreter_links = kNoInterpreter;
   k.register_units = kUnitStandIns;
+  k.unit_clock_stores = kKitOwnClockStores;
   return k;
 }
 }  // namespace

@@ -429,6 +429,15 @@ struct KitRegisterUnits {
   void (*cpu_word)(uint16_t address, uint16_t value);  // a word at $4200-$421E
   void (*dma_word)(uint16_t address, uint16_t value);  // a word at $4300-$437E
 };
+// The kit's stores on a body's clocks (recomp_hw.h): a known register
+// store handed the master clock before the access and the instruction's
+// start, returning the clock after it; one per unit and width, as
+// KitRegisterUnits.
+using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                       uint16_t offset, uint16_t value);
+struct KitUnitClockStores {
+  KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
+};
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);
   RoutineResult (*run_call_frame)(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
@@ -474,6 +483,7 @@ struct KitState {
   KitMachineLinks machine_links;
   KitInterpreterLinks interpreter_links;
   KitRegisterUnits register_units;
+  KitUnitClockStores unit_clock_stores;
   // The pages of `g_ram` (512 bytes each) stored to since the last rollback
   // blob; the machine marks its own stores here too (Snes::wram_written).
   WrittenPages wram_written;
@@ -493,6 +503,7 @@ RT_ALWAYS_INLINE inline void wram_written_at(uint32_t i) { written_mark(&g_wram_
 inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
 inline constexpr KitRegisterUnits& g_kit_register_units = g_kit.register_units;
+inline constexpr KitUnitClockStores& g_kit_unit_clock_stores = g_kit.unit_clock_stores;
 inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;
 inline constexpr RecompShadowNames g_recomp_stack{&g_kit.recomp_shadow};
 inline constexpr RecompShadowColumn<&RecompFrameFacts::entry_s> g_cpu_entry_s{&g_kit.recomp_shadow};

@@ -878,29 +878,30 @@ __attribute__((noinline)) uint64_t own_clock_store_any(CpuState* rec, uint64_t c
                                                        uint8_t bank, uint16_t offset, uint16_t value) {
   return kit_unit_stores::store_on_clock_any<N, U>(rec, clock, block_start, bank, offset, value, own_store<N, U>);
 }
+}  // namespace
+
 template <int N, KitRegUnit U>
-uint64_t own_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
-                         uint16_t value) {
+uint64_t kit_own_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                             uint16_t value) {
   return kit_unit_stores::store_on_clock<N, U>(rec, clock, block_start, bank, offset, value, own_store<N, U>,
                                                own_clock_store_any<N, U>);
 }
-constexpr KitUnitClockStores kOwnClockStores{
-    own_clock_store<1, KitRegUnit::kPpu>,      own_clock_store<1, KitRegUnit::kCpu>,
-    own_clock_store<1, KitRegUnit::kDma>,      own_clock_store<2, KitRegUnit::kPpu>,
-    own_clock_store<2, KitRegUnit::kCpu>,      own_clock_store<2, KitRegUnit::kDma>};
-}  // namespace
-
-constinit KitUnitClockStores g_kit_unit_clock_stores = kOwnClockStores;
+template uint64_t kit_own_clock_store<1, KitRegUnit::kPpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t kit_own_clock_store<1, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t kit_own_clock_store<1, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t kit_own_clock_store<2, KitRegUnit::kPpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t kit_own_clock_store<2, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
+template uint64_t kit_own_clock_store<2, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   const KitUnitClockStores given = stores ? *stores : KitUnitClockStores{};
   KitUnitClockStores& t = g_kit_unit_clock_stores;
-  t.ppu = given.ppu ? given.ppu : kOwnClockStores.ppu;
-  t.cpu = given.cpu ? given.cpu : kOwnClockStores.cpu;
-  t.dma = given.dma ? given.dma : kOwnClockStores.dma;
-  t.ppu_word = given.ppu_word ? given.ppu_word : kOwnClockStores.ppu_word;
-  t.cpu_word = given.cpu_word ? given.cpu_word : kOwnClockStores.cpu_word;
-  t.dma_word = given.dma_word ? given.dma_word : kOwnClockStores.dma_word;
+  t.ppu = given.ppu ? given.ppu : kKitOwnClockStores.ppu;
+  t.cpu = given.cpu ? given.cpu : kKitOwnClockStores.cpu;
+  t.dma = given.dma ? given.dma : kKitOwnClockStores.dma;
+  t.ppu_word = given.ppu_word ? given.ppu_word : kKitOwnClockStores.ppu_word;
+  t.cpu_word = given.cpu_word ? given.cpu_word : kKitOwnClockStores.cpu_word;
+  t.dma_word = given.dma_word ? given.dma_word : kKitOwnClockStores.dma_word;
 }
 
 

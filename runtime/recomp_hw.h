@@ -193,18 +193,19 @@ extern template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t
 // fields are left as they are). Returns the master clock after the access;
 // the open bus is the caller's (the value's last byte). A bank with bit 6
 // set, or a bus with a log or diagnostic to feed after all, takes the full
-// way on `rec`.
-using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                       uint16_t offset, uint16_t value);
-// One such store per unit and width, as KitRegisterUnits: the kit's own
-// (kit_unit_stores.h) call the register units' stores; the register layer
-// hands over its own, the same with its unit's store in line
-// (kit_link_unit_clock_stores, after kit_link_register_units, which puts
-// the kit's own back; a null record or field leaves the kit's own).
-struct KitUnitClockStores {
-  KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
-};
-extern KitUnitClockStores g_kit_unit_clock_stores;
+// way on `rec`. One such store per unit and width (KitUnitClockStores,
+// cpu_state.h): the kit's own (kit_unit_stores.h), the record's value from
+// the start, call the register units' stores; the register layer hands over
+// its own, the same with its unit's store in line (kit_link_unit_clock_stores,
+// after kit_link_register_units, which puts the kit's own back; a null
+// record or field leaves the kit's own).
+template <int N, KitRegUnit U>
+uint64_t kit_own_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                             uint16_t value);
+inline constexpr KitUnitClockStores kKitOwnClockStores{
+    kit_own_clock_store<1, KitRegUnit::kPpu>, kit_own_clock_store<1, KitRegUnit::kCpu>,
+    kit_own_clock_store<1, KitRegUnit::kDma>, kit_own_clock_store<2, KitRegUnit::kPpu>,
+    kit_own_clock_store<2, KitRegUnit::kCpu>, kit_own_clock_store<2, KitRegUnit::kDma>};
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores);
 template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockStore kit_unit_clock_store() {
   static_assert(U != KitRegUnit::kNone, "a unit's store");
