@@ -88,6 +88,17 @@ void kit_link_machine(const KitMachineLinks* links) {
   kit_link_register_units(nullptr);  // the unit stores call these again
 }
 
+void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
+  const KitUnitClockStores given = stores ? *stores : KitUnitClockStores{};
+  KitUnitClockStores& t = g_kit.unit_clock_stores;
+  take(t.ppu, given.ppu, kKitOwnClockStores.ppu);
+  take(t.cpu, given.cpu, kKitOwnClockStores.cpu);
+  take(t.dma, given.dma, kKitOwnClockStores.dma);
+  take(t.ppu_word, given.ppu_word, kKitOwnClockStores.ppu_word);
+  take(t.cpu_word, given.cpu_word, kKitOwnClockStores.cpu_word);
+  take(t.dma_word, given.dma_word, kKitOwnClockStores.dma_word);
+}
+
 void kit_link_register_units(const KitRegisterUnits* units) {
   const KitRegisterUnits given = units ? *units : KitRegisterUnits{};
   KitRegisterUnits& u = g_kit.register_units;

@@ -24,6 +24,7 @@
 #include "runtime/game_info.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/interp_spin.h"
+#include "runtime/opcode_table.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/run_state.h"
@@ -1407,27 +1408,22 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
 // the run goes on with whole steps.
 
 // Instructions an idle loop may hold: no bus access but their own bytes,
-// no stack, no I flag, no memory. Their byte count: 1 to 3; 4 for an
-// immediate whose width M sets, 5 for one X sets; 0: not such a one.
+// no stack, no I flag, no memory (implied register operations, branches,
+// BRA/BRL, JMP abs, immediates).
 struct IdleOps {
-  uint8_t bytes[256] = {};
+  bool allowed[256] = {};
   constexpr IdleOps() {
     for (uint8_t o : {0x18, 0x38, 0xB8, 0xD8, 0xF8, 0xE8, 0xC8, 0xCA, 0x88, 0x1A, 0x3A, 0xAA, 0xA8, 0x8A, 0x98,
-                      0x9B, 0xBB, 0xEB, 0xEA, 0x0A, 0x2A, 0x4A, 0x6A})
-      bytes[o] = 1;
-    for (uint8_t o : {0x10, 0x30, 0x50, 0x70, 0x90, 0xB0, 0xD0, 0xF0, 0x80}) bytes[o] = 2;
-    for (uint8_t o : {0x82, 0x4C}) bytes[o] = 3;
-    for (uint8_t o : {0x09, 0x29, 0x49, 0x69, 0x89, 0xA9, 0xC9, 0xE9}) bytes[o] = 4;
-    for (uint8_t o : {0xA0, 0xA2, 0xC0, 0xE0}) bytes[o] = 5;
+                      0x9B, 0xBB, 0xEB, 0xEA, 0x0A, 0x2A, 0x4A, 0x6A, 0x10, 0x30, 0x50, 0x70, 0x90, 0xB0, 0xD0,
+                      0xF0, 0x80, 0x82, 0x4C, 0x09, 0x29, 0x49, 0x69, 0x89, 0xA9, 0xC9, 0xE9, 0xA0, 0xA2, 0xC0, 0xE0})
+      allowed[o] = true;
   }
 };
 constexpr IdleOps kIdleOps;
 
+// Such an instruction's byte count at the state's widths; 0: not such a one.
 inline int idle_op_bytes(uint8_t op, const Interp816State& st) {
-  const uint8_t n = kIdleOps.bytes[op];
-  if (n == 4) return st.mf ? 2 : 3;
-  if (n == 5) return st.xf ? 2 : 3;
-  return n;
+  return kIdleOps.allowed[op] ? op65816_length(op, st.mf, st.xf) : 0;
 }
 
 constexpr size_t kIdleRegBytes = kInterpHeldBytes - 1;  // `a` to `e`
@@ -1820,7 +1816,7 @@ SpinVerdict idle_loop_enter(InterpRun& run, const RunDiag& diag, uint32_t* resul
     return SpinVerdict::kGoOn;
   }
   // A new loop: both steps so far must be idle loops' steps.
-  if (run.path_count < 1 || !kIdleOps.bytes[run.path[0].opcode] || !run.quick_pages) return SpinVerdict::kGoOn;
+  if (run.path_count < 1 || !kIdleOps.allowed[run.path[0].opcode] || !run.quick_pages) return SpinVerdict::kGoOn;
   int slot = -1;
   const SpinVerdict v = idle_learn(run, diag, result, &slot);
   if (v != SpinVerdict::kStepDone) {

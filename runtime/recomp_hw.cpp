@@ -432,22 +432,14 @@ RT_ALWAYS_INLINE inline auto access_then_resume(CpuState* s, uint64_t now, uint6
 template <typename Access>
 auto at_instruction_start(CpuState* s, Access&& access) {
   const uint64_t now = s->master_cycles;
-  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
-  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
-  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  const uint64_t start = kit_unit_stores::store_start(s->block_start_master, now);
   s->master_cycles = start;
   // A refresh line fallen due by this instruction's start; the machine's
   // HDMA while it runs. Due is read from the charge's own state, not from
   // the next event a header armed: near a run's deadline every header takes
   // the event step and none is armed, yet the line falls due where it would
   // in a run with a later deadline.
-  if (s == &g_cpu)
-    for (int i = 0; i < 4; i++) {
-      const uint64_t before = s->master_cycles;
-      if (refresh_line_due(s->master_cycles)) g_kit_machine.watchdog_check();  // the refresh charge
-      if (kit_hdma_on()) kit_catch_up_machine(s);
-      if (s->master_cycles == before) break;
-    }
+  if (s == &g_cpu) kit_unit_stores::pay_pauses(start);
   return access_then_resume(s, now, start, access);
 }
 
@@ -632,9 +624,7 @@ inline bool bus_register(uint8_t bank, uint16_t offset) {
 // instruction's start and no HDMA the machine runs.
 template <typename Access>
 RT_ALWAYS_INLINE inline auto at_start_when_quiet(CpuState* s, uint64_t now, Access&& access) {
-  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
-  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
-  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  const uint64_t start = kit_unit_stores::store_start(s->block_start_master, now);
   if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0))
     return at_instruction_start(s, access);
   s->master_cycles = start;
@@ -691,9 +681,7 @@ RT_ALWAYS_INLINE inline void bus_register_store(CpuState* s, uint8_t bank, uint1
   else g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   const auto store = unit_store<N, U>(offset);
   const HoldAfter after = hold_after<N, U>(before, offset, value);
-  uint64_t start = s->block_start_master < now ? s->block_start_master : now;
-  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
-  if (machine && start < machine->master_clock) start = machine->master_clock < now ? machine->master_clock : now;
+  const uint64_t start = kit_unit_stores::store_start(s->block_start_master, now);
   if (__builtin_expect(s == &g_cpu && (refresh_line_due(start) || kit_hdma_on()), 0)) {
     if constexpr (N == 1) store_paying_pauses(s, store, offset, uint8_t(value));
     else store_paying_pauses(s, store, offset, value);
@@ -852,7 +840,8 @@ __attribute__((noinline)) uint64_t full(CpuState* rec, uint64_t clock, uint64_t 
 template uint64_t full<1>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 template uint64_t full<2>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 
-// at_instruction_start's pauses.
+// The pauses fallen due by an instruction's start, on g_cpu (the full ways'
+// at_instruction_start and the stores on a body's clocks).
 __attribute__((noinline)) uint64_t pay_pauses(uint64_t start) {
   CpuState* const s = &g_cpu;
   s->master_cycles = start;
@@ -893,16 +882,6 @@ template uint64_t kit_own_clock_store<2, KitRegUnit::kPpu>(CpuState*, uint64_t, 
 template uint64_t kit_own_clock_store<2, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 template uint64_t kit_own_clock_store<2, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 
-void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
-  const KitUnitClockStores given = stores ? *stores : KitUnitClockStores{};
-  KitUnitClockStores& t = g_kit_unit_clock_stores;
-  t.ppu = given.ppu ? given.ppu : kKitOwnClockStores.ppu;
-  t.cpu = given.cpu ? given.cpu : kKitOwnClockStores.cpu;
-  t.dma = given.dma ? given.dma : kKitOwnClockStores.dma;
-  t.ppu_word = given.ppu_word ? given.ppu_word : kKitOwnClockStores.ppu_word;
-  t.cpu_word = given.cpu_word ? given.cpu_word : kKitOwnClockStores.cpu_word;
-  t.dma_word = given.dma_word ? given.dma_word : kKitOwnClockStores.dma_word;
-}
 
 
 namespace {
