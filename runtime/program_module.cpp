@@ -437,6 +437,9 @@ const ProgramModule* snes_program_module_active() { return s_mod.active_module; 
 namespace {
 
 
+// The withdrawals said one by one on standard error; more are counted.
+constexpr size_t kGuardLinesSaid = 16;
+
 const uint8_t* guard_rom_byte(void*, uint32_t addr24) {
   const RecompBusBackend& b = g_recomp_bus;
   return b.cart && b.cart_rom_ptr ? b.cart_rom_ptr(b.cart, uint8_t(addr24 >> 16), uint16_t(addr24)) : nullptr;
@@ -458,11 +461,18 @@ uint32_t snes_program_module_guard_rom(const ProgramModule* module, bool every) 
   }
   s_mod.guard_lines.push_back(rom_guard_summary(report));
   // Said on standard error: every copy's result with `every`, else the
-  // withdrawals; then the summary, when anything was withdrawn or asked for.
+  // first withdrawals (a cartridge of another revision withdraws thousands:
+  // the rest are counted in one line, and every one stays in the guard's
+  // lines); then the summary, when anything was withdrawn or asked for.
   if (every)
     for (const std::string& line : report.details) std::fprintf(stderr, "%s\n", line.c_str());
-  else
-    for (size_t i = 0; i + 1 < s_mod.guard_lines.size(); i++) std::fprintf(stderr, "%s\n", s_mod.guard_lines[i].c_str());
+  else {
+    const size_t withdrawn = s_mod.guard_lines.size() - 1;
+    for (size_t i = 0; i < withdrawn && i < kGuardLinesSaid; i++) std::fprintf(stderr, "%s\n", s_mod.guard_lines[i].c_str());
+    if (withdrawn > kGuardLinesSaid)
+      std::fprintf(stderr, "[guard] %zu more routine copies differ from the ROM; they run in the interpreter\n",
+                   withdrawn - kGuardLinesSaid);
+  }
   if (every || !rows.empty()) std::fprintf(stderr, "%s\n", s_mod.guard_lines.back().c_str());
   if (rows.empty()) return 0;
   kit_set_withdrawn_rows(rows);

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/math/division.h"
 #include "game/memory_map.h"
@@ -120,6 +121,24 @@ TEST_F(RomGuardTest, AByteOutsideEveryListingWithdrawsNothing) {
   rom().put8(unlaid, 0x5A);
   boot();
   EXPECT_EQ(guard(), std::set<std::string>{});
+}
+
+TEST_F(RomGuardTest, ACartridgeOfOtherBytesSaysTheFirstWithdrawalsAndCountsTheRest) {
+  // No listing laid: every routine copy differs. Standard error names the
+  // first sixteen and counts the rest; the guard's lines keep every one.
+  boot();
+  std::string said;
+  const std::set<std::string> names = guard(&said);
+  const std::vector<std::string>& lines = snes_program_module_guard_lines();
+  ASSERT_GT(lines.size(), 100u);
+  const size_t withdrawn = lines.size() - 1;
+  EXPECT_GT(names.size(), 50u);
+  std::string expected;
+  for (size_t i = 0; i < 16; i++) expected += lines[i] + "\n";
+  expected += "[guard] " + std::to_string(withdrawn - 16) +
+              " more routine copies differ from the ROM; they run in the interpreter\n" + lines.back() + "\n";
+  EXPECT_EQ(said, expected);
+  EXPECT_NE(lines.back().find(" withdrawn, "), std::string::npos) << lines.back();
 }
 
 }  // namespace
