@@ -614,12 +614,16 @@ void dma_primeHdmaFirstLine(Dma* dma) {
   }
 }
 
-void dma_doHdma(Dma* dma) {
-  if (!dma) return;
+uint32_t dma_doHdma(Dma* dma) {
+  if (!dma) return 0;
+  uint32_t clocks = 0;
   for (int c = 0; c < 8; c++) {
     DmaChannel& ch = dma->channels[c];
-    if (ch.hdma_active && !ch.terminated) hdma_line(dma, c);
+    if (!ch.hdma_active) continue;
+    clocks += dma_hdma_channel_clocks(ch);  // a line step changes neither the mode nor the table kind
+    if (!ch.terminated) hdma_line(dma, c);
   }
+  return clocks ? clocks + kSnesHdmaLineOverhead : 0;
 }
 
 uint32_t dma_hdmaMasterEstimate(const Dma* dma) {

@@ -124,10 +124,12 @@ void dma_run_general(Dma* dma);
 // general loop; any other takes those two calls.
 void dma_run_channel(Dma* dma, int c);
 // HDMA: frame start, first-line priming (transfer, then restore the
-// channels), one line.
+// channels), one line. The line answers the master clocks it takes of the
+// CPU: kSnesHdmaLineOverhead and each enabled channel's share (its table
+// ended or not), 0 with no channel enabled.
 void dma_initHdma(Dma* dma);
 void dma_primeHdmaFirstLine(Dma* dma);
-void dma_doHdma(Dma* dma);
+uint32_t dma_doHdma(Dma* dma);
 // Estimated master clocks of a frame's HDMA (no caller in this system).
 uint32_t dma_hdmaMasterEstimate(const Dma* dma);
 
