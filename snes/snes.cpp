@@ -293,7 +293,7 @@ inline void hdma_point(Snes* snes, uint32_t v, uint32_t from) {
   if (!snes->hdma_beam_off) {
     snes->h_pos = uint16_t(kSnesHdmaDot);
     snes->v_pos = uint16_t(v);
-    hdma = dma_doHdma(snes->dma);
+    hdma = dma_doHdma_clocks(snes->dma);
   } else {
     hdma = hdma_line_clocks(snes);
   }
@@ -342,6 +342,20 @@ inline bool walk_across_line(Snes* snes, uint32_t clocks) {
   return true;
 }
 
+// A walk in the vertical blank while a channel runs HDMA: its lines have no
+// HDMA point, so the quiet lines up to the next frame's (or a V-IRQ's) are
+// crossed at once as where no channel runs HDMA, and the rest of the line
+// the walk comes to is noted. False, changing nothing, elsewhere.
+inline bool walk_blank_lines(Snes* snes, uint32_t clocks) {
+  if (snes->v_pos <= kLastVisibleLine || !walk_quiet_lines(snes, clocks)) return false;
+  if (!g_machine.beam_hold) {
+    const uint64_t line_start = snes->master_clock + clocks - snes->h_pos;
+    const uint64_t until = line_start + kSnesClocksPerLine;
+    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, snes->v_pos};
+  }
+  return true;
+}
+
 // Steps the beam by up to `clocks` master clocks; returns the clocks consumed.
 inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
   if (!clocks) return 0;
@@ -358,7 +372,8 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
   // stop by stop.)
   const bool quick = snes_switches().beam_quiet_stretch;
   const bool idle = quick && hdma_point_idle(snes);
-  if (idle ? walk_quiet_lines(snes, clocks) : quick && walk_across_line(snes, clocks)) return clocks;
+  if (idle ? walk_quiet_lines(snes, clocks) : quick && (walk_across_line(snes, clocks) || walk_blank_lines(snes, clocks)))
+    return clocks;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   uint32_t consumed = 0;
   // The time a visible line's HDMA takes where the beam runs no transfers,
@@ -421,7 +436,7 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
       if (!snes->hdma_beam_off) {
         snes->h_pos = uint16_t(h);
         snes->v_pos = uint16_t(v);
-        hdma = dma_doHdma(snes->dma);
+        hdma = dma_doHdma_clocks(snes->dma);
       } else {
         if (line_hdma == ~0u) line_hdma = hdma_line_clocks(snes);
         hdma = line_hdma;

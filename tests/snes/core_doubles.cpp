@@ -120,7 +120,7 @@ void dma_run_channel(Dma* dma, int c) {
   dma_run_general(dma);
 }
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
-uint32_t dma_doHdma(Dma* dma) {
+uint32_t dma_doHdma_clocks(Dma* dma) {
   Snes* snes = machine_of(dma);
   uint32_t clocks = 0;
   if (dma)

@@ -707,10 +707,11 @@ TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
 // by stop. Each walk against the same walk with every stop stepped.
 // A walk while channels run HDMA, to the next line at most, takes the HDMA
 // points and the line end in one step where neither line may raise a timer
-// IRQ; it must leave the machine (beam, HDMA lines run and where, the time
-// charged, the automatic read's count) as the walk stop by stop, and the
-// rest of the line it notes must hold for the syncs after it.
-TEST_F(Timing, AWalkAcrossALineWithHdmaRunningLeavesTheMachineAsSteppingIt) {
+// IRQ, and one in the vertical blank crosses its quiet lines at once; each
+// must leave the machine (beam, HDMA lines run and where, the time charged,
+// the automatic read's count) as the walk stop by stop, and the rest of the
+// line it notes must hold for the syncs after it.
+TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
   DmaChannel* channels = snes_->dma->channels;
   static std::vector<uint64_t> charged;
   struct Case {
@@ -740,6 +741,10 @@ TEST_F(Timing, AWalkAcrossALineWithHdmaRunningLeavesTheMachineAsSteppingIt) {
       {"a V-IRQ on a later line", 20, 1100, 1500, 0x20, 40},
       {"the automatic read busy on the way", 20, 1000, 1500, 0x00, 0x1FF, 0x1FF, 700},
       {"the picture runs the transfers", 20, 1000, 1500, 0x00, 0x1FF, 0x1FF, 0, false},
+      {"across blank lines", 230, 500, 3 * 1364 + 77},
+      {"across blank lines, the automatic read busy", 226, 10, 2 * 1364, 0x01, 0x1FF, 0x1FF, 3000},
+      {"a V-IRQ's line in the blank ahead", 230, 500, 20 * 1364, 0x20, 240},
+      {"to the next frame", 250, 500, 20 * 1364},
   };
   for (const Case& c : cases) {
     std::string runs[2];
