@@ -448,10 +448,14 @@ auto at_instruction_start(CpuState* s, Access&& access) {
 bool kit_hdma_on() { return g_velkor_last_hdmaen != 0; }
 const uint8_t* const g_kit_hdmaen = &g_velkor_last_hdmaen;
 
+// Most catch-ups fall inside the quiet rest of the machine's line that its
+// last walk noted: only the beam moves, here in line.
 void kit_catch_up_machine(CpuState* s) {
-  const Snes* machine = static_cast<const Snes*>(g_recomp_bus.snes);
-  if (machine && g_recomp_bus.sync_machine && s->master_cycles > machine->master_clock)
-    g_recomp_bus.sync_machine(g_recomp_bus.snes, s->master_cycles);
+  Snes* machine = static_cast<Snes*>(g_recomp_bus.snes);
+  const uint64_t target = s->master_cycles;
+  if (!machine || !g_recomp_bus.sync_machine || target <= machine->master_clock) return;
+  if (snes_sync_master_clock_in_line(machine, target)) return;
+  g_recomp_bus.sync_machine(machine, target);
 }
 
 namespace runtime_kit {

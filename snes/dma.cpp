@@ -622,6 +622,23 @@ void dma_doHdma(Dma* dma) {
   }
 }
 
+// The enabled channels' time and those still running their tables are
+// looked at first: a channel's line step changes no other channel, nor its
+// own mode or table kind.
+uint32_t dma_doHdma_clocks(Dma* dma) {
+  if (!dma) return 0;
+  uint32_t clocks = 0;
+  uint32_t running = 0;
+  for (int c = 0; c < 8; c++) {
+    const DmaChannel& ch = dma->channels[c];
+    if (!ch.hdma_active) continue;
+    clocks += dma_hdma_channel_clocks(ch);
+    running |= uint32_t(!ch.terminated) << c;
+  }
+  for (; running; running &= running - 1) hdma_line(dma, __builtin_ctz(running));
+  return clocks ? clocks + kSnesHdmaLineOverhead : 0;
+}
+
 uint32_t dma_hdmaMasterEstimate(const Dma* dma) {
   if (!dma) return 0;
   uint32_t sum = 0;

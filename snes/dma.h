@@ -128,6 +128,10 @@ void dma_run_channel(Dma* dma, int c);
 void dma_initHdma(Dma* dma);
 void dma_primeHdmaFirstLine(Dma* dma);
 void dma_doHdma(Dma* dma);
+// The beam's line: dma_doHdma, answering the master clocks the line takes of
+// the CPU (kSnesHdmaLineOverhead and each enabled channel's share, its table
+// ended or not; 0 with no channel enabled).
+uint32_t dma_doHdma_clocks(Dma* dma);
 // Estimated master clocks of a frame's HDMA (no caller in this system).
 uint32_t dma_hdmaMasterEstimate(const Dma* dma);
 

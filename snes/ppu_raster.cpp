@@ -19,6 +19,7 @@
 
 uint32_t snes_frame_counter = 0;
 uint8_t g_velkor_last_hdmaen = 0;
+SnesQuietStretch g_snes_quiet{};  // the beam's, which the machine core notes and forgets
 uint8_t g_ppu_wlog_src = kPpuWlogCpu;
 constinit PpuWriteTaps g_ppu_taps;
 PpuWriteLog g_ppu_wlog;

@@ -37,14 +37,17 @@
 
 Snes* g_snes = nullptr;
 uint32_t g_interp_apu_driving = 0;
-SnesQuietStretch g_snes_quiet{};
+// The quiet stretch (g_snes_quiet) is defined with the machine-wide state
+// the runtime shares (snes/ppu_raster.cpp): the kit's catch-up answers a
+// sync inside it in line.
 // Past the quiet stretch, while no channel runs HDMA, the lines up to the
 // next one whose start may do more than move the beam (the vertical blank's
 // first line, the next frame's, a line a V-IRQ may fire on) are quiet too:
 // the first clock past them, noted with the stretch (`lines_end`; no
-// further than its `until` where there are none). A noting sync crosses them out of line, the
-// beam's line and dot worked out at once, and notes the rest of the line it
-// comes to (sync_across_quiet_lines). Forgetting the stretch forgets them.
+// further than its `until` where there are none). A noting sync crosses
+// them out of line, the beam's line and dot worked out at once, and notes
+// the rest of the line it comes to (sync_across_quiet_lines). Forgetting the
+// stretch forgets them.
 constinit MachineState g_machine;
 
 namespace {
@@ -281,6 +284,78 @@ void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
   cart->cpu_bus_addr = cpu_bus;
 }
 
+// A visible line's HDMA point (H = 1024 of line v), `dot` master clocks
+// from the first dot of the line the walk started on and `from` past the
+// walk's start: the beam's own transfers and the line's time owed, as the
+// stop-by-stop walk runs them.
+inline void hdma_point(Snes* snes, uint32_t v, uint32_t from) {
+  uint32_t hdma;
+  if (!snes->hdma_beam_off) {
+    snes->h_pos = uint16_t(kSnesHdmaDot);
+    snes->v_pos = uint16_t(v);
+    hdma = dma_doHdma_clocks(snes->dma);
+  } else {
+    hdma = hdma_line_clocks(snes);
+  }
+  if (hdma) {
+    if (snes_switches().hdma_cpu_charge) g_machine.hdma_owed += hdma;
+    if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + from);
+  }
+}
+
+// A walk while a channel runs HDMA from a visible line to the next one at
+// most, that next line visible too, where no timer IRQ can fall on either:
+// the HDMA points on the way and the line end in one step (the next line's
+// start only counts the line). False, changing nothing, where the walk
+// must go stop by stop.
+inline bool walk_across_line(Snes* snes, uint32_t clocks) {
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t pos = h + clocks;  // from the first dot of line v
+  if (v > kLastVisibleLine || h >= kSnesClocksPerLine || pos >= 2 * kSnesClocksPerLine || irq_line(snes, v) ||
+      (pos >= kSnesClocksPerLine && (v == kLastVisibleLine || irq_line(snes, v + 1))))
+    return false;
+  uint32_t at = h;
+  if (h < kSnesHdmaDot && pos >= kSnesHdmaDot) {
+    count_down_auto_joy(snes, kSnesHdmaDot - h);
+    at = kSnesHdmaDot;
+    hdma_point(snes, v, at - h);
+  }
+  if (pos >= kSnesClocksPerLine + kSnesHdmaDot) {
+    count_down_auto_joy(snes, kSnesClocksPerLine + kSnesHdmaDot - at);
+    at = kSnesClocksPerLine + kSnesHdmaDot;
+    hdma_point(snes, v + 1, at - h);
+  }
+  count_down_auto_joy(snes, pos - at);
+  const uint32_t nh = pos >= kSnesClocksPerLine ? pos - kSnesClocksPerLine : pos;
+  const uint32_t nv = pos >= kSnesClocksPerLine ? v + 1 : v;
+  snes->h_pos = uint16_t(nh);
+  snes->v_pos = uint16_t(nv);
+  snes->in_vblank = 0;
+  // The rest of the line it comes to, up to its HDMA point or its end, is
+  // quiet (SnesQuietStretch; the walk's caller adds the clocks to the
+  // master clock). Its HDMA point is a stop, so no quiet lines follow.
+  if (!g_machine.beam_hold) {
+    const uint64_t line_start = snes->master_clock + clocks - nh;
+    const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(nv)};
+  }
+  return true;
+}
+
+// A walk in the vertical blank while a channel runs HDMA: its lines have no
+// HDMA point, so the quiet lines up to the next frame's (or a V-IRQ's) are
+// crossed at once as where no channel runs HDMA, and the rest of the line
+// the walk comes to is noted. False, changing nothing, elsewhere.
+inline bool walk_blank_lines(Snes* snes, uint32_t clocks) {
+  if (snes->v_pos <= kLastVisibleLine || !walk_quiet_lines(snes, clocks)) return false;
+  if (!g_machine.beam_hold) {
+    const uint64_t line_start = snes->master_clock + clocks - snes->h_pos;
+    const uint64_t until = line_start + kSnesClocksPerLine;
+    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, snes->v_pos};
+  }
+  return true;
+}
+
 // Steps the beam by up to `clocks` master clocks; returns the clocks consumed.
 inline uint32_t beam_step(Snes* snes, uint32_t clocks) {
   if (!clocks) return 0;
@@ -295,13 +370,16 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
   // the start of the last one before the next line whose start does more.
   // (With the quiet stretch switched off, for comparisons, every walk goes
   // stop by stop.)
-  const bool idle = snes_switches().beam_quiet_stretch && hdma_point_idle(snes);
-  if (idle && walk_quiet_lines(snes, clocks)) return clocks;
+  const bool quick = snes_switches().beam_quiet_stretch;
+  const bool idle = quick && hdma_point_idle(snes);
+  if (idle ? walk_quiet_lines(snes, clocks) : quick && (walk_across_line(snes, clocks) || walk_blank_lines(snes, clocks)))
+    return clocks;
   uint32_t h = snes->h_pos, v = snes->v_pos;
   uint32_t consumed = 0;
-  // The time a visible line's HDMA takes, worked out at the first HDMA
-  // point: nothing on the way changes which channels run HDMA or their
-  // modes (~0u: not yet).
+  // The time a visible line's HDMA takes where the beam runs no transfers,
+  // worked out at the first HDMA point: nothing on the way changes which
+  // channels run HDMA or their modes (~0u: not yet). The beam's own
+  // transfers answer it as they run.
   uint32_t line_hdma = idle ? 0 : ~0u;
   while (consumed < clocks) {
     if (idle && h < kSnesClocksPerLine && quiet_at(snes, h, v)) {
@@ -354,13 +432,16 @@ __attribute__((noinline)) uint32_t beam_walk(Snes* snes, uint32_t clocks) {
     h += step;
     consumed += step;
     if (h == kSnesHdmaDot && v <= kLastVisibleLine) {
+      uint32_t hdma;
       if (!snes->hdma_beam_off) {
         snes->h_pos = uint16_t(h);
         snes->v_pos = uint16_t(v);
-        dma_doHdma(snes->dma);
+        hdma = dma_doHdma_clocks(snes->dma);
+      } else {
+        if (line_hdma == ~0u) line_hdma = hdma_line_clocks(snes);
+        hdma = line_hdma;
       }
-      if (line_hdma == ~0u) line_hdma = hdma_line_clocks(snes);
-      if (const uint32_t hdma = line_hdma) {
+      if (hdma) {
         if (snes_switches().hdma_cpu_charge) g_machine.hdma_owed += hdma;
         if (snes->cart && snes->cart->sa1) hdma_takes_cart_bus(snes, snes->master_clock + consumed);
       }
@@ -495,11 +576,16 @@ void note_quiet(Snes* snes) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (!snes_switches().beam_quiet_stretch || h >= kSnesClocksPerLine) return;
   if (!quiet_at(snes, h, v)) return;
-  const uint32_t stop =
-      (v <= kLastVisibleLine && h < kSnesHdmaDot && !hdma_point_idle(snes)) ? kSnesHdmaDot : kSnesClocksPerLine;
   const uint64_t line_start = snes->master_clock - h;
+  // While a channel runs HDMA no quiet lines follow (every visible line's
+  // HDMA point is a stop), so a sync past the stretch walks at once.
+  if (!hdma_point_idle(snes)) {
+    const uint64_t until = line_start + (v <= kLastVisibleLine && h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(v)};
+    return;
+  }
   const uint64_t lines_end = line_start + uint64_t(quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine;
-  g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + stop, lines_end, uint16_t(v)};
+  g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + kSnesClocksPerLine, lines_end, uint16_t(v)};
 }
 
 // A noting sync past the quiet rest of the line into the quiet lines after

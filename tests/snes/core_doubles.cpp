@@ -37,6 +37,7 @@ const SnesApuPortLayer g_recording_port_layer{record_port_write, record_port_syn
 // with the machine-wide state the PPU library owns
 uint32_t snes_frame_counter = 0;
 uint8_t g_velkor_last_hdmaen = 0;
+SnesQuietStretch g_snes_quiet{};
 Ppu* g_ppu = nullptr;
 void ppu_set_machine(Snes* const*) {}
 Ppu* ppu_init() { return static_cast<Ppu*>(calloc(1, sizeof(Ppu))); }
@@ -119,12 +120,14 @@ void dma_run_channel(Dma* dma, int c) {
   dma_run_general(dma);
 }
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
-void dma_doHdma(Dma* dma) {
+uint32_t dma_doHdma_clocks(Dma* dma) {
   Snes* snes = machine_of(dma);
-  bool runs = false;
+  uint32_t clocks = 0;
   if (dma)
-    for (const DmaChannel& ch : dma->channels) runs |= ch.hdma_active != 0;
-  g_calls.hdma_lines.push_back({snes ? snes->v_pos : -1, snes ? snes->h_pos : -1, runs});
+    for (const DmaChannel& ch : dma->channels)
+      if (ch.hdma_active) clocks += dma_hdma_channel_clocks(ch);
+  g_calls.hdma_lines.push_back({snes ? snes->v_pos : -1, snes ? snes->h_pos : -1, clocks != 0});
+  return clocks ? clocks + kSnesHdmaLineOverhead : 0;
 }
 uint8_t dma_hdma_pending_init_get(const Dma* dma) { return dma ? dma->hdma_init_pending : 0; }
 void dma_hdma_pending_init_set(Dma* dma, uint8_t mask) {

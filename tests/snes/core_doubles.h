@@ -25,7 +25,7 @@ struct CoreCalls {
   std::vector<RegWrite> ppu_writes;  // address = $2100 | reg
   std::vector<uint8_t> ppu_reads;    // reg
   uint8_t ppu_read_value = 0;
-  std::vector<Line> hdma_lines;      // beam position at each dma_doHdma
+  std::vector<Line> hdma_lines;      // beam position at each dma_doHdma_clocks
   int hdma_inits = 0;
   int field_boundaries = 0;
   int raster_resets = 0;

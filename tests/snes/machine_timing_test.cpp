@@ -705,6 +705,107 @@ TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
 // fall on the lines it crosses, up to the vertical blank's first line or the
 // next frame's, the beam is moved there at once; everything else walks stop
 // by stop. Each walk against the same walk with every stop stepped.
+// A walk while channels run HDMA, to the next line at most, takes the HDMA
+// points and the line end in one step where neither line may raise a timer
+// IRQ, and one in the vertical blank crosses its quiet lines at once; each
+// must leave the machine (beam, HDMA lines run and where, the time charged,
+// the automatic read's count) as the walk stop by stop, and the rest of the
+// line it notes must hold for the syncs after it.
+TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
+  DmaChannel* channels = snes_->dma->channels;
+  static std::vector<uint64_t> charged;
+  struct Case {
+    const char* what;
+    int line, dot;
+    uint32_t clocks;
+    uint8_t nmitimen = 0x00;
+    uint16_t v_timer = 0x1FF, h_timer = 0x1FF;
+    uint16_t joy_busy = 0;
+    bool beam_runs_hdma = true;
+  };
+  const Case cases[] = {
+      {"one clock short of the HDMA point", 20, 300, 723},
+      {"to the HDMA point", 20, 300, 724},
+      {"to the line's end", 20, 300, 1064},
+      {"past the line's end", 20, 300, 1100},
+      {"from past the point to the next line's point", 20, 1100, 264 + 1024},
+      {"one clock short of the next line's point", 20, 1100, 264 + 1023},
+      {"past the next line's point", 20, 1100, 264 + 1100},
+      {"to the next line's last dot", 20, 1100, 264 + 1363},
+      {"to the line after the next", 20, 1100, 264 + 1364},
+      {"both points", 20, 1000, 364 + 1200},
+      {"into the last visible line", 223, 500, 2000},
+      {"into the vertical blank", 224, 500, 1000},
+      {"an H-IRQ on every line", 20, 300, 1400, 0x10, 0x1FF, 300},
+      {"a V-IRQ on the next line", 20, 1100, 800, 0x20, 21},
+      {"a V-IRQ on a later line", 20, 1100, 1500, 0x20, 40},
+      {"the automatic read busy on the way", 20, 1000, 1500, 0x00, 0x1FF, 0x1FF, 700},
+      {"the picture runs the transfers", 20, 1000, 1500, 0x00, 0x1FF, 0x1FF, 0, false},
+      {"across blank lines", 230, 500, 3 * 1364 + 77},
+      {"across blank lines, the automatic read busy", 226, 10, 2 * 1364, 0x01, 0x1FF, 0x1FF, 3000},
+      {"a V-IRQ's line in the blank ahead", 230, 500, 20 * 1364, 0x20, 240},
+      {"to the next frame", 250, 500, 20 * 1364},
+  };
+  for (const Case& c : cases) {
+    std::string runs[2];
+    for (const bool quick : {false, true}) {
+      g_snes_switches.beam_quiet_stretch = quick;
+      snes_->master_clock = 0;
+      snes_reset(snes_, 1);
+      snes_->irq_count = snes_->irq_missed_frames = snes_->irq_late_count = snes_->irq_late_key = 0;
+      snes_->irq_fired_this_frame = 0;
+      snes_->irq_late_line = snes_->irq_late_by = 0;
+      ResetCoreCalls();
+      charged.clear();
+      snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
+      for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+      channels[1].hdma_active = 1;
+      channels[1].mode = 0;
+      channels[4].hdma_active = 1;
+      channels[4].mode = 3;
+      channels[4].indirect = 1;
+      snes_set_hdma_beam_enabled(snes_, c.beam_runs_hdma);
+      snes_writeReg(snes_, 0x4200, c.nmitimen);
+      snes_->v_timer = c.v_timer;
+      snes_->h_timer = c.h_timer;
+      Place(c.line, c.dot);
+      snes_->master_clock = 5000000;
+      snes_->auto_joy_timer = c.joy_busy;
+      std::string& r = runs[quick];
+      char line[256];
+      const auto note = [&](const char* after) {
+        std::snprintf(line, sizeof line, "%s: clock %llu beam %u:%u vblank %u nmi %u irq %u/%u late %u joy %u fields %d;",
+                      after, static_cast<unsigned long long>(snes_->master_clock), snes_->v_pos, snes_->h_pos,
+                      snes_->in_vblank, snes_->nmi_flag, snes_->irq_flag, snes_->irq_count, snes_->irq_late_count,
+                      snes_->auto_joy_timer, g_calls.field_boundaries);
+        r += line;
+      };
+      snes_sync_master_clock(snes_, snes_->master_clock + c.clocks);
+      note("walk");
+      // Inside the rest of the line the walk came to, then past it.
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 40);
+      note("in line");
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 1300);
+      note("past it");
+      r += " lines";
+      for (const CoreCalls::Line& l : g_calls.hdma_lines) {
+        std::snprintf(line, sizeof line, " %d:%d%s", l.v, l.h, l.runs ? "" : "-");
+        r += line;
+      }
+      r += " charged";
+      for (uint64_t n : charged) {
+        std::snprintf(line, sizeof line, " %llu", static_cast<unsigned long long>(n));
+        r += line;
+      }
+    }
+    EXPECT_EQ(runs[1], runs[0]) << c.what;
+  }
+  for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+  snes_set_hdma_beam_enabled(snes_, 1);
+  g_snes_switches.beam_quiet_stretch = true;
+  snes_set_master_clock_charge_hook(nullptr);
+}
+
 TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
   DmaChannel* channels = snes_->dma->channels;
   static std::vector<uint64_t> charged;

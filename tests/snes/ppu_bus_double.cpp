@@ -5,7 +5,6 @@
 #include "snes/ppu.h"
 
 Snes* g_snes = nullptr;
-SnesQuietStretch g_snes_quiet{};  // the core's beam, which the DMA unit's HDMA switches drop
 BusDouble* g_bus_double = nullptr;
 
 BusDouble::BusDouble() : abus(1u << 24, 0) {
