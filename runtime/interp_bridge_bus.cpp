@@ -398,13 +398,22 @@ inline bool sa1_memory(const Cart* cart, uint8_t bank, uint16_t offset) {
   return offset >= 0x6000 || (offset >= 0x2200 && offset < 0x2400) || (offset >= 0x3000 && offset < 0x3800);
 }
 
+// Save RAM on a board without a coprocessor: the beam enters none of its
+// answers, and a store there moves no limit of a window.
+inline bool plain_save_ram(const Cart* cart, uint8_t bank, uint16_t offset) {
+  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
+}
+
 // Before a read outside work RAM and plain ROM inside a window: the beam
 // brought level (`bridge_quick_level_for_read`), or for the SA-1's own
-// memories only the note that the answer may change at any step.
+// memories and plain save RAM only the note that the answer may change at
+// any step.
 inline void level_for_read(const Cart* cart, uint32_t address24) {
   InterpRun* run = g_bridge_bus->bridge_quick_run;
   if (__builtin_expect(run == nullptr, 1)) return;
-  if (sa1_memory(cart, uint8_t(address24 >> 16), uint16_t(address24))) return interp_run_quick_read_slack(*run, 0);
+  const uint8_t bank = uint8_t(address24 >> 16);
+  const uint16_t offset = uint16_t(address24);
+  if (sa1_memory(cart, bank, offset) || plain_save_ram(cart, bank, offset)) return interp_run_quick_read_slack(*run, 0);
   g_bridge_bus->bridge_quick_read_level(*run, false, address24, false);
 }
 
@@ -554,23 +563,23 @@ void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
 
 namespace {
 // Stores a window runs on through, the beam brought level as before a
-// register read: the picture unit's registers ($2100-$213F) and the DMA
-// channels' settings ($4300-$437F) of the system banks, and save RAM on a
-// board without a coprocessor. None moves a limit of the window (the beam's
+// register read (`level_for_read`: save RAM only noted, as its reads are):
+// the picture unit's registers ($2100-$213F) and the DMA channels' settings
+// ($4300-$437F) of the system banks, and save RAM on a board without a
+// coprocessor. None moves a limit of the window (the beam's
 // stops, a timer IRQ, the automatic read, the debt, the deadline) or the
 // bus's speeds; every other store outside work RAM and ROM shuts it.
 inline bool window_store(uint8_t bank, uint16_t offset) {
   if (system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380)))
     return true;
-  const Cart* cart = machine_cart();
-  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
+  return plain_save_ram(machine_cart(), bank, offset);
 }
 
 void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   if (recomp_bus_detail::wram8(bank, offset) < 0) {
-    if (window_store(bank, offset)) bridge_quick_level_for_read(false, address24);
+    if (window_store(bank, offset)) level_for_read(machine_cart(), address24);
     else bridge_quick_level();
   }
   const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
