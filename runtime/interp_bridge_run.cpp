@@ -664,27 +664,30 @@ struct AfterSteps {
 };
 constexpr AfterSteps kAfterSteps;
 
-template <bool kInWindow>
+template <bool kInWindow, bool kPlainRun>
 __attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& run, uint32_t pc, uint8_t op,
                                                                    const RunDiag& diag, uint32_t* result);
 __attribute__((noinline)) void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before);
 
 // `fetch_speed`: the master clocks of the opcode's read. kInWindow: a step
 // of an open window that is none of the whole steps (`kWholeSteps`), so no
-// diagnostic, trace or pc hook is on (`quick_open`), and the instruction is
-// neither RTI nor WAI: the tests for those are left out.
-template <bool kInWindow = false>
+// diagnostic, trace or pc hook is on (`quick_open`), the instruction is
+// neither RTI nor WAI, and nothing is pending (a window opens with nothing
+// pending, WAI and STP are whole steps, and nothing raises the record's
+// requests): the tests for those are left out. kPlainRun: besides, the run
+// keeps no rings, is no until-quiescent run and has no SA-1 to bring along
+// nor a first instruction's target to note (`window_steps`).
+template <bool kInWindow = false, bool kPlainRun = false>
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
                                                          uint32_t* result, uint32_t fetch_speed) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
-  Snes* machine = g_snes;
 
   // The instruction, its bus accesses timed. The opcode read above is the
   // instruction's own fetch and is charged here; a step that may end before
   // its opcode (STP) lets the interpreter fetch it itself.
-  uint32_t pending;
-  std::memcpy(&pending, &st.irqWanted, sizeof pending);
+  uint32_t pending = 0;
+  if (!kInWindow) std::memcpy(&pending, &st.irqWanted, sizeof pending);
   g_bridge->interp_bus_cycles = pending ? 0 : 1;
   g_bridge->interp_bus_master = pending ? 0 : fetch_speed;
   g_bridge->interp_bus_timing_active = 1;
@@ -729,10 +732,11 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) quick_reached(run);
-    if (run.quick_sa1 && run.quick_until) quick_follow_sa1(run, machine->cart);
+    if (!kPlainRun && run.quick_sa1 && run.quick_until) quick_follow_sa1(run, g_snes->cart);
   } else if (kInWindow) {
     whole_step_time(run, pc, cyc, before);  // a store inside shut the window
   } else {
+    Snes* machine = g_snes;
     snes_refresh_charge();
     cpu->block_start_master = cpu->master_cycles;
     if (machine) {
@@ -759,7 +763,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
 
   // Progress and WAI.
   if (kInWindow) {
-    if (run.quiescent_run && __builtin_expect(g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
+    if (!kPlainRun && run.quiescent_run && __builtin_expect(g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
                                                   g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch,
                                               0)) {
       run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
@@ -792,7 +796,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     }
   }
 
-  return after_instruction<kInWindow>(run, pc, op, diag, result);
+  return after_instruction<kInWindow, kPlainRun>(run, pc, op, diag, result);
 }
 
 // A step's time once a store inside it shut its window: as a whole step
@@ -818,7 +822,7 @@ void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before) {
 // What the step does once the instruction ran: the end of an interrupt
 // handler, the first instruction's target, and the indirect jumps, calls
 // and returns.
-template <bool kInWindow>
+template <bool kInWindow, bool kPlainRun>
 __attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& run, uint32_t pc, uint8_t op,
                                                                    const RunDiag& diag, uint32_t* result) {
   CpuState* cpu = run.cpu;
@@ -832,7 +836,7 @@ __attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& r
     return SpinVerdict::kEnded;
   }
   // Where the first instruction led.
-  if (run.out_first_pc) {
+  if (!kPlainRun && run.out_first_pc) {
     *run.out_first_pc = pc_of(st);
     run.out_first_pc = nullptr;
   }
@@ -1150,7 +1154,7 @@ constexpr AlwaysStores kAlwaysStores;
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
-template <bool kInWindow = false>
+template <bool kInWindow = false, bool kPlainRun = false>
 __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc,
                                                              uint32_t* result) {
   // The opcode from the bus's page table where the page holds it and is no
@@ -1163,7 +1167,7 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
                                   ? &pages[pc >> kBridgePageShift]
                                   : nullptr;
   const uint8_t peeked = page ? page->base[pc & ((1u << kBridgePageShift) - 1)] : 0;
-  if (run.quiescent_run && !(page && kAlwaysStores.op[peeked]) && !interp_spin_hold(run, pc)) {
+  if (!kPlainRun && run.quiescent_run && !(page && kAlwaysStores.op[peeked]) && !interp_spin_hold(run, pc)) {
     run.compares++;
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
@@ -1183,7 +1187,7 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
     speed = cpu_region_speed(pc);
   }
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
-  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
+  if (!kPlainRun && __builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   run.prev_pc = pc;
   run.prev_op = op;
   run.have_prev = true;
@@ -1191,7 +1195,7 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
   if (whole) bridge_quick_level();
   if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
   const SpinVerdict v =
-      whole ? execute(run, pc, op, diag, result, speed) : execute<kInWindow>(run, pc, op, diag, result, speed);
+      whole ? execute(run, pc, op, diag, result, speed) : execute<kInWindow, kPlainRun>(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
     if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_backward(run, head);
@@ -1460,22 +1464,29 @@ enum class WindowEnd : uint8_t {
 // The open window's steps, one after another, while they stay inside it:
 // the steps `step` takes the short way, with the run's per-window facts
 // (the sites to look at, the step cap) held aside.
-__attribute__((noinline)) WindowEnd window_steps(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+template <bool kPlainRun>
+__attribute__((always_inline)) inline WindowEnd window_loop(InterpRun& run, const RunDiag& diag, uint32_t* result) {
   CpuState* const cpu = run.cpu;
   const int64_t cap = run.cap;
-  // A run with at most one stop address and no other site (the window's
-  // hand-off map, the quiescence sites, the nested hand-off address) tests
-  // that one address alone.
-  const bool one_site = run.stop_count <= 1 && !run.quick_entries && !run.quiescent_run && !run.quick_nested_pc;
+  // A plain run's only site is its stop address, if it has one.
   const uint32_t stop = run.stop_count == 1 ? run.stop_pcs[0] & 0x7FFFFF : kNoAddress;
   for (;;) {
     const uint32_t pc = pc_of(run.st);
-    if (cpu->master_cycles >= run.quick_until) return WindowEnd::kEdge;
-    if (one_site ? (pc & 0x7FFFFF) == stop : quick_site(run, pc)) return WindowEnd::kEdge;
-    if (quick_step<true>(run, diag, pc, result) == SpinVerdict::kEnded) return WindowEnd::kEnded;
+    // A shut window's clock is 0: every clock has reached it.
+    if (cpu->master_cycles >= run.quick_until) return run.quick_until ? WindowEnd::kEdge : WindowEnd::kShut;
+    if (kPlainRun ? (pc & 0x7FFFFF) == stop : quick_site(run, pc)) return WindowEnd::kEdge;
+    if (quick_step<true, kPlainRun>(run, diag, pc, result) == SpinVerdict::kEnded) return WindowEnd::kEnded;
     if (++run.step >= cap) return WindowEnd::kCap;
-    if (!run.quick_until) return WindowEnd::kShut;
   }
+}
+__attribute__((noinline)) WindowEnd window_steps(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+  // What stays the same while a window is open: a run without rings, the
+  // quiescence checks, an SA-1 to bring along or the first instruction's
+  // target to note, and with no site but at most one stop address.
+  if (!run.rings && !run.quiescent_run && !run.quick_sa1 && !run.out_first_pc && run.stop_count <= 1 &&
+      !run.quick_entries && !run.quick_nested_pc)
+    return window_loop<true>(run, diag, result);
+  return window_loop<false>(run, diag, result);
 }
 
 // ---- idle loops
