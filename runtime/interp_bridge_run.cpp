@@ -713,8 +713,9 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   }
 
   // Its time: the bus accesses, 6 master clocks per internal cycle, the
-  // refresh charge; the machine follows.
-  if (cyc < 1) cyc = 1;
+  // refresh charge; the machine follows. (An instruction takes 2 cycles at
+  // least: a window's step needs no floor.)
+  if (!kInWindow && cyc < 1) cyc = 1;
   const uint32_t bus_cycles = g_bridge->interp_bus_cycles;
   const uint64_t bus_master = g_bridge->interp_bus_master;
   const uint64_t internal = uint32_t(cyc) > bus_cycles ? uint64_t(cyc) - bus_cycles : 0;
