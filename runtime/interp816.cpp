@@ -12,6 +12,7 @@
 //   [SECTION] Run step and interrupts
 //   [SECTION] Statistics readers and dumps
 #include "runtime/interp816.h"
+#include "runtime/interp816_plain.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -81,6 +82,8 @@ struct InterpSwitches {
   uint8_t phase_ms;
   uint8_t opcode_hist;
 };
+static_assert(sizeof(InterpSwitches) == 2, "the plain step tests both switches as one half-word");
+constexpr uint16_t kSwitchesOff = kSwitchOff | kSwitchOff << 8;
 
 // The interpreter's process-wide record: its switches, counts and samples.
 struct InterpState {
@@ -1109,6 +1112,24 @@ int interp816_runOpcode(Interp816State* s) {
 int interp816_runFetched(Interp816State* s, uint8_t opcode) {
   if (const int cycles = step_head(s)) return cycles;
   return step_tail(s, pc_addr(s), opcode);
+}
+
+int interp816_runFetchedPlain(Interp816State* s, uint8_t opcode) {
+  // Nothing pending and both switches read and off: the instruction alone.
+  uint32_t pending;
+  std::memcpy(&pending, &s->irqWanted, sizeof pending);
+  uint16_t switches;
+  std::memcpy(&switches, &s_interp.sw, sizeof switches);
+  if (I816_UNLIKELY(pending != 0 || switches != kSwitchesOff)) return interp816_runFetched(s, opcode);
+  const uint32_t at = pc_addr(s);
+  s->pc++;
+  s->cyclesUsed = kCycles.c[cycle_variant(s)][opcode];
+  g_interp816_cur_pc = at;
+  execute(s, opcode);
+  PageCount& page = s_interp.stats.page[at >> 8];
+  page.insns++;
+  page.cycles += s->cyclesUsed;
+  return s->cyclesUsed;
 }
 
 //-----------------------------------------------------------------------------

@@ -398,6 +398,12 @@ inline bool sa1_memory(const Cart* cart, uint8_t bank, uint16_t offset) {
   return offset >= 0x6000 || (offset >= 0x2200 && offset < 0x2400) || (offset >= 0x3000 && offset < 0x3800);
 }
 
+// Save RAM on a board without a coprocessor: the beam enters none of its
+// answers, and a store there moves no limit of a window.
+inline bool plain_save_ram(const Cart* cart, uint8_t bank, uint16_t offset) {
+  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
+}
+
 // Before a read outside work RAM and plain ROM inside a window: the beam
 // brought level (`bridge_quick_level_for_read`), or for the SA-1's own
 // memories only the note that the answer may change at any step.
@@ -501,6 +507,16 @@ uint8_t other_read(CpuState* cpu, uint32_t address24, const Cart* cart) {
   const bool sdd1_watch = cart && cart->kind == kCartSdd1 && !system_bank(bank);
   if ((bank & 0xFE) == 0x7E) return sdd1_watch ? tracked_read(cpu, address24, bank, offset) : cpu_read8(cpu, bank, offset);
   const bool plain_rom = cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom);
+  if (plain_rom && g_hot_path.bus_flags == 0) {
+    // Save RAM, with no ROM behind it: what the full way leaves (a volatile
+    // read, the window's note, the bus detail's address, the open bus).
+    if (const int32_t at = cpu_sram_offset(bank, offset); at >= 0) {
+      g_bridge_bus->interp_volatile_read_epoch++;
+      if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+      recomp_bus_detail::note(bank, offset);
+      return cpu->open_bus = g_sram[at];
+    }
+  }
   // The S-DD1's banks $C0-$FF decompress on their way out: never plain ROM here.
   const uint8_t* rom = cart && cart->kind == kCartSdd1 && bank > 0xBF ? nullptr : bridge_rom_ptr(cart, address24);
   if (!rom) {
@@ -555,23 +571,26 @@ void write_missed(CpuState* cpu, uint32_t address24, uint8_t value) {
 namespace {
 // Stores a window runs on through, the beam brought level as before a
 // register read: the picture unit's registers ($2100-$213F) and the DMA
-// channels' settings ($4300-$437F) of the system banks, and save RAM on a
-// board without a coprocessor. None moves a limit of the window (the beam's
-// stops, a timer IRQ, the automatic read, the debt, the deadline) or the
-// bus's speeds; every other store outside work RAM and ROM shuts it.
-inline bool window_store(uint8_t bank, uint16_t offset) {
-  if (system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380)))
-    return true;
-  const Cart* cart = machine_cart();
-  return cart && (cart->kind == kCartLoRom || cart->kind == kCartHiRom) && cpu_sram_offset(bank, offset) >= 0;
+// channels' settings ($4300-$437F) of the system banks; and save RAM on a
+// board without a coprocessor, where the beam waits for the window's end as
+// it does for the save RAM's reads. None moves a limit of the window (the
+// beam's stops, a timer IRQ, the automatic read, the debt, the deadline) or
+// the bus's speeds; every other store outside work RAM and ROM shuts it.
+inline bool window_register_store(uint8_t bank, uint16_t offset) {
+  return system_bank(bank) && ((offset >= 0x2100 && offset < 0x2140) || (offset >= 0x4300 && offset < 0x4380));
 }
 
 void slow_write(CpuState* cpu, uint32_t address24, uint8_t value) {
   const uint8_t bank = uint8_t(address24 >> 16);
   const uint16_t offset = uint16_t(address24);
   if (recomp_bus_detail::wram8(bank, offset) < 0) {
-    if (window_store(bank, offset)) bridge_quick_level_for_read(false, address24);
-    else bridge_quick_level();
+    if (plain_save_ram(machine_cart(), bank, offset)) {
+      if (InterpRun* run = g_bridge_bus->bridge_quick_run) interp_run_quick_read_slack(*run, 0);
+    } else if (window_register_store(bank, offset)) {
+      bridge_quick_level_for_read(false, address24);
+    } else {
+      bridge_quick_level();
+    }
   }
   const bool diag = sw().regwrite_diag && offset >= 0x2100 && offset <= 0x43FF;
   if (__builtin_expect(diag, 0)) std::fprintf(stderr, "[regwrite] -> $%04X = %02X\n", offset, value);
@@ -730,7 +749,8 @@ bool register_write_word(CpuState* cpu, uint32_t address_lo, uint32_t address_hi
   if (read_modify_write || !word_handled(address_lo, address_hi)) return false;
   const uint8_t bank = uint8_t(address_lo >> 16);
   const uint16_t offset = uint16_t(address_lo);
-  if (window_store(bank, offset) && window_store(bank, uint16_t(offset + 1))) bridge_quick_level_for_read(false, address_lo, true);
+  if (window_register_store(bank, offset) && window_register_store(bank, uint16_t(offset + 1)))
+    bridge_quick_level_for_read(false, address_lo, true);
   else bridge_quick_level();
   charge(address_lo);
   charge(address_hi);

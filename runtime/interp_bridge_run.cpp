@@ -22,6 +22,7 @@
 #include "runtime/common_cpu_infra.h"
 #include "runtime/common_rtl.h"
 #include "runtime/game_info.h"
+#include "runtime/interp816_plain.h"
 #include "runtime/interp_bridge.h"
 #include "runtime/interp_spin.h"
 #include "runtime/opcode_table.h"
@@ -663,38 +664,58 @@ struct AfterSteps {
 };
 constexpr AfterSteps kAfterSteps;
 
-// `fetch_speed`: the master clocks of the opcode's read.
+template <bool kInWindow, bool kPlainRun>
+__attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& run, uint32_t pc, uint8_t op,
+                                                                   const RunDiag& diag, uint32_t* result);
+__attribute__((noinline)) void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before);
+
+// `fetch_speed`: the master clocks of the opcode's read. kInWindow: a step
+// of an open window that is none of the whole steps (`kWholeSteps`), so no
+// diagnostic, trace or pc hook is on (`quick_open`), the instruction is
+// neither RTI nor WAI, and nothing is pending (a window opens with nothing
+// pending, WAI and STP are whole steps, and nothing raises the record's
+// requests): the tests for those are left out. kPlainRun: besides, the run
+// keeps no rings, is no until-quiescent run and has no SA-1 to bring along
+// nor a first instruction's target to note (`window_steps`).
+template <bool kInWindow = false, bool kPlainRun = false>
 __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32_t pc, uint8_t op, const RunDiag& diag,
                                                          uint32_t* result, uint32_t fetch_speed) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
-  Snes* machine = g_snes;
 
   // The instruction, its bus accesses timed. The opcode read above is the
   // instruction's own fetch and is charged here; a step that may end before
   // its opcode (STP) lets the interpreter fetch it itself.
-  uint32_t pending;
-  std::memcpy(&pending, &st.irqWanted, sizeof pending);
+  uint32_t pending = 0;
+  if (!kInWindow) std::memcpy(&pending, &st.irqWanted, sizeof pending);
   g_bridge->interp_bus_cycles = pending ? 0 : 1;
   g_bridge->interp_bus_master = pending ? 0 : fetch_speed;
   g_bridge->interp_bus_timing_active = 1;
   g_bridge->interp_wlog_pc24 = pc;
   uint16_t d_before = 0, s_before = 0;
-  if (__builtin_expect(diag.any, 0)) {
+  if (!kInWindow && __builtin_expect(diag.any, 0)) {
     d_before = st.dp;
     s_before = st.sp;
   }
   cpu->block_start_master = cpu->master_cycles;
-  if (g_bridge->interp_bridge_pc_hook) g_bridge->interp_bridge_pc_hook(pc, st.mf, st.xf);
+  if (!kInWindow && g_bridge->interp_bridge_pc_hook) g_bridge->interp_bridge_pc_hook(pc, st.mf, st.xf);
   const bool i_before = st.i;
   bridge_dma_watch_begin();
-  int cyc = pending ? interp816_runOpcode(&st) : interp816_runFetched(&st, op);
+  int cyc = pending ? interp816_runOpcode(&st) : interp816_runFetchedPlain(&st, op);
   g_bridge->interp_bus_timing_active = 0;
-  note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
+  if (kInWindow) {
+    // No DMA held: what note_dma_hold leaves without a DMA.
+    const int dma = bridge_dma_watch_end();
+    if (__builtin_expect(dma >= 0 || run.dma_hold, 0)) note_dma_hold(run, dma, cyc, i_before);
+    else run.irq_hold_one = false;
+  } else {
+    note_dma_hold(run, bridge_dma_watch_end(), cyc, i_before);
+  }
 
   // Its time: the bus accesses, 6 master clocks per internal cycle, the
-  // refresh charge; the machine follows.
-  if (cyc < 1) cyc = 1;
+  // refresh charge; the machine follows. (An instruction takes 2 cycles at
+  // least: a window's step needs no floor.)
+  if (!kInWindow && cyc < 1) cyc = 1;
   const uint32_t bus_cycles = g_bridge->interp_bus_cycles;
   const uint64_t bus_master = g_bridge->interp_bus_master;
   const uint64_t internal = uint32_t(cyc) > bus_cycles ? uint64_t(cyc) - bus_cycles : 0;
@@ -712,8 +733,11 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
       else quick_extend(run);
     }
     if (cpu->master_cycles >= run.quick_until) quick_reached(run);
-    if (run.quick_sa1 && run.quick_until) quick_follow_sa1(run, machine->cart);
+    if (!kPlainRun && run.quick_sa1 && run.quick_until) quick_follow_sa1(run, g_snes->cart);
+  } else if (kInWindow) {
+    whole_step_time(run, pc, cyc, before);  // a store inside shut the window
   } else {
+    Snes* machine = g_snes;
     snes_refresh_charge();
     cpu->block_start_master = cpu->master_cycles;
     if (machine) {
@@ -739,7 +763,15 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   }
 
   // Progress and WAI.
-  if (!run.quiescent_run) {
+  if (kInWindow) {
+    if (!kPlainRun && run.quiescent_run && __builtin_expect(g_bridge->interp_bridge_write_epoch != run.seen_write_epoch ||
+                                                  g_bridge->interp_dynamic_progress_epoch != run.seen_progress_epoch,
+                                              0)) {
+      run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
+      run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+      run.step = 0;
+    }
+  } else if (!run.quiescent_run) {
     if (st.waiting) {
       st.waiting = 0;
       if (run.yield_mode != 0) {
@@ -765,8 +797,39 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     }
   }
 
+  return after_instruction<kInWindow, kPlainRun>(run, pc, op, diag, result);
+}
+
+// A step's time once a store inside it shut its window: as a whole step
+// leaves it (`execute`), no diagnostic being on.
+void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before) {
+  CpuState* cpu = run.cpu;
+  Snes* machine = g_snes;
+  snes_refresh_charge();
+  cpu->block_start_master = cpu->master_cycles;
+  if (machine) {
+    snes_sync_master_clock(machine, cpu->master_cycles);
+    if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
+  }
+  if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, run.st, cyc);
+  const Cart* cart = machine ? machine->cart : nullptr;
+  if (__builtin_expect(cart != nullptr && cart->kind == kCartSa1, 0)) {
+    bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+  } else if ((g_bridge->apu_pending_master += cpu->master_cycles - before) >= run.apu_flush_at) {
+    bridge_apu_pay_if_due(cpu);
+  }
+}
+
+// What the step does once the instruction ran: the end of an interrupt
+// handler, the first instruction's target, and the indirect jumps, calls
+// and returns.
+template <bool kInWindow, bool kPlainRun>
+__attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& run, uint32_t pc, uint8_t op,
+                                                                   const RunDiag& diag, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
   // The interrupt handler returned.
-  if (op == 0x40 && run.is_irq) {
+  if (!kInWindow && op == 0x40 && run.is_irq) {
     if (diag.ibr)
       std::fprintf(stderr, "[ibr] ret  op=$%02X pc=$%06X sp=$%04X (s_enter=$%04X exit=%d)\n", op, pc_of(st), st.sp,
                    run.exit_s, 1);
@@ -774,7 +837,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
     return SpinVerdict::kEnded;
   }
   // Where the first instruction led.
-  if (run.out_first_pc) {
+  if (!kPlainRun && run.out_first_pc) {
     *run.out_first_pc = pc_of(st);
     run.out_first_pc = nullptr;
   }
@@ -1092,6 +1155,7 @@ constexpr AlwaysStores kAlwaysStores;
 // One step the short way: the checks before the instruction that a window
 // leaves to do (the quiescence check of an until-quiescent run), then the
 // instruction.
+template <bool kInWindow = false, bool kPlainRun = false>
 __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, const RunDiag& diag, uint32_t pc,
                                                              uint32_t* result) {
   // The opcode from the bus's page table where the page holds it and is no
@@ -1104,7 +1168,7 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
                                   ? &pages[pc >> kBridgePageShift]
                                   : nullptr;
   const uint8_t peeked = page ? page->base[pc & ((1u << kBridgePageShift) - 1)] : 0;
-  if (run.quiescent_run && !(page && kAlwaysStores.op[peeked]) && !interp_spin_hold(run, pc)) {
+  if (!kPlainRun && run.quiescent_run && !(page && kAlwaysStores.op[peeked]) && !interp_spin_hold(run, pc)) {
     run.compares++;
     const SpinVerdict v = interp_spin_compare(run, pc, result);
     if (v != SpinVerdict::kGoOn) return v;
@@ -1124,13 +1188,15 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
     speed = cpu_region_speed(pc);
   }
   if (run.path_count < kInterpEntryPath) run.path[run.path_count++] = InterpTracePair{pc, op};
-  if (__builtin_expect(run.rings, 0)) note_rings(run, pc, op);
+  if (!kPlainRun && __builtin_expect(run.rings, 0)) note_rings(run, pc, op);
   run.prev_pc = pc;
   run.prev_op = op;
   run.have_prev = true;
-  if (whole_step(op)) bridge_quick_level();
+  const bool whole = whole_step(op);
+  if (whole) bridge_quick_level();
   if ((pc ^ run.loop.head) >> 8) run.loop.one_page = false;
-  const SpinVerdict v = execute(run, pc, op, diag, result, speed);
+  const SpinVerdict v =
+      whole ? execute(run, pc, op, diag, result, speed) : execute<kInWindow, kPlainRun>(run, pc, op, diag, result, speed);
   if (kLoopEnds.op[op] && v == SpinVerdict::kGoOn && run.quick_until) {
     const uint32_t head = pc_of(run.st);  // backward, in the bank: a pass ends
     if (head < pc && (head >> 16) == (pc >> 16)) poll_loop_backward(run, head);
@@ -1386,6 +1452,42 @@ SpinVerdict step(InterpRun& run, const RunDiag& diag, uint32_t* result) {
 
   // The instruction.
   return execute(run, pc, op, diag, result, cpu_region_speed(pc));
+}
+
+// How a stretch of window steps ended.
+enum class WindowEnd : uint8_t {
+  kEdge,   // the next step is the window's last clock or a site: a whole step
+  kShut,   // a step shut the window
+  kEnded,  // the run ended; *result holds the run's result
+  kCap,    // the step cap was reached
+};
+
+// The open window's steps, one after another, while they stay inside it:
+// the steps `step` takes the short way, with the run's per-window facts
+// (the sites to look at, the step cap) held aside.
+template <bool kPlainRun>
+__attribute__((always_inline)) inline WindowEnd window_loop(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+  CpuState* const cpu = run.cpu;
+  const int64_t cap = run.cap;
+  // A plain run's only site is its stop address, if it has one.
+  const uint32_t stop = run.stop_count == 1 ? run.stop_pcs[0] & 0x7FFFFF : kNoAddress;
+  for (;;) {
+    const uint32_t pc = pc_of(run.st);
+    // A shut window's clock is 0: every clock has reached it.
+    if (cpu->master_cycles >= run.quick_until) return run.quick_until ? WindowEnd::kEdge : WindowEnd::kShut;
+    if (kPlainRun ? (pc & 0x7FFFFF) == stop : quick_site(run, pc)) return WindowEnd::kEdge;
+    if (quick_step<true, kPlainRun>(run, diag, pc, result) == SpinVerdict::kEnded) return WindowEnd::kEnded;
+    if (++run.step >= cap) return WindowEnd::kCap;
+  }
+}
+__attribute__((noinline)) WindowEnd window_steps(InterpRun& run, const RunDiag& diag, uint32_t* result) {
+  // What stays the same while a window is open: a run without rings, the
+  // quiescence checks, an SA-1 to bring along or the first instruction's
+  // target to note, and with no site but at most one stop address.
+  if (!run.rings && !run.quiescent_run && !run.quick_sa1 && !run.out_first_pc && run.stop_count <= 1 &&
+      !run.quick_entries && !run.quick_nested_pc)
+    return window_loop<true>(run, diag, result);
+  return window_loop<false>(run, diag, result);
 }
 
 // ---- idle loops
@@ -1915,12 +2017,17 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
 
   for (;;) {
     uint32_t result = 1;
-    if (step(run, diag, &result) == SpinVerdict::kEnded) {
+    WindowEnd end = WindowEnd::kEdge;
+    if (run.quick_until) end = window_steps(run, diag, &result);
+    if (end == WindowEnd::kEdge) {
+      if (step(run, diag, &result) == SpinVerdict::kEnded) end = WindowEnd::kEnded;
+      else if (++run.step >= cap) end = WindowEnd::kCap;  // the step cap
+    }
+    if (end == WindowEnd::kEnded) {
       if (__builtin_expect(run.quick_until != 0, 0)) interp_run_quick_close(run);
       return result;
     }
-    // The step cap.
-    if (++run.step >= cap) {
+    if (end == WindowEnd::kCap) {
       if (run.quick_until) interp_run_quick_close(run);
       return end_step_cap(run);
     }

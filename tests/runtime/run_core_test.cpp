@@ -56,9 +56,10 @@ const DispatchEntry kTestTable[] = {
 
 class RunCoreTest : public RunTest {
  protected:
-  // A cartridge with the given code, the test table selected, 8-bit widths.
-  void boot_with(std::initializer_list<std::pair<uint32_t, const char*>> code) {
-    boot(rom_with(code));
+  // A cartridge with the given code (and save RAM), the test table
+  // selected, 8-bit widths.
+  void boot_with(std::initializer_list<std::pair<uint32_t, const char*>> code, uint32_t sram_kb = 0) {
+    boot(rom_with(code, sram_kb));
     cpu_select_program(kTestTable, sizeof kTestTable / sizeof kTestTable[0], nullptr, 0);
     widths(true, true);
   }
@@ -532,7 +533,7 @@ MachineEnd machine_end(const CpuState* s) {
 // and clocks too, also when the loop switches the vertical timer IRQ on and
 // off (no hand-off while it is on; I is set, so it is never taken).
 TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
-  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kWords, kStores, kHandOff, kHandOffTimerIrq };
+  enum class Mode { kNoHandOff, kPortReads, kSteadyReads, kWords, kStores, kSaveRam, kHandOff, kHandOffTimerIrq };
   auto program = [](Mode mode) {
     return std::string(
                " ldx #$00\n"
@@ -563,6 +564,12 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
            : mode == Mode::kStores ? " stx $210D\n sta $2121\n stx $2122\n sta $4302,x\n lda $2137\n rep #$20\n sta $4305\n"
                                      " sta $2116\n sep #$20\n lda $213C\n sta $0500,x\n txa\n and #$0F\n bne nowm\n"
                                      " sta $2180\nnowm: sta $4375\n"
+           // Save RAM (bank $70 of the board below): bytes and words read and
+           // stored between reads of the beam, which the window runs on
+           // through without bringing the beam level.
+           : mode == Mode::kSaveRam ? " lda $700010,x\n adc #$03\n sta $700010,x\n lda $2137\n rep #$20\n"
+                                      " lda $700100,x\n adc $0201,x\n sta $700181,x\n sep #$20\n lda $213C\n"
+                                      " lda $700181,x\n sta $0500,x\n lda $700010,x\n sta $0580,x\n"
                                   : " lda $4212\n sta $0500,x\n") +
            " inx\n"  // $00:801E
            " cpx #$C0\n"
@@ -571,7 +578,11 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
   };
   auto run = [&](bool whole, Mode mode, uint64_t deadline_after) {
     const std::string text = program(mode);
-    boot_with({{0x008000, text.c_str()}});
+    boot_with({{0x008000, text.c_str()}}, mode == Mode::kSaveRam ? 8 : 0);
+    if (mode == Mode::kSaveRam) {
+      EXPECT_NE(g_sram, nullptr);
+      for (uint32_t i = 0; g_sram && i < 0x300; i++) g_sram[i] = uint8_t(i * 7 + 1);
+    }
     const bool handoff = mode == Mode::kHandOff || mode == Mode::kHandOffTimerIrq;
     interp_bridge_set_native_handoff(handoff ? 1 : 0);
     if (handoff) cpu_select_program(kHandOffTable, sizeof kHandOffTable / sizeof kHandOffTable[0], nullptr, 0);
@@ -612,8 +623,8 @@ TEST_F(RunCoreTest, TheShortWayLeavesTheMachineAsWholeStepsDo) {
     return o;
   };
   for (Mode mode :
-       {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kWords, Mode::kStores, Mode::kHandOff,
-        Mode::kHandOffTimerIrq}) {
+       {Mode::kNoHandOff, Mode::kPortReads, Mode::kSteadyReads, Mode::kWords, Mode::kStores, Mode::kSaveRam,
+        Mode::kHandOff, Mode::kHandOffTimerIrq}) {
     for (uint64_t deadline_after : {5000ull, 37000ull, 400000ull}) {
       SCOPED_TRACE(deadline_after);
       SCOPED_TRACE(int(mode));

@@ -98,9 +98,11 @@ class RunTest : public ::testing::Test {
   }
 
   // A cartridge with `text` assembled at each address given; reset at
-  // $8000, the native NMI and IRQ vectors at $8100.
-  static std::vector<uint8_t> rom_with(std::initializer_list<std::pair<uint32_t, const char*>> code) {
+  // $8000, the native NMI and IRQ vectors at $8100; save RAM as given.
+  static std::vector<uint8_t> rom_with(std::initializer_list<std::pair<uint32_t, const char*>> code,
+                                       uint32_t sram_kb = 0) {
     RomBuilder rom(RomBuilder::LoROM, 1 << 20);
+    rom.sram_kb(sram_kb);
     rom.vector_reset(0x8000);
     rom.vector_nmi(0x8100);
     rom.vector_irq(0x8100);
