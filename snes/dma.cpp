@@ -472,12 +472,24 @@ void dma_run_general(Dma* dma) {
 constexpr uint8_t kVramUnits[8][2] = {{0x0, 0xF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF},
                                       {0xFF, 0xFF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF}};
 
+// The PPU's store that ends a transfer from one piece of memory.
+struct SpanStore {
+  Ppu* ppu;
+  const uint8_t* values;
+  uint32_t n;
+  uint8_t reg;  // $18/$19: the VRAM data ports (high_units, unit); else one data port
+  uint8_t high_units;
+  uint8_t unit;
+};
+
 // The whole of channel c's transfer from one piece of memory read upwards
 // into the VRAM data ports or into one PPU data port (OAM, CGRAM), as
 // run_to_ppu moves it, the caller having seen that no S-DD1 streams it and
-// neither the trace nor the long way is on; false, changing nothing, for
-// any other.
-static inline bool run_span(Dma* dma, int c) {
+// neither the trace nor the long way is on: the start and the channel's
+// registers as it leaves them, and in *out the PPU's store still to make
+// (the data ports are stores no write log keeps, so the bytes go without
+// the log's source set). False, changing nothing, for any other channel.
+static inline bool span_start(Dma* dma, int c, SpanStore* out) {
   DmaChannel& ch = dma->channels[c];
   Snes* snes = dma->snes;
   if ((ch.from_b | ch.fixed | ch.decrement) || !snes) return false;
@@ -497,16 +509,12 @@ static inline bool run_span(Dma* dma, int c) {
   for (DmaChannel& other : dma->channels) other.dma_active = 0;
   Ppu* const ppu = snes->ppu;
   if (vram && g_vram_notify_hook) g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
-  const uint8_t unit = ch.unit_index & 3;
+  *out = SpanStore{ppu, p, n, ch.b_addr, high_units, uint8_t(ch.unit_index & 3)};
   ch.a_addr = uint16_t(ch.a_addr + n);
   ch.size = 0;
   ch.unit_index = 0;
   dma->busy = 0;
   dma->wait_clocks = 0;
-  g_ppu_wlog_src = kPpuWlogDma;
-  if (vram) ppu_vram_data_write_block(ppu, p, n, high_units, unit);
-  else ppu_port_write_block(ppu, ch.b_addr, p, n);
-  g_ppu_wlog_src = kPpuWlogCpu;
   return true;
 }
 
@@ -537,7 +545,11 @@ void dma_run_channel(Dma* dma, int c) {
   const SnesSwitches& sw = snes_switches();
   const Snes* snes = dma->snes;
   const bool sdd1 = snes && snes->cart && snes->cart->kind == kCartSdd1;
-  if (__builtin_expect(!sdd1 && !sw.dma_debug && !sw.dma_long_way, 1) && run_span(dma, c)) return;
+  SpanStore st;
+  if (__builtin_expect(!sdd1 && !sw.dma_debug && !sw.dma_long_way, 1) && span_start(dma, c, &st)) {
+    if ((st.reg & 0xFE) == 0x18) return ppu_vram_data_write_block(st.ppu, st.values, st.n, st.high_units, st.unit);
+    return ppu_port_write_block(st.ppu, st.reg, st.values, st.n);
+  }
   run_channel_other(dma, c);
 }
 
