@@ -128,37 +128,14 @@ DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel) {
   return {ch.b_addr, ch.a_bank, ch.a_addr, ch.size};
 }
 
-void dma_write(Dma* dma, uint16_t address, uint8_t value) {
-  int c = (address >> 4) & 7;
-  int r = address & 0x0F;
-  DmaChannel& ch = dma->channels[c];
+// A channel register's store ($43x0-$43xF: r).
+static inline void store_channel_register(DmaChannel& ch, int r, uint8_t value) {
   switch (r) {
     case 0x0: set_dmap(ch, value); break;
     case 0x1: ch.b_addr = value; break;
-    case 0x2:
-      ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value);
-      if (dma_debug() && s_dbg.cfg_lo < 40) {
-        s_dbg.cfg_lo++;
-        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_lo)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
-      }
-      break;
-    case 0x3:
-      ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8));
-      if (dma_debug() && s_dbg.cfg_hi < 40) {
-        s_dbg.cfg_hi++;
-        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_hi)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
-      }
-      break;
-    case 0x4: {
-      uint8_t was = ch.a_bank;
-      ch.a_bank = value;
-      if (dma_debug() && s_dbg.cfg_bank < 40) {
-        s_dbg.cfg_bank++;
-        fprintf(stderr, "[DMA_CFG] ch%d $43%01X(bank)=$%02X (was $%02X) src=$%02X:%04X\n", c, r, value, was,
-                ch.a_bank, ch.a_addr);
-      }
-      break;
-    }
+    case 0x2: ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value); break;
+    case 0x3: ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8)); break;
+    case 0x4: ch.a_bank = value; break;
     case 0x5: ch.size = uint16_t((ch.size & 0xFF00) | value); break;
     case 0x6: ch.size = uint16_t((ch.size & 0x00FF) | (value << 8)); break;
     case 0x7: ch.ind_bank = value; break;
@@ -168,6 +145,31 @@ void dma_write(Dma* dma, uint16_t address, uint8_t value) {
     case 0xB: case 0xF: ch.scratch_byte = value; break;
     default: break;
   }
+}
+
+// The store with the DMA trace on: the store, then what it tells of the
+// channel's source.
+__attribute__((noinline)) static void dma_write_traced(Dma* dma, uint16_t address, uint8_t value) {
+  const int c = (address >> 4) & 7, r = address & 0x0F;
+  DmaChannel& ch = dma->channels[c];
+  const uint8_t was = ch.a_bank;
+  store_channel_register(ch, r, value);
+  if (r == 0x2 && s_dbg.cfg_lo < 40) {
+    s_dbg.cfg_lo++;
+    fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_lo)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
+  } else if (r == 0x3 && s_dbg.cfg_hi < 40) {
+    s_dbg.cfg_hi++;
+    fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_hi)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
+  } else if (r == 0x4 && s_dbg.cfg_bank < 40) {
+    s_dbg.cfg_bank++;
+    fprintf(stderr, "[DMA_CFG] ch%d $43%01X(bank)=$%02X (was $%02X) src=$%02X:%04X\n", c, r, value, was,
+            ch.a_bank, ch.a_addr);
+  }
+}
+
+void dma_write(Dma* dma, uint16_t address, uint8_t value) {
+  if (__builtin_expect(dma_debug(), 0)) return dma_write_traced(dma, address, value);
+  store_channel_register(dma->channels[(address >> 4) & 7], address & 0x0F, value);
 }
 
 void dma_write_word(Dma* dma, uint16_t address, uint16_t value) {
@@ -470,13 +472,27 @@ void dma_run_general(Dma* dma) {
 constexpr uint8_t kVramUnits[8][2] = {{0x0, 0xF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF},
                                       {0xFF, 0xFF}, {0xA, 0xFF}, {0x0, 0xF}, {0xC, 0xFF}};
 
+// The PPU's store that ends a transfer from one piece of memory.
+struct SpanStore {
+  Ppu* ppu;
+  const uint8_t* values;
+  uint32_t n;
+  uint8_t reg;  // $18/$19: the VRAM data ports (high_units, unit); else one data port
+  uint8_t high_units;
+  uint8_t unit;
+};
+
 // The whole of channel c's transfer from one piece of memory read upwards
 // into the VRAM data ports or into one PPU data port (OAM, CGRAM), as
-// run_to_ppu moves it; false, changing nothing, for any other.
-static inline bool run_span(Dma* dma, int c) {
+// run_to_ppu moves it, the caller having seen that no S-DD1 streams it and
+// neither the trace nor the long way is on: the start and the channel's
+// registers as it leaves them, and in *out the PPU's store still to make
+// (the data ports are stores no write log keeps, so the bytes go without
+// the log's source set). False, changing nothing, for any other channel.
+static inline bool span_start(Dma* dma, int c, SpanStore* out) {
   DmaChannel& ch = dma->channels[c];
   Snes* snes = dma->snes;
-  if (ch.from_b || ch.fixed || ch.decrement || !snes) return false;
+  if ((ch.from_b | ch.fixed | ch.decrement) || !snes) return false;
   const uint8_t mode = ch.mode & 7;
   const bool vram = (ch.b_addr & 0xFE) == 0x18;
   const uint8_t high_units = vram ? kVramUnits[mode][ch.b_addr & 1] : 0;
@@ -486,29 +502,25 @@ static inline bool run_span(Dma* dma, int c) {
   uint32_t n = 0;
   const uint8_t* p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n);
   if (!p || n != left) return false;
-  // The start: this channel alone active, then what it tells.
-  if (!s_dbg.not_rom_reported && (ch.a_bank & 0x80) && ch.a_addr < 0x8000) report_not_rom_source(dma, uint8_t(1 << c));
+  // The start: this channel alone active, then what it tells; the end: no
+  // channel left, no time owed.
+  if (__builtin_expect(!s_dbg.not_rom_reported && (ch.a_bank & 0x80) && ch.a_addr < 0x8000, 0))
+    report_not_rom_source(dma, uint8_t(1 << c));
   for (DmaChannel& other : dma->channels) other.dma_active = 0;
-  if (vram && g_vram_notify_hook) g_vram_notify_hook(ch.a_bank, ch.a_addr, snes->ppu ? snes->ppu->vram_addr : 0, ch.size);
-  const uint8_t unit = ch.unit_index & 3;
+  Ppu* const ppu = snes->ppu;
+  if (vram && g_vram_notify_hook) g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
+  *out = SpanStore{ppu, p, n, ch.b_addr, high_units, uint8_t(ch.unit_index & 3)};
   ch.a_addr = uint16_t(ch.a_addr + n);
   ch.size = 0;
   ch.unit_index = 0;
-  g_ppu_wlog_src = kPpuWlogDma;
-  if (vram) snes_writeBBus_vram(snes, p, n, high_units, unit);
-  else snes_writeBBus_block(snes, ch.b_addr, p, n);
-  g_ppu_wlog_src = kPpuWlogCpu;
+  dma->busy = 0;
+  dma->wait_clocks = 0;
   return true;
 }
 
-void dma_run_channel(Dma* dma, int c) {
+// Channel c's transfer by the general loop's rules, any channel.
+__attribute__((noinline)) static void run_channel_other(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
-  if (!dma_sdd1(dma) && !dma_debug() && !snes_switches().dma_long_way && run_span(dma, c)) {
-    // The general loop's end: no channel left, no time owed.
-    dma->busy = 0;
-    dma->wait_clocks = 0;
-    return;
-  }
   const Ports ports = ports_of(ch);
   if (!dma->snes || ports == Ports::kOther || dma_sdd1(dma) || dma_debug() || snes_switches().dma_long_way) {
     dma_startDma(dma, uint8_t(1 << c), false);
@@ -527,6 +539,18 @@ void dma_run_channel(Dma* dma, int c) {
   // The general loop's end: no channel left, no time owed.
   dma->busy = 0;
   dma->wait_clocks = 0;
+}
+
+void dma_run_channel(Dma* dma, int c) {
+  const SnesSwitches& sw = snes_switches();
+  const Snes* snes = dma->snes;
+  const bool sdd1 = snes && snes->cart && snes->cart->kind == kCartSdd1;
+  SpanStore st;
+  if (__builtin_expect(!sdd1 && !sw.dma_debug && !sw.dma_long_way, 1) && span_start(dma, c, &st)) {
+    if ((st.reg & 0xFE) == 0x18) return ppu_vram_data_write_block(st.ppu, st.values, st.n, st.high_units, st.unit);
+    return ppu_port_write_block(st.ppu, st.reg, st.values, st.n);
+  }
+  run_channel_other(dma, c);
 }
 
 //-----------------------------------------------------------------------------

@@ -41,14 +41,23 @@ static inline bool is_machine_ppu(const Ppu* ppu) {
 
 // Whether a mod watches VRAM data stores: asked of the mod hooks again only
 // when their VRAM member has changed since.
+namespace {
+struct ModsVram {
+  void (*seen)(uint16_t) = nullptr;
+  bool watch = false;
+} s_mods_vram;
+}  // namespace
 static inline bool mods_watch_vram() {
-  static void (*seen)(uint16_t) = nullptr;
-  static bool watch = false;
-  if (__builtin_expect(g_mod_hooks.on_vram_write != seen, 0)) {
-    seen = g_mod_hooks.on_vram_write;
-    watch = mod_hooks_watch_vram();
+  if (__builtin_expect(g_mod_hooks.on_vram_write != s_mods_vram.seen, 0)) {
+    s_mods_vram.seen = g_mod_hooks.on_vram_write;
+    s_mods_vram.watch = mod_hooks_watch_vram();
   }
-  return watch;
+  return s_mods_vram.watch;
+}
+// Known without asking the mod hooks that no mod watches VRAM (false too
+// where their member changed since they were last asked).
+static inline bool mods_known_not_watching_vram() {
+  return g_mod_hooks.on_vram_write == s_mods_vram.seen && !s_mods_vram.watch;
 }
 
 //-----------------------------------------------------------------------------
@@ -210,12 +219,13 @@ __attribute__((noinline)) void vram_data_write_block_bytes(Ppu* ppu, const uint8
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // Whole words from a low byte on, step 1 after the high byte, no remap,
   // no wrap and no one listening (a tile upload): one copy; the rest out of
-  // line, so that the copy saves no registers.
+  // line (a change of the mod hooks asked there), so that the copy saves
+  // no registers.
   if constexpr (std::endian::native == std::endian::little) {
     const uint16_t word = ppu->vram_addr & 0x7FFF;
     if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
         !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
-        !g_ppu_taps.ws_shadow_feed && !mods_watch_vram()) {
+        !g_ppu_taps.ws_shadow_feed && mods_known_not_watching_vram()) {
       std::memcpy(&ppu->vram[word], values, n);
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
       ppu->vram_generation += n;

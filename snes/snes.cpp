@@ -1136,11 +1136,29 @@ __attribute__((noinline)) void general_dma_channels(Snes* snes, uint8_t mask);
 
 // One channel that HDMA does not use (nearly every transfer): all of it, in
 // a call of its own that keeps no more than it needs.
+//
+// On a board whose chips need not be told, the start's 12 clocks and the
+// channel's time are one charge where no timer IRQ can stop the first
+// charge's sync short of its clock: a sync stops only at a raised timer
+// IRQ, so the two syncs walk the beam as the one does, through the same
+// HDMA points (each paid in turn), and nothing reads the bus address set
+// between them. With a timer IRQ on the way the first sync may stop at it
+// and the second go on past it, so the two stay apart.
 __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
-  const uint16_t size = snes->dma->channels[ch].size;
-  const uint32_t count = size ? size : 0x10000;
-  charge(snes, 12);
-  dma_channel_turn(snes, ch, count, count, dma_tells_chips(snes->cart));
+  Cart* const cart = snes->cart;
+  const DmaChannel& channel = snes->dma->channels[ch];
+  const uint32_t count = channel.size ? channel.size : 0x10000;
+  const bool chips = dma_tells_chips(cart);
+  const bool irq_may_stop =
+      !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) && g_machine.master_clock_charge_hook;
+  if (__builtin_expect(chips || irq_may_stop, 0)) {
+    charge(snes, 12);
+    return dma_channel_turn(snes, ch, count, count, chips);
+  }
+  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
+  if (cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
+  charge(snes, 12 + 8 * (uint64_t(count) + 1));
+  dma_run_channel(snes->dma, ch);
 }
 
 inline void general_dma(Snes* snes, uint8_t mask) {

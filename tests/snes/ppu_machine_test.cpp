@@ -2,6 +2,7 @@
 // general DMA started through $420B, the raster recorder fed by the bus.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -268,13 +269,18 @@ TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
     int line, dot;
     uint8_t vmain;
     uint8_t hdma;      // HDMAEN (channel 7's table)
-    uint8_t nmitimen;  // $4200 (H-IRQ at HTIME $40)
+    uint8_t nmitimen;  // $4200 (H-IRQ at HTIME $140, dot 1280: $4207 written, $4208 as reset leaves it)
     int board;  // a cartridge loaded (its kind), or 0
     std::vector<Channel> channels;
   };
   const Case cases[] = {
       {"VRAM words across the HDMA point", 20, 900, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7E2000, 0x200}}},
       {"VRAM words, the H-IRQ inside", 20, 100, 0x80, 0x00, 0x10, 0, {{0x01, 0x18, 0x7E2000, 0x100}}},
+      {"the H-IRQ inside the start's clocks", 20, 1275, 0x80, 0x00, 0x10, 0, {{0x01, 0x18, 0x7E2000, 0x100}}},
+      {"the HDMA point inside the start's clocks", 20, 1016, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7E2000, 0x100}}},
+      {"the line's end inside the start's clocks, HDMA on", 30, 1358, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7E2000, 0x40}}},
+      {"CGRAM across several HDMA points", 40, 1020, 0x80, 0x80, 0x00, 0, {{0x02, 0x22, 0x7E5000, 0x200}}},
+      {"VRAM words across the frame's end, HDMA on", 261, 1000, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7E2000, 0x1000}}},
       {"VRAM words into the vertical blank", 224, 1200, 0x80, 0x80, 0x00, 0, {{0x01, 0x18, 0x7F0010, 0x800}}},
       {"low bytes, remap 1, around the bank", 230, 0, 0x04, 0x00, 0x00, 0, {{0x00, 0x18, 0x7EFFA0, 0x155}}},
       {"high bytes, remap 2, step 32", 230, 0, 0x89, 0x00, 0x00, 0, {{0x00, 0x19, 0x7E4000, 0x203}}},
@@ -304,7 +310,8 @@ TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
     SCOPED_TRACE(c.name);
     struct Outcome {
       std::vector<uint8_t> snapshot;
-      std::vector<uint64_t> charges;
+      std::vector<uint8_t> wlog;  // the register write log's entries the transfer added, as read
+      uint64_t charged;
       uint64_t cpu_clock;
     } outcome[2];
     for (int long_way = 0; long_way < 2; long_way++) {
@@ -351,20 +358,31 @@ TEST_F(PpuMachineTest, ShortWaysOfAGeneralDmaLeaveTheMachineAsTheLongWay) {
         cpu_clock += clocks;
         snes_sync_master_clock(machine, cpu_clock);
       });
+      const size_t logged = ppu_wlog_collect(snes_frame_counter, nullptr, SIZE_MAX, nullptr);
       snes_writeReg(snes_, 0x420B, mask);
       snes_set_master_clock_charge_hook(nullptr);
+      std::vector<RegisterWriteLogEntry> log(ppu_wlog_collect(snes_frame_counter, nullptr, SIZE_MAX, nullptr));
+      log.resize(ppu_wlog_collect(snes_frame_counter, log.data(), log.size(), nullptr));
+      ASSERT_GE(log.size(), logged);
       StateStream measure = StateStreamMemory(nullptr, 0, true);
       snes_saveload(snes_, &measure);
       Outcome& o = outcome[long_way];
       o.snapshot.resize(measure.pos);
       StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
       snes_saveload(snes_, &ss);
-      o.charges = charges;
+      o.wlog.assign(reinterpret_cast<const uint8_t*>(log.data() + logged),
+                    reinterpret_cast<const uint8_t*>(log.data() + log.size()));
+      o.charged = 0;
+      for (uint64_t clocks : charges) o.charged += clocks;
       o.cpu_clock = cpu_clock;
     }
     g_snes_switches.dma_long_way = false;
-    EXPECT_EQ(outcome[0].charges, outcome[1].charges);
+    // The short ways may charge the start and a channel's time at once: the
+    // CPU's clock, the machine (its beam, IRQ and NMI lines, memories and
+    // units) and the write log come out the same.
+    EXPECT_EQ(outcome[0].charged, outcome[1].charged);
     EXPECT_EQ(outcome[0].cpu_clock, outcome[1].cpu_clock);
+    EXPECT_TRUE(outcome[0].wlog == outcome[1].wlog);
     ASSERT_EQ(outcome[0].snapshot.size(), outcome[1].snapshot.size());
     size_t first = 0;
     while (first < outcome[0].snapshot.size() && outcome[0].snapshot[first] == outcome[1].snapshot[first]) first++;
