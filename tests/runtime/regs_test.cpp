@@ -517,9 +517,9 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // undriven bits from the data bus, the flags they clear), the H/V counter
 // latch and the counters it holds, HVBJOY on a beam the guest's clock drives
 // and one it does not, a joypad word, VRAM through its read port and a DMA
-// channel; with block starts behind the machine's clock, a refresh line due,
-// HDMA running, banks $80, $BF, $7E (work RAM) and $C0, and the diagnostics
-// unread.
+// channel; with block starts behind the machine's clock (one with a refresh
+// line due only at the machine's clock), a refresh line due, HDMA running,
+// banks $80, $BF, $7E (work RAM) and $C0, and the diagnostics unread.
 TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
   enum Kind : uint8_t { kStore, kRead, kRefresh, kDiagnostics, kBeamDriven };
   struct Step {
@@ -552,8 +552,12 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
       {kRead, 1, 0x00, 0x4214, 0x42, 30, 0},      {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
       {kStore, 1, 0x00, 0x4311, 0x0D, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
       {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kRead, 2, 0x00, 0x2134, 0x21, 300, 0},     // HDMA running, no refresh line due
       {kRead, 2, 0x00, 0x2134, 0x21, 1400, 8},    {kRead, 1, 0x00, 0x4212, 0x42, 2800, 0},
-      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kRead, 1, 0x7E, 0x2134, 0x21, 6, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kStore, 1, 0x00, 0x2121, 0x00, 100, 0},
+      // A refresh line due at the machine's clock, not yet at the block start behind it.
+      {kRefresh, 0, 0, 0, 1354, 0, 30},           {kRead, 1, 0x00, 0x2134, 0x21, 20, 50},
+      {kRead, 1, 0x7E, 0x2134, 0x21, 6, 0},
       {kRead, 2, 0x7F, 0x4216, 0x42, 6, 0},       {kRead, 2, 0xC0, 0x2134, 0x21, 6, 0},
       {kBeamDriven, 0, 0, 0, 0, 0, 0},            {kDiagnostics, 0, 0, 0, 0, 0, 0},
       {kRead, 2, 0x00, 0x4214, 0x42, 6, 0},       {kRead, 1, 0x00, 0x4212, 0x42, 90000, 30},
@@ -604,7 +608,7 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
       g_cpu.master_cycles += st.gap;
       switch (st.kind) {
         case kRefresh:
-          g_refresh_charged_upto = g_cpu.master_cycles;
+          g_refresh_charged_upto = g_cpu.master_cycles - st.back;
           g_hot_path.refresh_phase = st.value;
           continue;
         case kDiagnostics: recomp_hw_reset_diagnostics(); continue;
