@@ -682,6 +682,10 @@ void cpu_word(uint16_t a, uint16_t v) { note("cpu_word", a, v); }
 void dma_word(uint16_t a, uint16_t v) { note("dma_word", a, v); }
 void write(uint16_t a, uint8_t v) { note("write", a, v); }
 void write_word(uint16_t a, uint16_t v) { note("write_word", a, v); }
+uint8_t read(uint16_t a, uint8_t bus) {
+  note("read", a, bus);
+  return uint8_t(a);
+}
 }  // namespace unit_log
 
 // Native code's paced stores reach each register through its unit's store
@@ -738,7 +742,20 @@ TEST_F(RegsTest, PacedStoresReachEachRegisterThroughItsUnit) {
   const KitRegisterUnits wrapped = register_units_for(unit_log::write, unit_log::write_word);
   for (auto f : {wrapped.ppu, wrapped.cpu, wrapped.dma}) EXPECT_EQ(f, unit_log::write);
   for (auto f : {wrapped.ppu_word, wrapped.cpu_word, wrapped.dma_word}) EXPECT_EQ(f, unit_log::write_word);
+  // The reads on a body's clocks: after kit_link_machine the kit's own,
+  // which reach the read handed over; a wrapped layer gives none of its own.
+  links.read_reg_open_bus = unit_log::read;
   kit_link_machine(&links);
+  unit_log::stores.clear();
+  EXPECT_EQ(g_kit_unit_clock_reads.ppu_word(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x00, 0x2134, 0x21).value,
+            0x3534u);
+  EXPECT_EQ(g_kit_unit_clock_reads.cpu(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x80, 0x4212, 0x42).value,
+            0x12u);
+  EXPECT_EQ(unit_log::stores, (std::vector<std::string>{"read 2134=0021", "read 2135=0034", "read 4212=0042"}));
+  const KitUnitClockReads wrapped_reads = unit_clock_reads_for(unit_log::read);
+  for (auto f : {wrapped_reads.ppu, wrapped_reads.cpu, wrapped_reads.dma, wrapped_reads.ppu_word,
+                 wrapped_reads.cpu_word, wrapped_reads.dma_word})
+    EXPECT_EQ(f, nullptr);
   unit_log::stores.clear();
   cpu_write8_paced(s, 0x00, 0x2105, 0x01);
   cpu_write16_paced(s, 0x00, 0x4302, 0x1234);
