@@ -66,6 +66,7 @@ constexpr KitState kit_state_at_start() {
   k.interpreter_links = kNoInterpreter;
   k.register_units = kUnitStandIns;
   k.unit_clock_stores = kKitOwnClockStores;
+  k.unit_clock_reads = kKitOwnClockReads;
   return k;
 }
 }  // namespace
@@ -86,6 +87,18 @@ void kit_link_machine(const KitMachineLinks* links) {
   take(l.rom_ptr, given.rom_ptr, kNoMachine.rom_ptr);
   take(l.watchdog_check, given.watchdog_check, kNoMachine.watchdog_check);
   kit_link_register_units(nullptr);  // the unit stores call these again
+  kit_link_unit_clock_reads(nullptr);  // the kit's own reads call the read handed over
+}
+
+void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
+  const KitUnitClockReads given = reads ? *reads : KitUnitClockReads{};
+  KitUnitClockReads& t = g_kit.unit_clock_reads;
+  take(t.ppu, given.ppu, kKitOwnClockReads.ppu);
+  take(t.cpu, given.cpu, kKitOwnClockReads.cpu);
+  take(t.dma, given.dma, kKitOwnClockReads.dma);
+  take(t.ppu_word, given.ppu_word, kKitOwnClockReads.ppu_word);
+  take(t.cpu_word, given.cpu_word, kKitOwnClockReads.cpu_word);
+  take(t.dma_word, given.dma_word, kKitOwnClockReads.dma_word);
 }
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {

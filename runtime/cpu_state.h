@@ -438,6 +438,18 @@ using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t b
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
 };
+// The same for a known register read: handed the clocks and the byte the
+// data bus carried before the access (the instruction's last fetched byte),
+// returning the clock after the access and the value (in two registers).
+struct KitClockRead {
+  uint64_t clock;
+  uint64_t value;
+};
+using KitUnitClockRead = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                          uint16_t offset, uint8_t bus);
+struct KitUnitClockReads {
+  KitUnitClockRead ppu, cpu, dma, ppu_word, cpu_word, dma_word;
+};
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);
   RoutineResult (*run_call_frame)(CpuState* cpu, uint32_t target24, uint32_t site24, uint8_t frame_size,
@@ -484,6 +496,7 @@ struct KitState {
   KitInterpreterLinks interpreter_links;
   KitRegisterUnits register_units;
   KitUnitClockStores unit_clock_stores;
+  KitUnitClockReads unit_clock_reads;
   // The pages of `g_ram` (512 bytes each) stored to since the last rollback
   // blob; the machine marks its own stores here too (Snes::wram_written).
   WrittenPages wram_written;
@@ -504,6 +517,7 @@ inline constexpr RecompShadowStack& g_recomp_shadow = g_kit.recomp_shadow;
 inline constexpr KitMachineLinks& g_kit_machine = g_kit.machine_links;
 inline constexpr KitRegisterUnits& g_kit_register_units = g_kit.register_units;
 inline constexpr KitUnitClockStores& g_kit_unit_clock_stores = g_kit.unit_clock_stores;
+inline constexpr KitUnitClockReads& g_kit_unit_clock_reads = g_kit.unit_clock_reads;
 inline constexpr KitInterpreterLinks& g_kit_interpreter = g_kit.interpreter_links;
 inline constexpr RecompShadowNames g_recomp_stack{&g_kit.recomp_shadow};
 inline constexpr RecompShadowColumn<&RecompFrameFacts::entry_s> g_cpu_entry_s{&g_kit.recomp_shadow};

@@ -505,7 +505,32 @@ struct GuestOps {
     if (e.sram)
       if (const int32_t v = cpu_read_paced_sram<1>(s, uint8_t(e.a >> 16), uint16_t(e.a), out()); v >= 0)
         return uint8_t(v);
-    return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out());
+    const uint16_t offset = uint16_t(e.a);
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone && unit_read_takes(e))
+      return uint8_t(unit_read<1>(uint8_t(e.a >> 16), offset, e.bus));
+    return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), offset, e.bus, out());
+  }
+  // A read whose offset the body knows to lie in a register of the PPU, the
+  // CPU or a DMA channel, in a system bank, hands over only the clocks and
+  // the data bus (kit_unit_clock_read), where its stores do (unit_store_by);
+  // elsewhere (work RAM in banks $7E-$7F among them) the paced way.
+  KIT_OP bool unit_read_takes(Ea e) const { return (usual_modes || s == rec) && !(e.a & 0x400000); }
+  template <int N, KitRegUnit U> KIT_OP uint16_t unit_read_by(uint8_t bank, uint16_t offset, uint8_t bus) {
+    kit_fused_frames_out(fused, rec);
+    const KitClockRead r =
+        kit_unit_clock_read<N, U>()(rec, s->master_cycles, s->block_start_master, bank, offset, bus);
+    s->master_cycles = r.clock;
+    s->open_bus = uint8_t(r.value >> (8 * (N - 1)));
+    return uint16_t(r.value);
+  }
+  template <int N> KIT_OP uint16_t unit_read(uint8_t bank, uint16_t offset, uint8_t bus) {
+    switch (kit_register_unit(offset, N)) {
+      case KitRegUnit::kPpu: return unit_read_by<N, KitRegUnit::kPpu>(bank, offset, bus);
+      case KitRegUnit::kCpu: return unit_read_by<N, KitRegUnit::kCpu>(bank, offset, bus);
+      case KitRegUnit::kDma: return unit_read_by<N, KitRegUnit::kDma>(bank, offset, bus);
+      case KitRegUnit::kNone: break;
+    }
+    return 0;
   }
   // A store whose offset the body knows (an absolute operand) to a register
   // of the PPU, the CPU or a DMA channel goes straight to its unit's way
@@ -557,6 +582,8 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     if (e.sram)
       if (const int32_t v = cpu_read_paced_sram<2>(s, bank, offset, out()); v >= 0) return uint16_t(v);
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone && unit_read_takes(e))
+      return unit_read<2>(bank, offset, e.bus);
     const int32_t i = recomp_bus_detail::wram16_read(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {

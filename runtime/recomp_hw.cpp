@@ -14,6 +14,7 @@
 #include "runtime/recomp_hw.h"
 
 #include "runtime/recomp_kit.h"
+#include "runtime/kit_unit_reads.h"
 #include "runtime/kit_unit_stores.h"
 
 #include <cstdio>
@@ -886,7 +887,45 @@ template uint64_t kit_own_clock_store<2, KitRegUnit::kPpu>(CpuState*, uint64_t, 
 template uint64_t kit_own_clock_store<2, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 template uint64_t kit_own_clock_store<2, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 
+namespace kit_unit_reads {
+template <int N>
+__attribute__((noinline)) KitClockRead full(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                            uint16_t offset, uint8_t bus) {
+  rec->master_cycles = clock;
+  rec->block_start_master = block_start;
+  rec->open_bus = bus;
+  const uint16_t v = N == 1 ? cpu_read8_paced_full(rec, bank, offset) : cpu_read16_paced_full(rec, bank, offset);
+  return {rec->master_cycles, v};
+}
+template KitClockRead full<1>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead full<2>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+}  // namespace kit_unit_reads
 
+namespace {
+// The kit's own reads on the clocks handed over: the register layer's read
+// handed over (g_kit_machine).
+RT_ALWAYS_INLINE inline uint8_t own_read(uint16_t offset, uint8_t bus) {
+  return g_kit_machine.read_reg_open_bus(offset, bus);
+}
+template <int N>
+__attribute__((noinline)) KitClockRead own_clock_read_any(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                          uint8_t bank, uint16_t offset, uint8_t bus) {
+  return kit_unit_reads::read_on_clock_any<N>(rec, clock, block_start, bank, offset, bus, own_read);
+}
+}  // namespace
+
+template <int N, KitRegUnit U>
+KitClockRead kit_own_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                                uint8_t bus) {
+  return kit_unit_reads::read_on_clock<N>(rec, clock, block_start, bank, offset, bus, own_read,
+                                          own_clock_read_any<N>);
+}
+template KitClockRead kit_own_clock_read<1, KitRegUnit::kPpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead kit_own_clock_read<1, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead kit_own_clock_read<1, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead kit_own_clock_read<2, KitRegUnit::kPpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead kit_own_clock_read<2, KitRegUnit::kCpu>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
+template KitClockRead kit_own_clock_read<2, KitRegUnit::kDma>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint8_t);
 
 namespace {
 void write8_paced_register(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {

@@ -213,6 +213,31 @@ template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockStore kit_uni
   if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
   else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
 }
+// The read twin of these stores: a read of N bytes at a known offset of
+// unit U in a system bank, handed the clocks and `bus`, the byte the data
+// bus carried before the access (the instruction's last fetched byte, what
+// a register answers in the bits it does not drive). Returns the clock after
+// the access and the value; the open bus (the value's last byte) is the
+// caller's. The register read and the pauses before it read nothing else of
+// the record. The kit's own (kit_unit_reads.h) call the register layer's
+// read handed over (KitMachineLinks::read_reg_open_bus); the layer hands
+// over its own, with the unit's read in line (kit_link_unit_clock_reads,
+// after kit_link_machine, which puts the kit's own back; a null record or
+// field leaves the kit's own).
+template <int N, KitRegUnit U>
+KitClockRead kit_own_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                                uint8_t bus);
+inline constexpr KitUnitClockReads kKitOwnClockReads{
+    kit_own_clock_read<1, KitRegUnit::kPpu>, kit_own_clock_read<1, KitRegUnit::kCpu>,
+    kit_own_clock_read<1, KitRegUnit::kDma>, kit_own_clock_read<2, KitRegUnit::kPpu>,
+    kit_own_clock_read<2, KitRegUnit::kCpu>, kit_own_clock_read<2, KitRegUnit::kDma>};
+void kit_link_unit_clock_reads(const KitUnitClockReads* reads);
+template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockRead kit_unit_clock_read() {
+  static_assert(U != KitRegUnit::kNone, "a unit's read");
+  const KitUnitClockReads& t = g_kit_unit_clock_reads;
+  if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
+  else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
+}
 uint8_t cpu_read8_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 void cpu_write8_paced_full(CpuState* state, uint8_t bank, uint16_t offset, uint8_t value);

@@ -16,6 +16,7 @@
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
+#include "runtime/kit_unit_reads.h"
 #include "runtime/kit_unit_stores.h"
 #include "runtime/runtime_switches.h"
 #include "runtime/setup_state.h"
@@ -59,6 +60,21 @@ inline bool apu_port(uint16_t address) { return address >= 0x2140 && address <= 
 
 // ---------------------------------------------------------------- [SECTION] register reads
 
+namespace {
+// A read of a PPU register ($2100-$213F), of the machine: straight to the
+// PPU (the mode-7 product most of all, read back after every factor
+// written).
+RT_ALWAYS_INLINE inline uint8_t read_ppu_reg(Snes* snes, uint16_t address) {
+  if (address == 0x2137) snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
+  return ppu_read(snes->ppu, uint8_t(address));
+}
+// The beam before an HVBJOY read, where the guest's clock drives it.
+RT_ALWAYS_INLINE inline void sync_for_read(Snes* snes, uint16_t address) {
+  if (address == 0x4212 && snes_beam_clock_driven() && !g_interp_apu_driving)
+    snes_sync_master_clock(snes, g_cpu.master_cycles);
+}
+}  // namespace
+
 uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   Snes* snes = g_snes;
   Cart* cart = snes ? snes->cart : nullptr;
@@ -68,14 +84,8 @@ uint8_t ReadRegOpenBus(uint16_t address, uint8_t open_bus) {
   }
   if (address >= 0x2000 && address <= 0x2007) return msu1_enabled() ? msu1_read(address) : open_bus;
   if (!snes) return open_bus;
-  if (uint16_t(address - 0x2100) < 0x40) {
-    // The PPU's registers straight to the PPU (the mode-7 product most of
-    // all, read back after every factor written).
-    if (address == 0x2137) snes_sync_master_clock(snes, g_cpu.master_cycles);  // the H/V counter latch sees the guest time
-    return ppu_read(snes->ppu, uint8_t(address));
-  }
-  if (address == 0x4212 && snes_beam_clock_driven() && !g_interp_apu_driving)
-    snes_sync_master_clock(snes, g_cpu.master_cycles);
+  if (uint16_t(address - 0x2100) < 0x40) return read_ppu_reg(snes, address);
+  sync_for_read(snes, address);
   if (superfx_window(cart, address)) {
     cart_sync_coprocessors(cart, g_cpu.master_cycles);
     return cart_read(cart, 0, address);
@@ -351,6 +361,47 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
     return {unit_clock_store<1, KitRegUnit::kPpu, store_ppu>,      unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
             unit_clock_store<1, KitRegUnit::kDma, store_dma>,      unit_clock_store<2, KitRegUnit::kPpu, store_ppu_word>,
             unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, unit_clock_store<2, KitRegUnit::kDma, store_dma_word>};
+  return {};
+}
+
+namespace {
+// The kit's reads on a body's clocks (KitUnitClockRead) with the unit's
+// read in line: each what ReadRegOpenBus answers for an address of its unit
+// (no coprocessor window lies among them), the open bus without a machine.
+RT_ALWAYS_INLINE inline uint8_t read_ppu(uint16_t address, uint8_t open_bus) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return open_bus;
+  return read_ppu_reg(snes, address);
+}
+RT_ALWAYS_INLINE inline uint8_t read_cpu(uint16_t address, uint8_t open_bus) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return open_bus;
+  sync_for_read(snes, address);
+  return snes_readReg(snes, address, open_bus);
+}
+RT_ALWAYS_INLINE inline uint8_t read_dma(uint16_t address, uint8_t open_bus) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return open_bus;
+  return dma_read(snes->dma, address);
+}
+template <int N, auto Read>
+__attribute__((noinline)) KitClockRead unit_clock_read_any(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                           uint8_t bank, uint16_t offset, uint8_t bus) {
+  return kit_unit_reads::read_on_clock_any<N>(rec, clock, block_start, bank, offset, bus, Read);
+}
+template <int N, auto Read>
+KitClockRead unit_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                             uint8_t bus) {
+  return kit_unit_reads::read_on_clock<N>(rec, clock, block_start, bank, offset, bus,
+                                          [](uint16_t o, uint8_t b) KIT_LAMBDA { return Read(o, b); },
+                                          unit_clock_read_any<N, Read>);
+}
+}  // namespace
+
+KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t)) {
+  if (read == &ReadRegOpenBus)
+    return {unit_clock_read<1, read_ppu>, unit_clock_read<1, read_cpu>, unit_clock_read<1, read_dma>,
+            unit_clock_read<2, read_ppu>, unit_clock_read<2, read_cpu>, unit_clock_read<2, read_dma>};
   return {};
 }
 

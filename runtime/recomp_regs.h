@@ -47,5 +47,9 @@ KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*wri
 // both are its own; else none (the kit's own, which call the stores by
 // unit).
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
+// The same for the kit's reads on a body's clocks (KitUnitClockReads,
+// recomp_hw.h) where `read` is this layer's own ReadRegOpenBus; else none
+// (the kit's own, which call the read handed over).
+KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t));
 // Prints "Unreachable!", sets work-RAM byte $1FFFF to 1, returns 0.
 int Unreachable();

@@ -507,6 +507,166 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   }
 }
 
+// The reads on a body's clocks (KitUnitClockReads: the kit's own, which
+// call the register layer's read handed over, and the layer's, with the
+// unit's read in line) against the paced full reads on the record, each way
+// on a fresh machine over one program: after every read the value, the
+// clock, the open bus, the bus address and the machine's clock; at the end
+// the machine, the register counter and the refresh charge. The program reads the
+// mode-7 product, the divider and multiplier, the status registers (their
+// undriven bits from the data bus, the flags they clear), the H/V counter
+// latch and the counters it holds, HVBJOY on a beam the guest's clock drives
+// and one it does not, a joypad word, VRAM through its read port and a DMA
+// channel; with block starts behind the machine's clock (one with a refresh
+// line due only at the machine's clock), a refresh line due, HDMA running,
+// banks $80, $BF, $7E (work RAM) and $C0, and the diagnostics unread.
+TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
+  enum Kind : uint8_t { kStore, kRead, kRefresh, kDiagnostics, kBeamDriven };
+  struct Step {
+    Kind kind;
+    uint8_t bytes, bank;
+    uint16_t address, value;  // a read's value: the data bus before it
+    uint32_t gap;             // the clock moves on by this much first
+    uint32_t back;            // the instruction's start lies this far behind the clock
+  };
+  const Step program[] = {
+      {kStore, 1, 0x00, 0x211B, 0x34, 40, 0},     {kStore, 1, 0x00, 0x211B, 0x12, 6, 0},
+      {kStore, 1, 0x00, 0x211C, 0x9A, 6, 0},      {kRead, 2, 0x00, 0x2134, 0x21, 6, 4},
+      {kRead, 1, 0x80, 0x2136, 0x21, 6, 0},       {kStore, 1, 0x00, 0x211C, 0x05, 700, 0},
+      {kRead, 2, 0x00, 0x2134, 0x21, 6, 750},      // its start behind the machine's clock
+      {kStore, 2, 0x00, 0x4204, 0x03E8, 6, 0},    {kStore, 1, 0x00, 0x4206, 0x07, 6, 0},
+      {kRead, 2, 0x00, 0x4214, 0x42, 6, 0},       {kRead, 1, 0xBF, 0x4216, 0x42, 6, 0},
+      {kRead, 1, 0x00, 0x4217, 0x42, 6, 0},       {kStore, 2, 0x00, 0x4202, 0x0C0B, 6, 0},
+      {kRead, 2, 0x00, 0x4216, 0x42, 20, 0},      {kRead, 1, 0x00, 0x4210, 0x42, 6, 0},
+      {kRead, 1, 0x00, 0x4211, 0x42, 6, 0},       {kRead, 2, 0x00, 0x4210, 0xFF, 6, 0},
+      {kRead, 1, 0x00, 0x4212, 0x42, 400, 0},     {kBeamDriven, 0, 0, 0, 1, 0, 0},
+      {kRead, 1, 0x00, 0x4212, 0x42, 900, 30},    {kRead, 1, 0x00, 0x2137, 0x21, 1300, 0},
+      {kRead, 1, 0x00, 0x213C, 0x21, 6, 0},       {kRead, 1, 0x00, 0x213C, 0x21, 6, 0},
+      {kRead, 2, 0x00, 0x213D, 0x21, 6, 0},       {kRead, 1, 0x00, 0x213F, 0x21, 6, 0},
+      {kRead, 1, 0x00, 0x2121, 0x21, 6, 0},       // a write-only register
+      {kRead, 2, 0x00, 0x4218, 0x42, 6, 0},       {kStore, 1, 0x00, 0x2115, 0x80, 6, 0},
+      {kStore, 2, 0x00, 0x2116, 0x0000, 6, 0},    {kRead, 2, 0x00, 0x2139, 0x21, 6, 0},
+      {kRead, 2, 0x00, 0x2139, 0x21, 6, 0},       {kStore, 2, 0x00, 0x4302, 0x1234, 6, 0},
+      {kRead, 1, 0x00, 0x4303, 0x43, 6, 0},       {kRead, 2, 0x00, 0x4302, 0x43, 6, 0},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kRead, 2, 0x00, 0x2134, 0x21, 100, 50},  // the refresh line due
+      {kRead, 1, 0x00, 0x4214, 0x42, 30, 0},      {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
+      {kStore, 1, 0x00, 0x4311, 0x0D, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
+      {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kRead, 2, 0x00, 0x2134, 0x21, 300, 0},     // HDMA running, no refresh line due
+      {kRead, 2, 0x00, 0x2134, 0x21, 1400, 8},    {kRead, 1, 0x00, 0x4212, 0x42, 2800, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kStore, 1, 0x00, 0x2121, 0x00, 100, 0},
+      // A refresh line due at the machine's clock, not yet at the block start behind it.
+      {kRefresh, 0, 0, 0, 1354, 0, 30},           {kRead, 1, 0x00, 0x2134, 0x21, 20, 50},
+      {kRead, 1, 0x7E, 0x2134, 0x21, 6, 0},
+      {kRead, 2, 0x7F, 0x4216, 0x42, 6, 0},       {kRead, 2, 0xC0, 0x2134, 0x21, 6, 0},
+      {kBeamDriven, 0, 0, 0, 0, 0, 0},            {kDiagnostics, 0, 0, 0, 0, 0, 0},
+      {kRead, 2, 0x00, 0x4214, 0x42, 6, 0},       {kRead, 1, 0x00, 0x4212, 0x42, 90000, 30},
+      {kRead, 2, 0x00, 0x2134, 0x21, 6, 0},
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  const auto clock_read = [](const KitUnitClockReads& t, const Step& st) {
+    const KitRegUnit unit = kit_register_unit(st.address, st.bytes);
+    return unit == KitRegUnit::kPpu   ? (st.bytes == 1 ? t.ppu : t.ppu_word)
+           : unit == KitRegUnit::kCpu ? (st.bytes == 1 ? t.cpu : t.cpu_word)
+                                      : (st.bytes == 1 ? t.dma : t.dma_word);
+  };
+  struct Outcome {
+    // After every read: the value, the clock, the open bus, the bus
+    // address, the machine's clock.
+    std::vector<uint64_t> values, clocks, open_bus, bus_addresses, machine_clocks;
+    std::vector<uint8_t> snapshot;
+    uint64_t counter, refresh_upto, refresh_phase;
+  } outcome[3];
+  const char* const way_name[] = {"the record", "the kit's own", "the register layer's"};
+  for (int way = 0; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
+    for (uint32_t i = 0; i < 0x100; i++) g_ram[0x02100 + i] = uint8_t(i * 5 + 1);  // $7E:2100
+    for (uint32_t i = 0; i < 0x100; i++) g_ram[0x14200 + i] = uint8_t(i * 3 + 2);  // $7F:4200
+    const uint8_t table[] = {0x03, 0x11, 0x04, 0x22, 0x02, 0x33, 0x00};
+    for (uint32_t i = 0; i < sizeof table; i++) g_ram[0x0400 + i] = table[i];
+    for (uint16_t w = 0; w < 4; w++) g_ppu->vram[w] = uint16_t(0x1111 * (w + 1));
+    g_kit_dma_hold = {};
+    g_refresh_charged_upto = 0;
+    g_hot_path.refresh_phase = 0;
+    kit_link_unit_clock_reads(nullptr);
+    const KitUnitClockReads layer = unit_clock_reads_for(ReadRegOpenBus);
+    ASSERT_NE(layer.ppu_word, nullptr);
+    const KitUnitClockReads& t = way == 1 ? g_kit_unit_clock_reads : layer;
+    const uint64_t counter = g_main_cpu_cycles_estimate;
+    Outcome& o = outcome[way];
+    for (const Step& st : program) {
+      g_cpu.master_cycles += st.gap;
+      switch (st.kind) {
+        case kRefresh:
+          g_refresh_charged_upto = g_cpu.master_cycles - st.back;
+          g_hot_path.refresh_phase = st.value;
+          continue;
+        case kDiagnostics: recomp_hw_reset_diagnostics(); continue;
+        case kBeamDriven: snes_set_beam_clock_driven(st.value); continue;
+        case kStore:
+          g_cpu.block_start_master = g_cpu.master_cycles;
+          if (st.bytes == 1) cpu_write8_paced_full(&g_cpu, st.bank, st.address, uint8_t(st.value));
+          else cpu_write16_paced_full(&g_cpu, st.bank, st.address, st.value);
+          continue;
+        case kRead: break;
+      }
+      const uint64_t block_start = g_cpu.master_cycles - st.back;
+      const uint8_t bus = uint8_t(st.value);
+      uint16_t value;
+      if (way == 0) {
+        g_cpu.block_start_master = block_start;
+        g_cpu.open_bus = bus;
+        value = st.bytes == 1 ? cpu_read8_paced_full(&g_cpu, st.bank, st.address)
+                              : cpu_read16_paced_full(&g_cpu, st.bank, st.address);
+      } else {
+        const KitClockRead r = clock_read(t, st)(&g_cpu, g_cpu.master_cycles, block_start, st.bank, st.address, bus);
+        g_cpu.master_cycles = r.clock;
+        value = uint16_t(r.value);
+        EXPECT_EQ(r.value >> 16, 0u);
+        g_cpu.open_bus = uint8_t(value >> 8 * (st.bytes - 1));  // what the body leaves
+      }
+      o.values.push_back(value);
+      o.clocks.push_back(g_cpu.master_cycles);
+      o.open_bus.push_back(g_cpu.open_bus);
+      o.bus_addresses.push_back(*g_recomp_bus.cpu_bus_addr);
+      o.machine_clocks.push_back(g_snes->master_clock);
+    }
+    o.snapshot = snapshot();
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    o.refresh_upto = g_refresh_charged_upto;
+    o.refresh_phase = g_hot_path.refresh_phase;
+  }
+  // The program reads what it set up: the products and the quotient.
+  ASSERT_GE(outcome[0].values.size(), 4u);
+  EXPECT_EQ(outcome[0].values[0], uint16_t(0x1234 * -102));  // M7B is signed
+  EXPECT_EQ(outcome[0].values[3], 1000 / 7);
+  for (int way = 1; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    EXPECT_EQ(outcome[way].values, outcome[0].values);
+    EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
+    EXPECT_EQ(outcome[way].open_bus, outcome[0].open_bus);
+    EXPECT_EQ(outcome[way].bus_addresses, outcome[0].bus_addresses);
+    EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
+    EXPECT_EQ(outcome[way].counter, outcome[0].counter);
+    EXPECT_EQ(outcome[way].refresh_upto, outcome[0].refresh_upto);
+    EXPECT_EQ(outcome[way].refresh_phase, outcome[0].refresh_phase);
+    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
+    size_t first = 0;
+    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
+    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+  }
+}
+
 namespace unit_log {
 std::vector<std::string> stores;
 void note(const char* who, uint16_t address, uint16_t value) {
@@ -522,6 +682,10 @@ void cpu_word(uint16_t a, uint16_t v) { note("cpu_word", a, v); }
 void dma_word(uint16_t a, uint16_t v) { note("dma_word", a, v); }
 void write(uint16_t a, uint8_t v) { note("write", a, v); }
 void write_word(uint16_t a, uint16_t v) { note("write_word", a, v); }
+uint8_t read(uint16_t a, uint8_t bus) {
+  note("read", a, bus);
+  return uint8_t(a);
+}
 }  // namespace unit_log
 
 // Native code's paced stores reach each register through its unit's store
@@ -578,7 +742,20 @@ TEST_F(RegsTest, PacedStoresReachEachRegisterThroughItsUnit) {
   const KitRegisterUnits wrapped = register_units_for(unit_log::write, unit_log::write_word);
   for (auto f : {wrapped.ppu, wrapped.cpu, wrapped.dma}) EXPECT_EQ(f, unit_log::write);
   for (auto f : {wrapped.ppu_word, wrapped.cpu_word, wrapped.dma_word}) EXPECT_EQ(f, unit_log::write_word);
+  // The reads on a body's clocks: after kit_link_machine the kit's own,
+  // which reach the read handed over; a wrapped layer gives none of its own.
+  links.read_reg_open_bus = unit_log::read;
   kit_link_machine(&links);
+  unit_log::stores.clear();
+  EXPECT_EQ(g_kit_unit_clock_reads.ppu_word(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x00, 0x2134, 0x21).value,
+            0x3534u);
+  EXPECT_EQ(g_kit_unit_clock_reads.cpu(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x80, 0x4212, 0x42).value,
+            0x12u);
+  EXPECT_EQ(unit_log::stores, (std::vector<std::string>{"read 2134=0021", "read 2135=0034", "read 4212=0042"}));
+  const KitUnitClockReads wrapped_reads = unit_clock_reads_for(unit_log::read);
+  for (auto f : {wrapped_reads.ppu, wrapped_reads.cpu, wrapped_reads.dma, wrapped_reads.ppu_word,
+                 wrapped_reads.cpu_word, wrapped_reads.dma_word})
+    EXPECT_EQ(f, nullptr);
   unit_log::stores.clear();
   cpu_write8_paced(s, 0x00, 0x2105, 0x01);
   cpu_write16_paced(s, 0x00, 0x4302, 0x1234);
