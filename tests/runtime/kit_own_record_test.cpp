@@ -14,15 +14,19 @@ using namespace kit;
 
 namespace {
 
-// What code out of line saw of g_cpu.
+// What code out of line saw of g_cpu: the registers and the clocks (the CPU
+// cycles and the block-start clock live on the record even in a body that
+// keeps the others in a copy of its own).
 struct Seen {
   uint16_t a, x, y, s;
-  uint64_t master;
+  uint64_t master, cycles, block_start;
   bool operator==(const Seen&) const = default;
 };
 std::vector<Seen> g_callee_seen, g_interp_seen, g_watchdog_seen;
 
-Seen seen_now() { return {g_cpu.A, g_cpu.X, g_cpu.Y, g_cpu.S, g_cpu.master_cycles}; }
+Seen seen_now() {
+  return {g_cpu.A, g_cpu.X, g_cpu.Y, g_cpu.S, g_cpu.master_cycles, g_cpu.cycles, g_cpu.block_start_master};
+}
 
 }  // namespace
 
