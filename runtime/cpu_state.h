@@ -477,6 +477,10 @@ struct KitState {
   KitNextEvent next_event;
   uint32_t refresh_line_credit;
   KitDmaHold dma_hold;
+  // The return address a routine a native call entered last came back to by
+  // its common return in the usual modes (routine_kit.h, Routine::ret);
+  // all ones for none.
+  uint32_t came_back_to = 0xFFFFFFFFu;
   alignas(64) BridgeState bridge_state;
   // Before any connection there is no cartridge: accesses are noted in the
   // bus side's sink and the cartridge's parts answer nothing.
@@ -506,6 +510,7 @@ inline constexpr BusBounds& g_bus_bounds = g_kit.bus_bounds;
 inline constexpr KitNextEvent& g_kit_next_event = g_kit.next_event;
 inline constexpr KitDmaHold& g_kit_dma_hold = g_kit.dma_hold;
 inline constexpr uint32_t& g_refresh_line_credit = g_kit.refresh_line_credit;
+inline constexpr uint32_t& g_kit_came_back_to = g_kit.came_back_to;
 inline constexpr WrittenPages& g_wram_written = g_kit.wram_written;
 // A store to work RAM at index i (a word's or a three-byte push's first
 // byte): one byte stored.

@@ -115,12 +115,14 @@ using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
 // register (Routine::enter): the guest S at entry (inherited over a tail
 // jump), the return-frame kind (2 JSR, 3 JSL, else none), the expected
 // return address (kNoReturnAddress where none), and whether a native caller
-// in the usual modes entered it (Routine::caller_usual).
+// in the usual modes entered it (Routine::caller_usual), and whether the
+// entry found no event due at its clock (Routine::entry_polled).
 struct KitEntry {
   uint32_t expect;
   uint16_t entry_s;
   uint8_t kind;
   bool caller_usual;
+  bool polled = false;
 };
 
 struct RoutineVariants {
@@ -539,6 +541,14 @@ class KitBackOutScope {
   KitBackOut outer_;
 };
 
+// g_kit_came_back_to (cpu_state.h): the return address a routine that a
+// native call entered (KitCalled) last came back to by its common return in
+// the usual modes, at a ROM speed its caller still has (Routine::ret);
+// kNoReturnAddress where none since the caller's call cleared it. The
+// caller then skips its check of the modes after the call
+// (Routine::modes_held).
+static_assert(KitState{}.came_back_to == kNoReturnAddress);
+
 class Routine : public kit::GuestOps {
  public:
   uint16_t entry_s;  // guest S at entry (inherited over a tail jump)
@@ -547,18 +557,28 @@ class Routine : public kit::GuestOps {
   // (`fused`, GuestOps: set in a callee taken into its caller's body, which
   // works on the caller's fields and leaves them there when it returns the
   // common way.)
-  // Set by a call whose callee was taken in and came back the common way:
-  // the modes are the ones the body found (the callee checked them after
+  // Set by a call whose callee was taken in and came back the common way,
+  // or came back so to this call's return address (g_kit_came_back_to): the
+  // modes are the ones the body found (the callee checked them after
   // whatever could change them), so the check after the call is not made.
   bool modes_held = false;
   // Set where a native caller in the usual modes entered the body
   // (jsr_native): the caller's check stands for the body's own
   // (KIT_USUAL_MODES).
   bool caller_usual = false;
+  // Set where the entry found no event due at the clock the body starts at
+  // (kit_enter_called) and no header has run since: the first header charges
+  // its block without the test.
+  bool entry_polled = false;
 
   // The routine of a body entered with the entry's facts (Routine::enter).
   RT_ALWAYS_INLINE Routine(CpuState* state, KitEntry e)
-      : GuestOps(state), entry_s(e.entry_s), kind(e.kind), expect(e.expect), caller_usual(e.caller_usual) {}
+      : GuestOps(state),
+        entry_s(e.entry_s),
+        kind(e.kind),
+        expect(e.expect),
+        caller_usual(e.caller_usual),
+        entry_polled(e.polled) {}
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
   RT_ALWAYS_INLINE explicit Routine(CpuState* state) : Routine(state, enter(state)) {}
@@ -625,6 +645,7 @@ class Routine : public kit::GuestOps {
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     r.fused = nullptr;  // and publishes as it returns
     r.caller_usual = false;
+    r.entry_polled = false;
     return r;
   }
   // The copy a body without a loop works on (on the record, as copy()),
@@ -632,6 +653,7 @@ class Routine : public kit::GuestOps {
   RT_ALWAYS_INLINE Routine body_copy() const {
     Routine r = copy();
     r.caller_usual = caller_usual;
+    r.entry_polled = entry_polled;
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -658,7 +680,9 @@ class Routine : public kit::GuestOps {
   // the value.
   RT_ALWAYS_INLINE RoutineResult block(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                              uint32_t dp_ops = 0) {
-    if (__builtin_expect(kit_next_event_due(s), 0)) {
+    const bool polled = entry_polled;
+    entry_polled = false;
+    if (__builtin_expect(!polled && kit_next_event_due(s), 0)) {
       // The refresh charge keeps the machine's record's clock (g_cpu); where
       // the body's record is that one, the body's own clock stands for it.
       const uint64_t after = rec == &g_cpu ? kit_event_quick(s->master_cycles) : 0;
@@ -705,7 +729,9 @@ class Routine : public kit::GuestOps {
   // The header of a block that may lie under a general DMA's hold: the same
   // as block(), the event step the one that knows the hold.
   template <KitFigures F> RT_ALWAYS_INLINE RoutineResult block_after_dma(uint16_t addr) {
-    if (__builtin_expect(kit_next_event_due(s), 0)) {
+    const bool polled = entry_polled;
+    entry_polled = false;
+    if (__builtin_expect(!polled && kit_next_event_due(s), 0)) {
       const uint64_t after = rec == &g_cpu ? kit_event_quick(s->master_cycles) : 0;
       if (after) {
         s->master_cycles = after;
@@ -730,6 +756,7 @@ class Routine : public kit::GuestOps {
   // taken() and then block() leave it, in one store of each clock.
   RT_ALWAYS_INLINE RoutineResult block_taken(uint16_t addr, uint32_t cycles, uint32_t slow, uint32_t fast,
                                                    uint32_t dp_ops = 0) {
+    entry_polled = false;  // a later clock than the entry's
     if (__builtin_expect(kit_next_event_due_at(s->master_cycles + 6), 0)) {
       taken();
       return block(addr, cycles, slow, fast, dp_ops);
@@ -764,6 +791,7 @@ class Routine : public kit::GuestOps {
       return extra ? block_taken<A>(addr) : block<A>(addr);
     }
     fell = true;
+    entry_polled = false;
     s->cycles += A.cycles + extra;
     charge(b_start, B.cycles, B.slow, B.fast, B.dp_ops);
     return 0;
@@ -901,8 +929,12 @@ class Routine : public kit::GuestOps {
     const bool in_line = push_return(uint16_t(site + 2), 2);
     if (in_line && callee.called) {
       rec->host_return_valid = 2;
-      if (RoutineResult r; call_row(callee, Called{uint32_t(rec->PB) << 16 | uint16_t(site + 3), usual_modes, 2}, r))
+      const uint32_t back = uint32_t(rec->PB) << 16 | uint16_t(site + 3);
+      g_kit_came_back_to = kNoReturnAddress;
+      if (RoutineResult r; call_row(callee, Called{back, usual_modes, 2}, r)) {
+        modes_held = g_kit_came_back_to == back;
         return r;
+      }
     }
     return jsr_pushed(site, target, callee);
   }
@@ -965,7 +997,14 @@ class Routine : public kit::GuestOps {
     rec->host_return_valid = 3;
     rec->PB = uint8_t(target24 >> 16);
     RoutineResult r;
-    if (in_line && callee.called && call_row(callee, Called{uint32_t(pb) << 16 | uint16_t(site + 4), usual_modes, 3}, r)) {
+    const uint32_t back = uint32_t(pb) << 16 | uint16_t(site + 4);
+    bool called = false;
+    if (in_line && callee.called) {
+      g_kit_came_back_to = kNoReturnAddress;
+      called = call_row(callee, Called{back, usual_modes, 3}, r);
+      if (called) modes_held = g_kit_came_back_to == back;
+    }
+    if (called) {
     } else if (RecompFunc f = callee.pick(rec)) r = outside(f);
     else
       r = outside([&](CpuState* c) KIT_LAMBDA {
@@ -1167,6 +1206,11 @@ class Routine : public kit::GuestOps {
           if (fused->pushed) RecompStackPop();
           return 0;
         }
+        // Back in the usual modes to a native caller that called this body
+        // in them, at its speed: its own bank's (a JSR), or FastROM still on
+        // (MEMSEL set at the entry and since).
+        if (caller_usual && usual_modes && (n == 2 ? fetch_speed != kKitFetchAsRead : fetch_speed == kKitFetchFast))
+          g_kit_came_back_to = expect;
         publish();
         RecompStackPop();
         return 0;
@@ -1303,6 +1347,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_run_body(Body body, CpuState* s, KitEn
     return body(s, e, at);
   } else {
     Routine k(s, e);
+    k.entry_polled = false;  // code written by hand polls at its own headers
     return body(k, at);
   }
 }
@@ -1332,6 +1377,36 @@ template <class Body>
 inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Body body, bool poll = false) {
   return kit_enter_body(s, name, entry, body, poll);
 }
+// The in-line entry of a call row (name_Called): kit_enter_body's entry for
+// a native call, with every way out of line that the entry itself may take
+// known before anything changes - the frame pushed the slow way, an event
+// due at the first header, a caller outside the usual modes, a record other
+// than the machine's, no native frame below (P packed as the routine
+// leaves) - and taken by `slow`, the same entry compiled apart
+// (kit_enter_body), as the entry's last step. So nothing at the entry calls
+// out and comes back, and a short body taken into it keeps no value across
+// a call. A frame below stays below while the routine runs (its returns pop
+// their own frames), so the routine leaves with P unpacked, as
+// kit_pack_p_outermost leaves it there; the return kind is the call's (the
+// caller has just stored it in the record).
+template <class Body>
+RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry, Body body,
+                                                       KitCalled called, KitCalledEntry slow) {
+  const int32_t top = g_recomp_stack_top;
+  if (__builtin_expect(s != &g_cpu || top == 0 || !recomp_stack_detail::push_in_line_allowed() || !called.usual ||
+                           kit_next_event_due(&g_cpu),
+                       0))
+    return slow(s, called);
+  recomp_stack_detail::push_word(name, recomp_frame_word(g_cpu.S, 1, called.kind));
+  cpu_dbg_funcname(name);
+  KitEntry facts = Routine::entered(&g_cpu, called);
+  facts.polled = true;
+  const RoutineResult r = kit_run_body(body, &g_cpu, facts, entry);
+#ifdef KIT_CHECK_WIDTHS
+  kit_pack_p_outermost(&g_cpu);  // the checking build packs wherever the entry would
+#endif
+  return r;
+}
 
 // The checking build (KIT_CHECK_WIDTHS): a call into a row's body made at
 // widths the row lacks, where the listing said it has them: message and abort.
@@ -1351,9 +1426,12 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   rec->host_return_valid = 2;
   const char* name = copy_of(callee).name;
   const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1), usual_modes};
-  return outside([&](CpuState* r) KIT_LAMBDA {
+  g_kit_came_back_to = kNoReturnAddress;
+  const RoutineResult r = outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
+  modes_held = g_kit_came_back_to == called.expect;
+  return r;
 }
 
 template <class Body>
@@ -1378,6 +1456,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const Ro
   kit::KitFusedFrame frame{&callee, fused, s->S};
   Routine c = *this;
   c.modes_held = false;
+  c.entry_polled = false;
   c.entry_s = s->S;
   c.kind = 2;
   c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
@@ -1737,9 +1816,12 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_DISPATCH_NMI_NMI true
 // A row the ROM guard withdrew goes to the interpreter at its address.
 // (The callers of name_Called have found no row withdrawn.)
-#define KIT_DEF_CALLED_CALL(name, addr, body)                                   \
-  RoutineResult name##_Called(CpuState* s, KitCalled called) {                  \
-    return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called); \
+#define KIT_DEF_CALLED_CALL(name, addr, body)                                                   \
+  [[gnu::noinline]] RoutineResult name##_CalledApart(CpuState* s, KitCalled called) {           \
+    return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called);          \
+  }                                                                                             \
+  RoutineResult name##_Called(CpuState* s, KitCalled called) {                                  \
+    return kit_enter_called(s, #name, uint16_t(addr), kit_body_of(body), called, &name##_CalledApart); \
   }
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)

@@ -285,6 +285,67 @@ RoutineResult WaitsOnHardware(Routine& k, uint16_t at) {
 }
 KIT_ENTRY_POLL(WaitsOnHardware_M1X1, 0x8A00, WaitsOnHardware)
 
+// ---------------------------------------------------------------- a call row's in-line entry
+// A call row's body in the generator's form (the entry's facts handed in,
+// the usual modes checked, run on the record): DEX in a loop of two blocks
+// that runs across refresh lines, then RTS. Its in-line entry
+// (CalledLoop_Called) and the same entry compiled apart
+// (CalledLoop_CalledApart) come from the family's macro. It is written for
+// the ROM speed `g_loop_speed` (kKitFetchAsRead: read where charged).
+uint8_t g_loop_speed = kKitFetchSlow;
+RoutineResult CalledLoop(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(g_loop_speed);
+  KIT_BLOCK(0x9600, 2, 8, 6);
+  k.dex();
+  KIT_BLOCK(0x9601, 2, 16, 12);
+  fell_note(k.s);
+  KIT_BNE(0x9600);
+  return k.rts(0x9603);
+}
+KIT_DEF_CALLED_CALL(CalledLoop, 0x9600, CalledLoop)
+RoutineResult CalledLoop_M1X1(CpuState* st) { return kit_enter(st, "CalledLoop", 0x9600, kit_body_of(CalledLoop)); }
+inline constexpr RoutineVariants kCalledLoop =
+    kit_variants(0x009600, kAnyMX, CalledLoop_M1X1, nullptr, "CalledLoop", CalledLoop_Called);
+
+// A call row that calls CalledLoop, then returns by `g_back_how`: its
+// common return, or to a return address the hook rewrote (the ladder).
+enum class BackHow { kCommon, kRewritten };
+BackHow g_back_how = BackHow::kCommon;
+bool g_modes_held_seen = false;
+RoutineResult CallsLoop(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kKitFetchSlow);
+  KIT_BLOCK(0x9700, 2, 8, 6);
+  KIT_JSR(0x9700, kCalledLoop);
+  KIT_USUAL_MODES_AFTER(0x9700, 0x9703);
+  KIT_BLOCK(0x9703, 2, 8, 6);
+  if (g_back_how == BackHow::kRewritten) g_ram[uint16_t(k.s->S + 1)] ^= 0x10;
+  return k.rts(0x9703);
+}
+KIT_DEF_CALLED_CALL(CallsLoop, 0x9700, CallsLoop)
+RoutineResult CallsLoop_M1X1(CpuState* st) { return kit_enter(st, "CallsLoop", 0x9700, kit_body_of(CallsLoop)); }
+inline constexpr RoutineVariants kCallsLoop =
+    kit_variants(0x009700, kAnyMX, CallsLoop_M1X1, nullptr, "CallsLoop", CallsLoop_Called);
+
+// A caller of either that notes whether its check of the modes after the
+// call was left out.
+const RoutineVariants* g_callee = &kCalledLoop;
+bool g_caller_usual = true;
+RoutineResult CallsRow(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9800, 2, 8, 6);
+  k.usual_modes = g_caller_usual;
+  if (RoutineResult r = k.jsr(0x9800, *g_callee)) return k.leave(r - 1);
+  g_modes_held_seen = k.modes_held;
+  KIT_BLOCK(0x9803, 2, 8, 6);
+  return k.rts(0x9803);
+}
+KIT_ENTRY(CallsRow_M1X1, 0x9800, CallsRow)
+
 namespace {
 
 class ProtocolTest : public KitTest {
@@ -659,6 +720,147 @@ TEST_F(ProtocolTest, ABlockChargedWithTheOneBeforeItYieldsAndChargesAsTwoHeaders
     }
   EXPECT_GT(yields, 0);  // some deadlines fall due at the second block
   kit_doubles::watchdog_hook = nullptr;
+}
+
+// A call row's in-line entry takes every way it leaves out of line (a
+// record other than the machine's, no native frame below, the frame past
+// the cap, a caller outside the usual modes, an event due at the entry) by
+// the same entry compiled apart, and skips the first header's test of the
+// next event only where it has made it: for a deadline at every clock of
+// the run (and none), the two entries yield at the same block with the same
+// clocks, step the same events at the same clocks, and leave the same
+// frames, S and P.
+TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
+  enum Case { kPlain, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual };
+  struct Run {
+    RoutineResult result;
+    uint32_t unwind_pc;
+    uint64_t master, cycles;
+    uint16_t x, sp;
+    uint8_t p;
+    int top;
+    std::string last;
+    std::vector<FellSeen> seen;
+    std::vector<uint64_t> steps;
+  };
+  std::vector<uint64_t> steps;
+  CpuState own{};
+  auto run = [&](KitCalledEntry f, Case c, int64_t deadline) {
+    reset_all();
+    EXPECT_TRUE(cpu_bus_plain());
+    g_fell_seen.clear();
+    steps.clear();
+    kit_doubles::watchdog_hook = [&] { steps.push_back(g_cpu.master_cycles); };
+    s->e = 0;
+    s->X = 30;
+    s->P = 0;
+    s->master_cycles = 5000;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->interp_bounce_recomp_base = 0;
+    if (deadline >= 0) interp_bridge_set_master_deadline(uint64_t(5000 + deadline));
+    if (c == kPastTheCap)
+      for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
+    else if (c != kNoFrameBelow)
+      RecompStackPush("caller");
+    // The caller's JSR at $00:F000 pushed $F002.
+    g_ram[0x01FF] = 0xF0;
+    g_ram[0x01FE] = 0x02;
+    s->S = 0x01FD;
+    s->host_return_valid = 2;
+    own = *s;
+    CpuState* rec = c == kOwnRecord ? &own : s;
+    Run r;
+    r.result = f(rec, KitCalled{0x00F003, c != kCallerNotUsual, 2});
+    r.unwind_pc = g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0;
+    r.master = rec->master_cycles;
+    r.cycles = rec->cycles;
+    r.x = rec->X;
+    r.sp = rec->S;
+    r.p = rec->P;
+    r.top = g_recomp_stack_top;
+    r.last = g_last_recomp_func;
+    r.seen = g_fell_seen;
+    r.steps = steps;
+    return r;
+  };
+  int yields_at_entry = 0, yields_inside = 0;
+  for (const Case c : {kPlain, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual}) {
+    const Run whole = run(CalledLoop_CalledApart, c, -1);
+    ASSERT_EQ(whole.x, 0);
+    ASSERT_FALSE(whole.steps.empty());  // the loop runs across a refresh line
+    const int64_t span = int64_t(whole.master - 5000);
+    for (int64_t deadline = -1; deadline <= span + 1; deadline++) {
+      const Run apart = run(CalledLoop_CalledApart, c, deadline);
+      const Run in_line = run(CalledLoop_Called, c, deadline);
+      const std::string where = "case " + std::to_string(int(c)) + " deadline +" + std::to_string(deadline);
+      ASSERT_EQ(in_line.result, apart.result) << where;
+      ASSERT_EQ(in_line.unwind_pc, apart.unwind_pc) << where;
+      ASSERT_EQ(in_line.master, apart.master) << where;
+      ASSERT_EQ(in_line.cycles, apart.cycles) << where;
+      ASSERT_EQ(in_line.x, apart.x) << where;
+      ASSERT_EQ(in_line.sp, apart.sp) << where;
+      ASSERT_EQ(in_line.p, apart.p) << where;
+      ASSERT_EQ(in_line.top, apart.top) << where;
+      ASSERT_EQ(in_line.last, apart.last) << where;
+      ASSERT_EQ(in_line.seen, apart.seen) << where;
+      ASSERT_EQ(in_line.steps, apart.steps) << where;
+      yields_at_entry += apart.unwind_pc == 0x9600 && apart.seen.empty();
+      yields_inside += apart.unwind_pc != 0 && !apart.seen.empty();
+    }
+  }
+  EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
+  EXPECT_GT(yields_inside, 0);    // and some at a later header
+  kit_doubles::watchdog_hook = nullptr;
+}
+
+// A call skips its check of the modes after the call only where its callee
+// came back to it by its common return, called in the usual modes, at a ROM
+// speed it knew: not where a callee's own callee came back so and the
+// callee itself took the ladder, nor where the caller was outside them or
+// the callee reads the speed as it stands.
+TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
+  struct Case {
+    const char* what;
+    const RoutineVariants* callee;
+    BackHow how;
+    bool caller_usual;
+    uint8_t speed;
+    bool held;
+  };
+  const Case cases[] = {
+      {"a common return", &kCalledLoop, BackHow::kCommon, true, kKitFetchSlow, true},
+      {"a common return after a call of its own", &kCallsLoop, BackHow::kCommon, true, kKitFetchSlow, true},
+      {"the ladder after its callee's common return", &kCallsLoop, BackHow::kRewritten, true, kKitFetchSlow, false},
+      {"a caller outside the usual modes", &kCalledLoop, BackHow::kCommon, false, kKitFetchSlow, false},
+      {"a callee reading the ROM speed", &kCalledLoop, BackHow::kCommon, true, kKitFetchAsRead, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_all();
+    g_probe = Probe{};
+    ASSERT_TRUE(cpu_bus_plain());
+    s->e = 0;
+    s->X = 3;
+    g_callee = c.callee;
+    g_back_how = c.how;
+    g_caller_usual = c.caller_usual;
+    g_loop_speed = c.speed;
+    g_modes_held_seen = !c.held;
+    // The rewritten return address ($9803 ^ $10) has an entry: the ladder
+    // goes on there and comes back to the caller with nothing to unwind.
+    static const DispatchEntry table[] = {{0x009813, {nullptr, nullptr, nullptr, Rewritten_M1X1}, 0}};
+    if (c.how == BackHow::kRewritten) cpu_select_program(table, 1, nullptr, 0);
+    EXPECT_EQ(call(CallsRow_M1X1), 0u);
+    EXPECT_EQ(s->X, 0);  // the loop ran
+    EXPECT_EQ(g_modes_held_seen, c.held);
+    EXPECT_EQ(trail(), c.how == BackHow::kRewritten ? std::vector<std::string>{"rewritten target"}
+                                                    : std::vector<std::string>{});
+  }
+  g_back_how = BackHow::kCommon;
+  g_callee = &kCalledLoop;
+  g_caller_usual = true;
+  g_loop_speed = kKitFetchSlow;
 }
 
 TEST_F(ProtocolTest, CallsWithoutANativeVariantRunInTheInterpreter) {
