@@ -1327,7 +1327,12 @@ struct Emitter {
   // pointer's forming and the work-RAM class test. The read checks the
   // bytes every time, so whatever stores to the pointer, runs out of line
   // or yields in the loop only sends the next read the full way. Not a
-  // copy loop's load, whose iterations run in one go.
+  // copy loop's load, whose iterations run in one go. What the local
+  // learns is a function of the pointer's bytes alone (its index is into
+  // the running machine's own work RAM), so one serves every call of the
+  // body: static, and thread_local so that threads keep apart. Kept off the
+  // body's registers, it leaves them to the guest registers the loop
+  // carries (Y above all).
   void plan_pointer_loops(const std::set<size_t>& mine) {
     seen_reads_.clear();
     seen_pointers_.clear();
@@ -1361,7 +1366,8 @@ struct Emitter {
   std::string seen_pointer_decls() const {
     std::string d;
     for (const uint8_t dp : seen_pointers_)
-      d += "  kit::KitLongPointerSeen kit_seen_" + hex(dp, 2).substr(2) + "_;  // the long pointer at $" +
+      d += "  static thread_local kit::KitLongPointerSeen kit_seen_" + hex(dp, 2).substr(2) +
+           "_;  // the long pointer at $" +
            hex(dp, 2).substr(2) + ", read in a loop\n";
     return d;
   }
