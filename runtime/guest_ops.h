@@ -59,6 +59,8 @@ struct DpIndX { uint8_t o; };                                        // (dp,X)
 struct DpIndY { uint8_t o; };                                        // (dp),Y
 struct DpIndLong { uint8_t o; };                                     // [dp]
 struct DpIndLongY { uint8_t o; };                                    // [dp],Y
+struct KitLongPointerSeen;
+struct DpIndLongYSeen { uint8_t o; KitLongPointerSeen& seen; };      // [dp],Y read again in a loop (below)
 struct Sr { uint8_t o; };                                            // sr,S
 struct SrIndY { uint8_t o; };                                        // (sr,S),Y
 // clang-format on
@@ -79,8 +81,42 @@ constexpr DpIndX indx(uint8_t o) { return {o}; }
 constexpr DpIndY indy(uint8_t o) { return {o}; }
 constexpr DpIndLong indl(uint8_t o) { return {o}; }
 constexpr DpIndLongY indly(uint8_t o) { return {o}; }
+constexpr DpIndLongYSeen indly(uint8_t o, KitLongPointerSeen& seen) { return {o, seen}; }
 constexpr Sr sr(uint8_t o) { return {o}; }
 constexpr SrIndY sry(uint8_t o) { return {o}; }
+
+// A long pointer that a loop reads through again and again ([dp],Y reads
+// in a body's loop, which the generator names with a local of this type:
+// indly(0x88, kit_seen_88_)). It holds the four direct-page bytes from the
+// pointer's own on, as they were when the pointer was last read the full
+// way, and what that pointer's bank tells: Y below `room` keeps a word at
+// pointer + Y in work RAM's low mirror (banks $00-$3F, $80-$BF, offsets
+// below $1FFF) or within bank $7E or $7F (offsets below $FFFF), at work-RAM
+// index `base` + Y. A read checks the bytes in memory against `key` and Y
+// against `room`, nothing else: whatever changed the pointer since (a store
+// of the loop, code out of line, an event step, a yield and the way back in)
+// shows as other bytes, and the read takes the full way and learns the
+// pointer again. `room` 0 (as a local starts) sends every read the full way.
+// The fourth byte (the one after the pointer) is compared too: it only
+// costs a read the full way where it changes.
+struct KitLongPointerSeen {
+  uint32_t key = 0;
+  uint32_t room = 0;
+  uint32_t base = 0;
+  RT_ALWAYS_INLINE void learn(uint32_t bytes) {
+    const uint8_t bank = uint8_t(bytes >> 16);
+    const uint32_t offset = bytes & 0xFFFF;
+    uint32_t end = 0, area = 0;
+    if (!(bank & 0x40)) end = recomp_bus_detail::kLowRamWordEnd;
+    else if ((bank & 0xFE) == 0x7E) {
+      end = 0xFFFF;
+      area = uint32_t(bank & 1) << 16;
+    }
+    key = bytes;
+    room = offset < end ? end - offset : 0;
+    base = area + offset;
+  }
+};
 
 // A resolved operand address. `in_bank` marks direct-page and stack
 // addresses, whose second byte wraps within bank 0. `bus` is the byte the
@@ -656,7 +692,42 @@ struct GuestOps {
   }
   template <int M = 0, int X = 0, class O> KIT_OP uint16_t get_m(O o) {
     if constexpr (std::is_same_v<O, Imm>) return m8<M>() ? o.v & 0xFF : o.v;
+    else if constexpr (std::is_same_v<O, DpIndLongYSeen>) return rd_seen<M>(o);
     else return rd_m<M>(load_ea<X>(o));
+  }
+  // A [dp],Y read through a pointer the loop has seen (KitLongPointerSeen):
+  // where its bytes and Y still allow, the pointer's three bytes' time and
+  // its bank on the bus, then the work-RAM read at the index the bank gave,
+  // as the full way leaves them; else the full way, which learns the
+  // pointer. In the usual modes only (D = 0, a plain bus): there the
+  // pointer is read from low work RAM in one step.
+  template <int M> KIT_OP uint16_t rd_seen(DpIndLongYSeen o) {
+    if (!usual_modes) return rd_m<M>(load_ea(DpIndLongY{o.o}));
+    uint32_t bytes;
+    std::memcpy(&bytes, s->ram + o.o, 4);
+    const uint32_t y = s->Y;
+    if (__builtin_expect(bytes != o.seen.key || y >= o.seen.room, 0)) {
+      const Ea e = ea(DpIndLongY{o.o});
+      o.seen.learn(bytes);
+      return rd_m<M>(e);
+    }
+    [[maybe_unused]] const uint8_t bank = uint8_t(bytes >> 16);
+    [[maybe_unused]] const uint16_t offset = uint16_t(bytes + y);
+    {
+      KIT_ACCESS_PLAIN(pulls(s, uint16_t(o.o - 1), 3));
+      s->master_cycles += 24;
+      s->open_bus = bank;
+      KIT_ACCESS_SAME("pointer read", 0, o.o, bytes & 0xFFFFFF);
+    }
+    const uint32_t i = o.seen.base + y;
+    if (m8<M>()) {
+      KIT_ACCESS_PLAIN(read8(s, bank, offset, bank));
+      s->master_cycles += 8;
+      const uint8_t v = s->open_bus = s->ram[i];
+      KIT_ACCESS_SAME("read8", bank, offset, v);
+      return v;
+    }
+    return cpu_read16_paced_wram(s, int32_t(i), bank, offset, bank);
   }
   template <int X = 0, class O> KIT_OP uint16_t get_x(O o) {
     if constexpr (std::is_same_v<O, Imm>) return x8<X>() ? o.v & 0xFF : o.v;

@@ -676,6 +676,46 @@ bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// A loop that reads through the long pointer at $10 again and again (the
+// pointer's local, kit::KitLongPointerSeen): LDA [$10],Y; INY; EOR [$10],Y;
+// ADC $20; STA $20; INY; DEX; BEQ out; CPX $22; BNE back; and where X meets
+// $22 the word at $24 stored over the pointer's high byte and bank (LDA $24;
+// STA $11), then back. Its states (recomp_forms_test.cpp, RecompSeenLoop)
+// lay the pointer, the count and the rewrite.
+bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Loop_SeenIndLongY_") + width_name(m16, true) + "_call";
+  const uint32_t at = L.cursor;
+  L.org(at, m16, true);
+  L.line(".routine " + name + " " + width_name(m16, true) + " fastrom call");
+  L.line(name + ":");
+  L.op("lda [$10],y");
+  L.op("iny");
+  L.op("eor [$10],y");
+  L.op("adc $20");
+  L.op("sta $20");
+  L.op("iny");
+  L.op("dex");
+  L.op("beq " + name + "_E");
+  L.line(name + "_C:");
+  L.op("cpx $22");
+  L.op("bne " + name);
+  L.line(name + "_R:");
+  L.op("lda $24");
+  L.op("sta $11");
+  L.op("bra " + name);
+  const uint32_t end = at + 23;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0xB7, m16, true, false, true, RecompShape::kSequence}, at, {0xB7}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The routines every part's calls and jumps share: written high in the bank.
 void lay_shared(Part& p) {
   const uint32_t b = p.bank << 16;
@@ -880,6 +920,13 @@ int main(int argc, char** argv) {
   for (const bool long_source : {false, true})
     if (!lay_copy_loop(ps[long_source ? 1 : 0], long_source, forms)) {
       std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[long_source ? 1 : 0].bank);
+      return 1;
+    }
+
+  // The loops that read through a long pointer again and again.
+  for (const bool wide : {false, true})
+    if (!lay_seen_loop(ps[wide ? 1 : 0], wide, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[wide ? 1 : 0].bank);
       return 1;
     }
 

@@ -968,6 +968,8 @@ struct Emitter {
     plan_held_flags(order, blocks, enters);
     plan_fell(mine, blocks, enters, live_width);
     plan_copy_loops(mine, blocks, live_width);
+    plan_pointer_loops(mine);
+    prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
     bool live = true;
@@ -1315,6 +1317,70 @@ struct Emitter {
                                 unsigned(fl) & 0x82, unsigned(fd) & 0x82};
     }
   }
+  // ---- long pointers a loop reads through
+  //
+  // A [dp],Y read (LDA, ORA, AND, EOR, ADC, SBC, CMP) that a backward branch
+  // or jump of the body goes back over, in a body run in the usual modes,
+  // reads through a local that holds the pointer as it was last read and
+  // what its bank tells (kit::KitLongPointerSeen, indly(dp, kit_seen_dp_)):
+  // while the pointer's bytes in memory and Y allow, the read skips the
+  // pointer's forming and the work-RAM class test. The read checks the
+  // bytes every time, so whatever stores to the pointer, runs out of line
+  // or yields in the loop only sends the next read the full way. Not a
+  // copy loop's load, whose iterations run in one go. What the local
+  // learns is a function of the pointer's bytes alone (its index is into
+  // the running machine's own work RAM), so one serves every call of the
+  // body: static, and thread_local so that threads keep apart. Kept off the
+  // body's registers, it leaves them to the guest registers the loop
+  // carries (Y above all).
+  void plan_pointer_loops(const std::set<size_t>& mine) {
+    seen_reads_.clear();
+    seen_pointers_.clear();
+    if (!usual_modes_) return;
+    static const std::set<std::string> kReads = {"LDA", "ORA", "AND", "EOR", "ADC", "SBC", "CMP"};
+    std::vector<std::pair<uint32_t, uint32_t>> back;  // the spans backward edges go back over
+    for (size_t j : mine) {
+      const ListingStatement& st = m.statements[j];
+      if (st.opcode < 0 || f.interpreted.count(j)) continue;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(j) != 0, target, falls);
+      if (target != 0xFFFFFFFF && (target & 0xFF0000) == (st.addr24 & 0xFF0000) && target <= st.addr24)
+        back.emplace_back(target, st.addr24);
+    }
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0 || f.interpreted.count(i)) continue;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      // A copy loop's load runs its iterations in one go (copy_loop).
+      if (std::string(info.mode) != "[dp],Y" || !kReads.count(info.mnemonic) || copy_loops_.count(i)) continue;
+      for (const auto& [from, to] : back)
+        if (from <= st.addr24 && st.addr24 <= to) {
+          const uint8_t dp = uint8_t(operand_value(st));
+          seen_reads_[i] = dp;
+          seen_pointers_.insert(dp);
+          break;
+        }
+    }
+  }
+  std::string seen_pointer_decls() const {
+    std::string d;
+    for (const uint8_t dp : seen_pointers_)
+      d += "  static thread_local kit::KitLongPointerSeen kit_seen_" + hex(dp, 2).substr(2) +
+           "_;  // the long pointer at $" +
+           hex(dp, 2).substr(2) + ", read in a loop\n";
+    return d;
+  }
+  // The operand of a memory access: its form, and for a [dp],Y read in a
+  // loop the pointer's local.
+  std::string memory_operand(size_t i, const char* form, const std::string& value) const {
+    const auto it = seen_reads_.find(i);
+    if (it == seen_reads_.end()) return std::string(form) + "(" + value + ")";
+    return std::string(form) + "(" + value + ", kit_seen_" + hex(it->second, 2).substr(2) + "_)";
+  }
+  std::map<size_t, uint8_t> seen_reads_;  // [dp],Y reads in a loop: their pointer's dp
+  std::set<uint8_t> seen_pointers_;       // the dps those reads name
+
   void copy_loop(const ListingStatement& st, const CopyLoop& c) {
     out << "  k.copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
         << hex16(st.addr24) << "), " << (c.long_source ? "true" : "false") << ", " << hex(c.lda_flags, 2) << ", "
@@ -2631,7 +2697,7 @@ struct Emitter {
     }
     if (const char* form = memory_operand_form(mode, v)) {
       const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
-      const std::string op = "k." + op_name(mn) + widths + "(" + form + "(" + hex(v, digits) + "))";
+      const std::string op = "k." + op_name(mn) + widths + "(" + memory_operand(here, form, hex(v, digits)) + ")";
       if (const auto at = register_timing(b, st, mode, v, blocks)) {
         // The block's charge was paid at its start: the hardware sees this
         // access at the instruction's own start, as in the interpreter.

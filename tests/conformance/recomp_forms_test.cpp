@@ -284,8 +284,8 @@ TEST_P(RecompFormsTest, RunNativelyAsInTheInterpreter) {
     const RecompForm& f = kRecompForms[n];
     if (f.opcode != op) continue;
     forms++;
-    // The copy loops run from states of their own (RecompCopyLoop).
-    if (std::strncmp(f.name, "Loop_Copy", 9) == 0) continue;
+    // The loops run from states of their own (RecompCopyLoop, RecompSeenLoop).
+    if (std::strncmp(f.name, "Loop_", 5) == 0) continue;
     for (const State& s : states_of(f, kRandomStates)) {
       const Outcome native = recomp_bench::run(f, s, true);
       const Outcome interpreted = recomp_bench::run(f, s, false);
@@ -441,6 +441,78 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
     EXPECT_EQ(native.x, 0);
   }
+}
+
+// The loop that reads through the long pointer at $10 again and again
+// (LDA [$10],Y; INY; EOR [$10],Y; ... DEX; BEQ out; CPX $22; BNE back; LDA
+// $24; STA $11; BRA back), whose reads skip the pointer's forming and class
+// test while its bytes and Y allow: in each class of memory, with Y walking
+// over the low-RAM mirror's end, a bank's end and the 16-bit wrap, the
+// event step at every header or falling due in the middle, and the loop
+// storing over the pointer's high byte and bank (from one class into
+// another) or reading its own pointer's bytes.
+TEST(RecompSeenLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint32_t pointer;  // [$10]
+    uint16_t x, y;
+    uint16_t rewrite_at;  // X at which the word at $24 goes over $11-$12 (0: never)
+    uint16_t rewrite;     // that word: the pointer's high byte, then its bank
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"low work RAM, far from the next event", 0x000400, 0x0040, 0x0000, 0, 0, kFar},
+      {"each header takes the event step", 0x000400, 0x0040, 0x0000, 0, 0, 0},
+      {"the next event falls due in the middle", 0x7E3000, 0x0040, 0x0000, 0, 0, 1500},
+      {"bank $7E", 0x7E3000, 0x0040, 0x0001, 0, 0, kFar},
+      {"bank $7F", 0x7F3000, 0x0040, 0x0000, 0, 0, kFar},
+      {"the low-RAM mirror of bank $80", 0x801000, 0x0040, 0x0000, 0, 0, kFar},
+      {"the low-RAM mirror of bank $3F", 0x3F1F00, 0x0040, 0x0000, 0, 0, kFar},
+      {"across the low-RAM mirror's end into the registers", 0x001FC0, 0x0040, 0x0000, 0, 0, kFar},
+      {"across bank $7E's end into bank $7F", 0x7EFFC0, 0x0040, 0x0000, 0, 0, kFar},
+      {"across bank $7F's end into the mirror of bank $80", 0x7FFFC0, 0x0040, 0x0000, 0, 0, kFar},
+      {"Y over the 16-bit end: the address carries into the next bank", 0x7E3000, 0x0040, 0xFFC0, 0, 0, kFar},
+      {"ROM", 0x108000, 0x0040, 0x0000, 0, 0, kFar},
+      {"a bank neither work RAM nor its mirror", 0x7D8000, 0x0040, 0x0000, 0, 0, kFar},
+      {"the pointer among the bytes it reads", 0x000000, 0x0040, 0x0000, 0, 0, kFar},
+      {"the loop rewrites it: work RAM to ROM", 0x7E3000, 0x0040, 0x0000, 0x0020, 0x1080, kFar},
+      {"the loop rewrites it: ROM to work RAM", 0x108000, 0x0040, 0x0000, 0x0020, 0x7E40, kFar},
+      {"the loop rewrites it: the mirror to bank $7F", 0x000400, 0x0040, 0x0000, 0x0030, 0x7F12, kFar},
+      {"the loop rewrites it to what it was", 0x7E3000, 0x0040, 0x0000, 0x0020, 0x7E30, kFar},
+      {"the loop rewrites it with the event step at every header", 0x7F3000, 0x0040, 0x0000, 0x0020, 0x0004, 0},
+  };
+  for (const Row& r : kRows)
+    for (const char* form : {"Loop_SeenIndLongY_m0x0_call", "Loop_SeenIndLongY_m1x0_call"}) {
+      SCOPED_TRACE(testing::Message() << r.why << ", " << form);
+      const RecompForm& f = form_named(form);
+      State s;
+      s.x = r.x;
+      s.y = r.y;
+      s.a = 0x1234;
+      s.next_event = r.next_event;
+      // Bytes to read, none alike, where the pointer starts and where the
+      // rewrite sends it; then the loop's own bytes over them where they meet.
+      const uint32_t rewritten = uint32_t(r.rewrite) << 8 | (r.pointer & 0xFF);
+      for (uint32_t k = 0; k < 0x100; k++) {
+        lay(s, (r.pointer + r.y + k) & 0xFFFFFF, uint8_t(k * 7 + 3));
+        if (r.rewrite_at) lay(s, (rewritten + r.y + k) & 0xFFFFFF, uint8_t(k * 5 + 1));
+      }
+      for (int k = 0; k < 3; k++) lay(s, uint32_t(0x10 + k), uint8_t(r.pointer >> (8 * k)));
+      lay(s, 0x000013, 0x5A);
+      lay(s, 0x000020, 0x00);
+      lay(s, 0x000021, 0x00);
+      lay(s, 0x000022, uint8_t(r.rewrite_at));
+      lay(s, 0x000023, uint8_t(r.rewrite_at >> 8));
+      lay(s, 0x000024, uint8_t(r.rewrite));
+      lay(s, 0x000025, uint8_t(r.rewrite >> 8));
+      const Outcome native = recomp_bench::run(f, s, true);
+      const Outcome interpreted = recomp_bench::run(f, s, false);
+      EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+      EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+      EXPECT_EQ(native.x, 0);
+    }
 }
 
 // The forms the build generated and what the recompiler refuses, one line

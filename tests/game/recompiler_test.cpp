@@ -1726,6 +1726,63 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
       << g.source;
 }
 
+// A [dp],Y read that a backward branch or jump goes back over reads
+// through the pointer's local (kit::KitLongPointerSeen), declared once a
+// pointer before anything jumps; a read outside the loop, a store, a
+// (dp),Y read and a routine that runs in any modes (an interrupt) keep the
+// plain form.
+constexpr const char* kSeenLoop = R"(.family Seen "pointer loops"
+.org $00CC00
+        .a16
+        .i16
+.routine Seen_Main m0x0 one call
+Main:
+        ldx #$0010
+Next:
+        iny
+        iny
+Test:
+        txa
+        and [$88],y
+        iny
+        cmp [$88],y
+        bne Next
+Found:
+        sta [$88],y
+        ora [$84],y
+        beq Test
+After:
+        lda [$88],y
+        lda ($80),y
+        rts
+.routine Seen_Irq m0x0 one interrupt
+Irq:
+        lda [$88],y
+        dex
+        bne Irq
+Irq_Done:
+        rti
+)";
+
+TEST_F(RecompilerTest, ALoopsLongPointerReadsGoThroughItsLocal) {
+  const Generated g = generate(kSeenLoop);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "kit::KitLongPointerSeen kit_seen_84_;",
+                                "kit::KitLongPointerSeen kit_seen_88_;",
+                                "KIT_BLOCK(0xCC03);  // Next",
+                                "k.and_<16, 16, 0x00>(indly(0x88, kit_seen_88_));",
+                                "(indly(0x88, kit_seen_88_));  // cmp [$88],y",
+                                "k.sta<16, 16>(indly(0x88));",
+                                "(indly(0x84, kit_seen_84_));  // ora [$84],y",
+                                "k.lda<16, 16, 0x00>(indly(0x88));  // lda [$88],y",
+                                "(indy(0x80));",
+                                "Seen_Irq",
+                                "(indly(0x88));  // lda [$88],y",
+                            });
+  EXPECT_EQ(g.source.find("kit_seen_80_"), std::string::npos) << g.source;
+}
+
 // A word copy loop that is its block's whole (LDA (s),Y or LDA [s],Y;
 // STA (d),Y; INY; INY; DEX; BNE to its start, 16-bit widths) runs its
 // iterations back to the start in one go where nothing tells them apart
