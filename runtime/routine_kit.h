@@ -548,6 +548,15 @@ class KitBackOutScope {
 // caller then skips its check of the modes after the call
 // (Routine::modes_held).
 static_assert(KitState{}.came_back_to == kNoReturnAddress);
+// Whether the callee came back so to `back`, the call's return address;
+// the answer is taken, so a caller further out never finds the address a
+// call inside its callee left (a routine that calls itself through the same
+// site comes back to the same address at every depth).
+RT_ALWAYS_INLINE inline bool kit_came_back(uint32_t back) {
+  const bool held = g_kit_came_back_to == back;
+  g_kit_came_back_to = kNoReturnAddress;
+  return held;
+}
 
 class Routine : public kit::GuestOps {
  public:
@@ -932,7 +941,7 @@ class Routine : public kit::GuestOps {
       const uint32_t back = uint32_t(rec->PB) << 16 | uint16_t(site + 3);
       g_kit_came_back_to = kNoReturnAddress;
       if (RoutineResult r; call_row(callee, Called{back, usual_modes, 2}, r)) {
-        modes_held = g_kit_came_back_to == back;
+        modes_held = kit_came_back(back);
         return r;
       }
     }
@@ -1002,7 +1011,7 @@ class Routine : public kit::GuestOps {
     if (in_line && callee.called) {
       g_kit_came_back_to = kNoReturnAddress;
       called = call_row(callee, Called{back, usual_modes, 3}, r);
-      if (called) modes_held = g_kit_came_back_to == back;
+      if (called) modes_held = kit_came_back(back);
     }
     if (called) {
     } else if (RecompFunc f = callee.pick(rec)) r = outside(f);
@@ -1430,7 +1439,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   const RoutineResult r = outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
-  modes_held = g_kit_came_back_to == called.expect;
+  modes_held = kit_came_back(called.expect);
   return r;
 }
 
