@@ -541,10 +541,7 @@ struct GuestOps {
     if (e.sram)
       if (const int32_t v = cpu_read_paced_sram<1>(s, uint8_t(e.a >> 16), uint16_t(e.a), out()); v >= 0)
         return uint8_t(v);
-    const uint16_t offset = uint16_t(e.a);
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone && unit_read_takes(e))
-      return uint8_t(unit_read<1>(uint8_t(e.a >> 16), offset, e.bus));
-    return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), offset, e.bus, out());
+    return cpu_read8_paced_bus_via(s, uint8_t(e.a >> 16), uint16_t(e.a), e.bus, out());
   }
   // A read whose offset the body knows to lie in a register of the PPU, the
   // CPU or a DMA channel, in a system bank, hands over only the clocks and
@@ -618,8 +615,6 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     if (e.sram)
       if (const int32_t v = cpu_read_paced_sram<2>(s, bank, offset, out()); v >= 0) return uint16_t(v);
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone && unit_read_takes(e))
-      return unit_read<2>(bank, offset, e.bus);
     const int32_t i = recomp_bus_detail::wram16_read(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
@@ -672,6 +667,23 @@ struct GuestOps {
 
   template <int M = 0> KIT_OP uint16_t rd_m(Ea e) { return m8<M>() ? rd8(e) : rd16(e); }
   template <int X = 0> KIT_OP uint16_t rd_x(Ea e) { return x8<X>() ? rd8(e) : rd16(e); }
+  // A read of an absolute operand: where the body knows its offset (the
+  // listing's operand) to lie in a register of the PPU, the CPU or a DMA
+  // channel, through unit_read; any other read through rd8/rd16. Decided on
+  // the operand, not on the resolved address, so bodies whose addresses are
+  // computed carry none of it.
+  template <class O> KIT_OP uint16_t rd_operand(O, Ea e, bool byte) {
+    if constexpr (std::is_same_v<O, Abs> || std::is_same_v<O, Long>) {
+      const uint16_t offset = uint16_t(e.a);
+      if (__builtin_constant_p(offset) && unit_read_takes(e)) {
+        if (byte && kit_register_unit(offset, 1) != KitRegUnit::kNone)
+          return uint8_t(unit_read<1>(uint8_t(e.a >> 16), offset, e.bus));
+        if (!byte && kit_register_unit(offset, 2) != KitRegUnit::kNone)
+          return unit_read<2>(uint8_t(e.a >> 16), offset, e.bus);
+      }
+    }
+    return byte ? rd8(e) : rd16(e);
+  }
   template <int M = 0> KIT_OP void wr_m(Ea e, uint16_t v) { m8<M>() ? wr8(e, uint8_t(v)) : wr16(e, v); }
   template <int X = 0> KIT_OP void wr_x(Ea e, uint16_t v) { x8<X>() ? wr8(e, uint8_t(v)) : wr16(e, v); }
 
@@ -693,7 +705,7 @@ struct GuestOps {
   template <int M = 0, int X = 0, class O> KIT_OP uint16_t get_m(O o) {
     if constexpr (std::is_same_v<O, Imm>) return m8<M>() ? o.v & 0xFF : o.v;
     else if constexpr (std::is_same_v<O, DpIndLongYSeen>) return rd_seen<M>(o);
-    else return rd_m<M>(load_ea<X>(o));
+    else return rd_operand(o, load_ea<X>(o), m8<M>());
   }
   // A [dp],Y read through a pointer the loop has seen (KitLongPointerSeen):
   // where its bytes and Y still allow, the pointer's three bytes' time and
@@ -731,7 +743,7 @@ struct GuestOps {
   }
   template <int X = 0, class O> KIT_OP uint16_t get_x(O o) {
     if constexpr (std::is_same_v<O, Imm>) return x8<X>() ? o.v & 0xFF : o.v;
-    else return rd_x<X>(load_ea<X>(o));
+    else return rd_operand(o, load_ea<X>(o), x8<X>());
   }
 
   // -------- stack (bank 0; page 1 in emulation mode)
