@@ -86,7 +86,8 @@ constexpr Sr sr(uint8_t o) { return {o}; }
 constexpr SrIndY sry(uint8_t o) { return {o}; }
 
 // A long pointer that a loop reads through again and again ([dp],Y reads
-// in a body's loop, which the generator names with a local of this type:
+// in a body's loop, which the generator names with a static thread-local
+// of this type, one per pointer:
 // indly(0x88, kit_seen_88_)). It holds the four direct-page bytes from the
 // pointer's own on, as they were when the pointer was last read the full
 // way, and what that pointer's bank tells: Y below `room` keeps a word at
@@ -96,7 +97,7 @@ constexpr SrIndY sry(uint8_t o) { return {o}; }
 // against `room`, nothing else: whatever changed the pointer since (a store
 // of the loop, code out of line, an event step, a yield and the way back in)
 // shows as other bytes, and the read takes the full way and learns the
-// pointer again. `room` 0 (as a local starts) sends every read the full way.
+// pointer again. `room` 0 (as one starts) sends every read the full way.
 // The fourth byte (the one after the pointer) is compared too: it only
 // costs a read the full way where it changes.
 struct KitLongPointerSeen {
