@@ -60,6 +60,20 @@ void take(F*& field, F* given, F* stand_in) {
   field = given ? given : stand_in;
 }
 
+// A table of one entry per unit and width (the register units' stores, the
+// stores and reads on a body's clocks): each entry handed over, or its
+// stand-in where none is.
+template <class T>
+void take_per_unit(T& t, const T* table, const T& stand_ins) {
+  const T given = table ? *table : T{};
+  take(t.ppu, given.ppu, stand_ins.ppu);
+  take(t.cpu, given.cpu, stand_ins.cpu);
+  take(t.dma, given.dma, stand_ins.dma);
+  take(t.ppu_word, given.ppu_word, stand_ins.ppu_word);
+  take(t.cpu_word, given.cpu_word, stand_ins.cpu_word);
+  take(t.dma_word, given.dma_word, stand_ins.dma_word);
+}
+
 constexpr KitState kit_state_at_start() {
   KitState k{};
   k.machine_links = kNoMachine;
@@ -91,37 +105,16 @@ void kit_link_machine(const KitMachineLinks* links) {
 }
 
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
-  const KitUnitClockReads given = reads ? *reads : KitUnitClockReads{};
-  KitUnitClockReads& t = g_kit.unit_clock_reads;
-  take(t.ppu, given.ppu, kKitOwnClockReads.ppu);
-  take(t.cpu, given.cpu, kKitOwnClockReads.cpu);
-  take(t.dma, given.dma, kKitOwnClockReads.dma);
-  take(t.ppu_word, given.ppu_word, kKitOwnClockReads.ppu_word);
-  take(t.cpu_word, given.cpu_word, kKitOwnClockReads.cpu_word);
-  take(t.dma_word, given.dma_word, kKitOwnClockReads.dma_word);
+  take_per_unit(g_kit.unit_clock_reads, reads, kKitOwnClockReads);
 }
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
-  const KitUnitClockStores given = stores ? *stores : KitUnitClockStores{};
-  KitUnitClockStores& t = g_kit.unit_clock_stores;
-  take(t.ppu, given.ppu, kKitOwnClockStores.ppu);
-  take(t.cpu, given.cpu, kKitOwnClockStores.cpu);
-  take(t.dma, given.dma, kKitOwnClockStores.dma);
-  take(t.ppu_word, given.ppu_word, kKitOwnClockStores.ppu_word);
-  take(t.cpu_word, given.cpu_word, kKitOwnClockStores.cpu_word);
-  take(t.dma_word, given.dma_word, kKitOwnClockStores.dma_word);
+  take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
 }
 
 void kit_link_register_units(const KitRegisterUnits* units) {
-  const KitRegisterUnits given = units ? *units : KitRegisterUnits{};
-  KitRegisterUnits& u = g_kit.register_units;
   kit_link_unit_clock_stores(nullptr);  // the kit's own stores on a body's clocks call these
-  take(u.ppu, given.ppu, kUnitStandIns.ppu);
-  take(u.cpu, given.cpu, kUnitStandIns.cpu);
-  take(u.dma, given.dma, kUnitStandIns.dma);
-  take(u.ppu_word, given.ppu_word, kUnitStandIns.ppu_word);
-  take(u.cpu_word, given.cpu_word, kUnitStandIns.cpu_word);
-  take(u.dma_word, given.dma_word, kUnitStandIns.dma_word);
+  take_per_unit(g_kit.register_units, units, kUnitStandIns);
 }
 
 void kit_link_interpreter(const KitInterpreterLinks* links) {

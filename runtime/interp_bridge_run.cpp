@@ -669,6 +669,33 @@ __attribute__((always_inline)) inline SpinVerdict after_instruction(InterpRun& r
                                                                    const RunDiag& diag, uint32_t* result);
 __attribute__((noinline)) void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before);
 
+// A whole step's time, in two halves around its diagnostics: the refresh
+// charge, the instruction's start and the machine and coprocessors brought
+// to the clock (returns the machine) ...
+__attribute__((always_inline)) inline Snes* step_sync(CpuState* cpu) {
+  Snes* machine = g_snes;
+  snes_refresh_charge();
+  cpu->block_start_master = cpu->master_cycles;
+  if (machine) {
+    snes_sync_master_clock(machine, cpu->master_cycles);
+    if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
+  }
+  return machine;
+}
+// ... then coverage and the APU's debt (an SA-1 board's chip may clock the
+// APU itself: the bus's own way decides there).
+__attribute__((always_inline)) inline void step_owed(InterpRun& run, const Snes* machine, uint32_t pc, int cyc,
+                                                     uint64_t before) {
+  CpuState* cpu = run.cpu;
+  if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, run.st, cyc);
+  const Cart* cart = machine ? machine->cart : nullptr;
+  if (__builtin_expect(cart != nullptr && cart->kind == kCartSa1, 0)) {
+    bridge_apu_debt_add(cpu, cpu->master_cycles - before);
+  } else if ((g_bridge->apu_pending_master += cpu->master_cycles - before) >= run.apu_flush_at) {
+    bridge_apu_pay_if_due(cpu);
+  }
+}
+
 // `fetch_speed`: the master clocks of the opcode's read. kInWindow: a step
 // of an open window that is none of the whole steps (`kWholeSteps`), so no
 // diagnostic, trace or pc hook is on (`quick_open`), the instruction is
@@ -737,13 +764,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
   } else if (kInWindow) {
     whole_step_time(run, pc, cyc, before);  // a store inside shut the window
   } else {
-    Snes* machine = g_snes;
-    snes_refresh_charge();
-    cpu->block_start_master = cpu->master_cycles;
-    if (machine) {
-      snes_sync_master_clock(machine, cpu->master_cycles);
-      if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
-    }
+    Snes* machine = step_sync(cpu);
     if (__builtin_expect(diag.any, 0)) {
       diag_after(run, pc, op, cyc, d_before, s_before, bus_cycles, bus_master, internal, cpu->master_cycles - before);
       if (interp_trace_switches().pctrace >= 0 && run.step <= 3)
@@ -751,15 +772,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
                      st.pc);
     }
 
-    // Coverage, and the APU's debt (an SA-1 board's chip may clock the APU
-    // itself: the bus's own way decides there).
-    if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, st, cyc);
-    const Cart* cart = machine ? machine->cart : nullptr;
-    if (__builtin_expect(cart != nullptr && cart->kind == kCartSa1, 0)) {
-      bridge_apu_debt_add(cpu, cpu->master_cycles - before);
-    } else if ((g_bridge->apu_pending_master += cpu->master_cycles - before) >= run.apu_flush_at) {
-      bridge_apu_pay_if_due(cpu);
-    }
+    step_owed(run, machine, pc, cyc, before);
   }
 
   // Progress and WAI.
@@ -803,21 +816,7 @@ __attribute__((always_inline)) inline SpinVerdict execute(InterpRun& run, uint32
 // A step's time once a store inside it shut its window: as a whole step
 // leaves it (`execute`), no diagnostic being on.
 void whole_step_time(InterpRun& run, uint32_t pc, int cyc, uint64_t before) {
-  CpuState* cpu = run.cpu;
-  Snes* machine = g_snes;
-  snes_refresh_charge();
-  cpu->block_start_master = cpu->master_cycles;
-  if (machine) {
-    snes_sync_master_clock(machine, cpu->master_cycles);
-    if (machine->cart) cart_sync_coprocessors(machine->cart, cpu->master_cycles);
-  }
-  if (__builtin_expect(g_tier2_capture_active != 0, 0)) capture_instruction(pc, run.st, cyc);
-  const Cart* cart = machine ? machine->cart : nullptr;
-  if (__builtin_expect(cart != nullptr && cart->kind == kCartSa1, 0)) {
-    bridge_apu_debt_add(cpu, cpu->master_cycles - before);
-  } else if ((g_bridge->apu_pending_master += cpu->master_cycles - before) >= run.apu_flush_at) {
-    bridge_apu_pay_if_due(cpu);
-  }
+  step_owed(run, step_sync(run.cpu), pc, cyc, before);
 }
 
 // What the step does once the instruction ran: the end of an interrupt
