@@ -27,6 +27,8 @@
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 #include "snes/ppu_taps.h"
+#include "snes/ppu_vram_heard.h"
+#include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"  // the widescreen shadow listens to VRAM stores
 
@@ -234,9 +236,10 @@ inline bool synced_for_second_byte(const Snes* snes) { return snes->master_clock
 namespace {
 // A word store to VRAM's data ports ($2118) takes the word at once where
 // that is what the two byte writes would do: the address steps after the
-// high byte and is not remapped.
+// high byte and is not remapped, and no one hears the two stores (the VRAM
+// write log's hook, a mod watching VRAM).
 inline bool vram_word_way(const Ppu* ppu, uint16_t address) {
-  return address == 0x2118 && ppu->vram_inc_on_high && !ppu->vram_remap;
+  return address == 0x2118 && ppu->vram_inc_on_high && !ppu->vram_remap && ppu_vram_stores_unheard();
 }
 inline void vram_word_store(Ppu* ppu, uint16_t value) {
   const uint16_t word = ppu->vram_addr & 0x7FFF;
@@ -356,10 +359,89 @@ uint64_t unit_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, u
 }
 }  // namespace
 
+namespace {
+// A word store to two PPU registers on a body's clocks, the common way
+// (kit_unit_stores::store_on_clock) with the two stores the HUD makes by
+// the hundred - VMADD and a VRAM data word - in line, and every other way
+// a tail call, so that the common store saves no registers. What the
+// ways do is what store_ppu_word does after the same sync; only the
+// unit's store and the sync may move g_cpu's clock, and the in-line ways
+// do neither.
+using kit_unit_stores::common_way;
+using kit_unit_stores::store_start;
+constexpr auto ppu_word_any = unit_clock_store_any<2, KitRegUnit::kPpu, store_ppu_word>;
+
+// The clock after a store that ran with g_cpu's clock at its start.
+RT_ALWAYS_INLINE inline uint64_t resumed(uint64_t resume) { return g_cpu.master_cycles + resume; }
+__attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
+  write_ppu_word_walk(snes, offset, value);
+  return resumed(resume);
+}
+__attribute__((noinline)) uint64_t ppu_word_other(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t resume) {
+  ppu_write_word(ppu, uint8_t(offset), value);
+  return resumed(resume);
+}
+__attribute__((noinline)) uint64_t vram_word_shadowed(uint16_t word, uint16_t value, uint64_t end) {
+  WsShadowOnVramWrite(word, value);
+  return end;
+}
+
+uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                              uint16_t value) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
+    return ppu_word_any(rec, clock, block_start, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return now;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+    return ppu_word_walked(snes, offset, value, now - start);
+  Ppu* const ppu = snes->ppu;
+  if (offset == 0x2118) {
+    // Where a listener may hear it (the mod hooks changed since the PPU last
+    // asked them among them: its own way asks), the PPU's own way.
+    const bool heard = g_ppu_taps.vram_write_log_hook || !ppu_mods_known_not_watching_vram();
+    if (__builtin_expect(ppu->vram_remap != 0 || heard, 0)) return ppu_word_other(ppu, offset, value, now - start);
+    const uint16_t word = ppu->vram_addr & 0x7FFF;
+    if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
+      ppu->vram[word] = value;
+      written_mark(&ppu->vram_written, word, 7);
+      ppu->vram_generation++;
+      ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+      if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return vram_word_shadowed(word, value, now);
+      return now;
+    }
+    // A step after the low byte: the low byte, the step, the high byte, as
+    // ppu_write_word stores them where the shadow does not listen either.
+    if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return ppu_word_other(ppu, offset, value, now - start);
+    written_mark(&ppu->vram_written, word, 7);
+    ppu->vram_generation += 2;
+    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+    ppu->vram[word] = uint16_t((ppu->vram[word] & 0xFF00) | (value & 0xFF));
+    const uint16_t next = ppu->vram_addr & 0x7FFF;
+    written_mark(&ppu->vram_written, next, 7);
+    ppu->vram[next] = uint16_t((ppu->vram[next] & 0x00FF) | (value & 0xFF00));
+    return now;
+  }
+  if (offset == 0x2116 && __builtin_expect(!g_ppu_taps.raster_recording && ppu->vram_remap == 0, 1)) {
+    // VMADD as ppu_write_word makes it: both bytes logged, the address set
+    // once, the read latch prefetched from the word it names.
+    ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
+    ppu->vram_addr = value;
+    ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
+    return now;
+  }
+  return ppu_word_other(ppu, offset, value, now - start);
+}
+}  // namespace
+
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
   if (write == &WriteReg && write_word == &WriteRegWord)
     return {unit_clock_store<1, KitRegUnit::kPpu, store_ppu>,      unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
-            unit_clock_store<1, KitRegUnit::kDma, store_dma>,      unit_clock_store<2, KitRegUnit::kPpu, store_ppu_word>,
+            unit_clock_store<1, KitRegUnit::kDma, store_dma>,      ppu_word_clock_store,
             unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, unit_clock_store<2, KitRegUnit::kDma, store_dma_word>};
   return {};
 }

@@ -19,6 +19,7 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
+#include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"
@@ -39,25 +40,10 @@ static inline bool is_machine_ppu(const Ppu* ppu) {
   return machine && machine->ppu == ppu;
 }
 
-// Whether a mod watches VRAM data stores: asked of the mod hooks again only
-// when their VRAM member has changed since.
-namespace {
-struct ModsVram {
-  void (*seen)(uint16_t) = nullptr;
-  bool watch = false;
-} s_mods_vram;
-}  // namespace
-static inline bool mods_watch_vram() {
-  if (__builtin_expect(g_mod_hooks.on_vram_write != s_mods_vram.seen, 0)) {
-    s_mods_vram.seen = g_mod_hooks.on_vram_write;
-    s_mods_vram.watch = mod_hooks_watch_vram();
-  }
-  return s_mods_vram.watch;
-}
-// Known without asking the mod hooks that no mod watches VRAM (false too
-// where their member changed since they were last asked).
-static inline bool mods_known_not_watching_vram() {
-  return g_mod_hooks.on_vram_write == s_mods_vram.seen && !s_mods_vram.watch;
+PpuModsVram g_ppu_mods_vram;
+bool ppu_mods_vram_ask() {
+  g_ppu_mods_vram.seen = g_mod_hooks.on_vram_write;
+  return g_ppu_mods_vram.watch = mod_hooks_watch_vram();
 }
 
 //-----------------------------------------------------------------------------
@@ -225,7 +211,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
     const uint16_t word = ppu->vram_addr & 0x7FFF;
     if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
         !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
-        !g_ppu_taps.ws_shadow_feed && mods_known_not_watching_vram()) {
+        !g_ppu_taps.ws_shadow_feed && ppu_mods_known_not_watching_vram()) {
       std::memcpy(&ppu->vram[word], values, n);
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
       ppu->vram_generation += n;
@@ -238,7 +224,7 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
 namespace {
 void vram_data_write_block_bytes(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
   // The mod hook is asked once, and skipped when no mod watches VRAM.
-  void (*const mods)(uint16_t) = mods_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
+  void (*const mods)(uint16_t) = ppu_mods_watch_vram() ? g_mod_hooks.on_vram_write : nullptr;
   if (mods || g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed) {
     for (uint32_t i = 0; i < n; i++) vram_store(ppu, (high_units >> ((unit + i) & 3)) & 1, values[i], mods);
     return;
@@ -475,7 +461,7 @@ __attribute__((noinline)) void vram_data_word_heard(Ppu* ppu, uint16_t value) {
 // address steps after the high byte, else the low byte, the step, the high
 // byte.
 __attribute__((noinline)) void vram_data_word(Ppu* ppu, uint16_t value) {
-  if (g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed || mods_watch_vram())
+  if (g_ppu_taps.vram_write_log_hook || g_ppu_taps.ws_shadow_feed || ppu_mods_watch_vram())
     return vram_data_word_heard(ppu, value);
   uint16_t* const vram = ppu->vram;
   const uint16_t a = ppu_vram_effective_addr(ppu);

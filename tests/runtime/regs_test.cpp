@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/mod_hooks.h"
 #include "base/state_stream.h"
 #include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
+#include "snes/ppu_wlog.h"
 #include "snes/ws_shadow.h"
 #include "tests/runtime/bridge_fixture.h"
 
@@ -507,6 +509,136 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   }
 }
 
+// The register layer's PPU word stores on a body's clocks take VMADD and
+// the VRAM data ports in line: against the paced unit stores on the record
+// (the same clocks, machine, write log, raster fields, VRAM generation) and
+// against the byte stores the interpreter makes (the same VRAM, address,
+// read latch, and what the VRAM write log's hook and a mod watching VRAM
+// hear), in every VMAIN step, remapped or not, with each listener in turn.
+namespace vram_heard {
+std::vector<std::pair<uint32_t, uint8_t>> hook;
+std::vector<uint16_t> mod;
+void on_hook(uint32_t address, uint8_t value) { hook.push_back({address, value}); }
+void on_mod(uint16_t word) { mod.push_back(word); }
+}  // namespace vram_heard
+
+TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
+  enum Listener : uint8_t { kNone, kRaster, kHook, kMod, kLogOff };
+  struct Case {
+    uint8_t vmain;
+    Listener listener;
+  };
+  const Case cases[] = {
+      {0x80, kNone},   {0x81, kNone}, {0x00, kNone}, {0x01, kNone}, {0x84, kNone}, {0x88, kNone},
+      {0x8C, kNone},   {0x04, kNone}, {0x80, kRaster}, {0x00, kRaster}, {0x80, kHook}, {0x00, kHook},
+      {0x80, kMod},    {0x00, kMod},  {0x80, kLogOff},
+  };
+  struct Store {
+    uint16_t address, value;
+    uint32_t gap;
+  };
+  // A data word whose sync walks and notes the line, VMADD and data words
+  // on it, a data word on the next line, VMADD with bit 15 set, then two
+  // other registers.
+  const Store program[] = {{0x2118, 0x1111, 40},   {0x2116, 0x1234, 30}, {0x2118, 0xBEEF, 30}, {0x2118, 0x0102, 30},
+                           {0x2118, 0x3333, 1400}, {0x2116, 0x8123, 30}, {0x2118, 0xA55A, 30}, {0x2118, 0x5AA5, 30},
+                           {0x2122, 0x7C1F, 30},   {0x210D, 0x0123, 30}};
+  struct Outcome {
+    std::vector<uint64_t> clocks;
+    std::vector<uint8_t> snapshot;
+    std::vector<uint16_t> vram;
+    uint16_t vram_addr, latch;
+    uint32_t generation;
+    std::vector<RegisterWriteLogEntry> wlog;
+    std::string raster;
+    std::vector<std::pair<uint32_t, uint8_t>> hook;
+    std::vector<uint16_t> mod;
+  };
+  const auto run = [&](const Case& c, int way) {
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(i * 0x9E37 + 5);
+    g_kit_dma_hold = {};
+    g_refresh_charged_upto = 0;
+    ppu_wlog_set_kept(c.listener != kLogOff);
+    if (c.listener == kRaster) ppu_rasterBegin(g_ppu);
+    if (c.listener == kHook) ppu_set_vram_write_log_hook(vram_heard::on_hook);
+    if (c.listener == kMod) {
+      ModHooks hooks;
+      hooks.on_vram_write = vram_heard::on_mod;
+      mod_hooks_install(hooks);
+    }
+    vram_heard::hook.clear();
+    vram_heard::mod.clear();
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    Outcome o;
+    WriteReg(0x2115, c.vmain);
+    const uint32_t generation = g_ppu->vram_generation;
+    const uint64_t head = g_ppu_wlog.head;
+    for (const Store& st : program) {
+      g_cpu.master_cycles += st.gap;
+      if (way == 0) {
+        g_cpu.block_start_master = g_cpu.master_cycles;
+        cpu_write16_paced_unit<KitRegUnit::kPpu>(&g_cpu, 0x00, st.address, st.value);
+      } else if (way == 1) {
+        const uint64_t at = g_cpu.master_cycles;
+        g_cpu.master_cycles = layer.ppu_word(&g_cpu, at, at, 0x00, st.address, st.value);
+      } else {
+        WriteReg(st.address, uint8_t(st.value));
+        WriteReg(uint16_t(st.address + 1), uint8_t(st.value >> 8));
+      }
+      o.clocks.push_back(g_cpu.master_cycles);
+    }
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    o.snapshot.resize(measure.pos);
+    StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
+    snes_saveload(g_snes, &ss);
+    o.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
+    o.vram_addr = g_ppu->vram_addr;
+    o.latch = g_ppu->vram_read_latch;
+    o.generation = g_ppu->vram_generation - generation;
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) o.wlog.push_back(g_ppu_wlog.entries[i % kPpuWlogEntries]);
+    char dump[4096];
+    o.raster.assign(dump, ppu_rasterDebugDump(dump, sizeof dump));
+    o.hook = vram_heard::hook;
+    o.mod = vram_heard::mod;
+    ppu_set_vram_write_log_hook(nullptr);
+    mod_hooks_install(ModHooks{});
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    const Outcome record = run(c, 0), layer = run(c, 1), bytes = run(c, 2);
+    EXPECT_EQ(layer.clocks, record.clocks);
+    EXPECT_EQ(layer.snapshot, record.snapshot);
+    ASSERT_EQ(layer.wlog.size(), record.wlog.size());
+    for (size_t i = 0; i < record.wlog.size(); i++) {
+      EXPECT_EQ(layer.wlog[i].address, record.wlog[i].address) << i;
+      EXPECT_EQ(layer.wlog[i].value, record.wlog[i].value) << i;
+      EXPECT_EQ(layer.wlog[i].line, record.wlog[i].line) << i;
+    }
+    EXPECT_EQ(layer.raster, record.raster);
+    if (c.listener == kRaster) {
+      EXPECT_NE(record.raster.find("\"r\":\"0x2117\""), std::string::npos) << record.raster;
+    }
+    for (const Outcome* o : {&record, &layer}) {
+      EXPECT_GE(o->generation, 6u);  // every data word counted
+      EXPECT_EQ(o->vram, bytes.vram);
+      EXPECT_EQ(o->vram_addr, bytes.vram_addr);
+      EXPECT_EQ(o->latch, bytes.latch);
+      EXPECT_EQ(o->hook, bytes.hook);
+      EXPECT_EQ(o->mod, bytes.mod);
+    }
+    // Each listener heard every data byte; the log kept both VMADD bytes.
+    EXPECT_EQ(bytes.hook.size(), c.listener == kHook ? 12u : 0u);
+    EXPECT_EQ(bytes.mod.size(), c.listener == kMod ? 12u : 0u);
+    EXPECT_EQ(record.wlog.empty(), c.listener == kLogOff);
+  }
+}
+
 // The reads on a body's clocks (KitUnitClockReads: the kit's own, which
 // call the register layer's read handed over, and the layer's, with the
 // unit's read in line) against the paced full reads on the record, each way
@@ -764,20 +896,44 @@ TEST_F(RegsTest, PacedStoresReachEachRegisterThroughItsUnit) {
 }
 
 TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
-  // BG1's map at $1000 across two screens; the view in world block 1.
-  WriteReg(0x2107, 0x11);
-  WsShadowReset();
-  WsShadowSetWorld(0, 256 + 16, 0);
-  WsShadowFrame(g_ppu);
-  WriteReg(0x2115, 0x80);
-  g_ppu->vram_addr = 0x1000 + 0x400 + 3 * 32 + 6;  // second screen, row 3, column 6
-  WriteRegWord(0x2118, 0x0CAB);
-  uint16_t entry = 0;
-  EXPECT_EQ(WsShadowLookupWorldTile(0, 32 + 6, 3, &entry), 1);
-  EXPECT_EQ(entry, 0x0CAB);
-  WsShadowReset();
-  WsShadowFrame(g_ppu);
-  EXPECT_EQ(g_ppu_taps.ws_shadow_feed, 0);
+  // BG1's map at $1000 across two screens; the view in world block 1. A
+  // word stored through the register layer, then on a body's clocks (after
+  // VMADD, whose sync notes the line: the data word's is answered in line),
+  // the address stepping after the high byte (one entry) or the low byte
+  // (the two bytes split over two entries).
+  const uint16_t address = 0x1000 + 0x400 + 3 * 32 + 6;  // second screen, row 3, column 6
+  for (const bool on_clocks : {false, true}) {
+    for (const uint8_t vmain : {0x80, 0x00}) {
+      SCOPED_TRACE(testing::Message() << "on a body's clocks " << on_clocks << ", VMAIN $" << std::hex << int(vmain));
+      TearDown();
+      SetUp();
+      WriteReg(0x2107, 0x11);
+      WsShadowReset();
+      WsShadowSetWorld(0, 256 + 16, 0);
+      WsShadowFrame(g_ppu);
+      WriteReg(0x2115, vmain);
+      if (on_clocks) {
+        const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+        for (const auto& [offset, value] : {std::pair<uint16_t, uint16_t>{0x2116, address}, {0x2118, 0x0CAB}}) {
+          const uint64_t at = g_cpu.master_cycles + 30;
+          g_cpu.master_cycles = layer.ppu_word(&g_cpu, at, at, 0x00, offset, value);
+        }
+      } else {
+        g_ppu->vram_addr = address;
+        WriteRegWord(0x2118, 0x0CAB);
+      }
+      uint16_t entry = 0;
+      EXPECT_EQ(WsShadowLookupWorldTile(0, 32 + 6, 3, &entry), 1);
+      EXPECT_EQ(entry, vmain ? 0x0CAB : 0x00AB);
+      if (!vmain) {
+        EXPECT_EQ(WsShadowLookupWorldTile(0, 32 + 7, 3, &entry), 1);
+        EXPECT_EQ(entry, 0x0C00);
+      }
+      WsShadowReset();
+      WsShadowFrame(g_ppu);
+      EXPECT_EQ(g_ppu_taps.ws_shadow_feed, 0);
+    }
+  }
 }
 
 TEST_F(RegsTest, WithoutAMachineRegistersAreOpenBusAndRomIsZeros) {
