@@ -40,6 +40,7 @@ static inline bool is_machine_ppu(const Ppu* ppu) {
   return machine && machine->ppu == ppu;
 }
 
+// What the PPU last asked the mod hooks of VRAM (ppu_vram_heard.h).
 PpuModsVram g_ppu_mods_vram;
 bool ppu_mods_vram_ask() {
   g_ppu_mods_vram.seen = g_mod_hooks.on_vram_write;
