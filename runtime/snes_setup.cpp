@@ -248,9 +248,13 @@ void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn; 
 
 // ---------------------------------------------------------------- [SECTION] machine set-up
 
+// A charge (a general DMA's time most often, then the register stores that
+// set up the next) syncs as the register layer's stores do: across the
+// quiet rest of the beam's line and the quiet lines after it at once, else
+// by the walk, which notes the rest of the line it comes to.
 void rtl_snes_charge_master_cycles(Snes* machine, uint64_t n) {
   g_cpu.master_cycles += n;
-  snes_sync_master_clock(machine, g_cpu.master_cycles);
+  snes_sync_master_clock_noting(machine, g_cpu.master_cycles);
 }
 
 void snes_beam_probe_for_audio_trace(int* out_line, int* out_hpos) {
