@@ -30,6 +30,7 @@
 #include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
+#include "snes/snes_switches.h"
 #include "snes/ws_shadow.h"  // the widescreen shadow listens to VRAM stores
 
 
@@ -357,6 +358,43 @@ uint64_t unit_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, u
                                                [](uint16_t o, uint16_t v) KIT_LAMBDA { store_of<N, Store>(o, v); },
                                                unit_clock_store_any<N, U, Store>);
 }
+// A DMA channel register's store on a body's clocks. Where the common way
+// holds, no trace or S-DD1 watches the channels and the beam crosses the
+// quiet rest of its line to the store's clock in line, the store changes
+// the channel's register and nothing else (the clock gains nothing), so it
+// is made here with no call; any other store takes the unit's store.
+template <int N>
+__attribute__((noinline)) uint64_t dma_clock_store_walk(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                        uint16_t offset, uint16_t value) {
+  if constexpr (N == 1) return unit_clock_store<1, KitRegUnit::kDma, store_dma>(rec, clock, block_start, bank, offset, value);
+  else return unit_clock_store<2, KitRegUnit::kDma, store_dma_word>(rec, clock, block_start, bank, offset, value);
+}
+template <int N>
+uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                         uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  const bool plain = snes != nullptr && !snes_switches().dma_debug && !(snes->cart && snes->cart->kind == kCartSdd1);
+  if (__builtin_expect(!plain || !common_way<KitRegUnit::kDma>(rec, clock, start, bank) ||
+                           !snes_sync_master_clock_in_line(snes, start),
+                       0))
+    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  g_cpu.master_cycles = start;
+  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
+  if constexpr (N == 1) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
+  }
+  hold_apply_at(now, after);
+  return now;
+}
 }  // namespace
 
 namespace {
@@ -441,8 +479,8 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
   if (write == &WriteReg && write_word == &WriteRegWord)
     return {unit_clock_store<1, KitRegUnit::kPpu, store_ppu>,      unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
-            unit_clock_store<1, KitRegUnit::kDma, store_dma>,      ppu_word_clock_store,
-            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, unit_clock_store<2, KitRegUnit::kDma, store_dma_word>};
+            dma_clock_store<1>,                                    ppu_word_clock_store,
+            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>};
   return {};
 }
 

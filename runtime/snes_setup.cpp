@@ -248,8 +248,17 @@ void watchdog_set_clock(std::clock_t (*clock_fn)()) { s_setup.clock = clock_fn; 
 
 // ---------------------------------------------------------------- [SECTION] machine set-up
 
+// A charge that stays in the quiet rest of the beam's line (a short DMA
+// most often) crosses it in line. With HDMA off (no line's HDMA to pay, so
+// only a general DMA's time comes here) it syncs as the register layer's
+// stores do: across the quiet lines after the line at once too, else by the
+// walk, which notes the rest of the line it comes to for the stores that
+// set up the next channel. With HDMA on the walks that pay a line's HDMA
+// come here as well, and they note nothing.
 void rtl_snes_charge_master_cycles(Snes* machine, uint64_t n) {
   g_cpu.master_cycles += n;
+  if (g_velkor_last_hdmaen == 0) return snes_sync_master_clock_noting(machine, g_cpu.master_cycles);
+  if (machine && snes_sync_master_clock_in_line(machine, g_cpu.master_cycles)) return;
   snes_sync_master_clock(machine, g_cpu.master_cycles);
 }
 

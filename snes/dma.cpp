@@ -78,15 +78,6 @@ Dma* dma_init(Snes* snes) {
 
 void dma_free(Dma* dma) { free(dma); }
 
-static void set_dmap(DmaChannel& ch, uint8_t v) {
-  ch.mode = v & 7;
-  ch.fixed = (v >> 3) & 1;
-  ch.decrement = (v >> 4) & 1;
-  ch.dmap_bit5 = (v >> 5) & 1;
-  ch.indirect = (v >> 6) & 1;
-  ch.from_b = (v >> 7) & 1;
-}
-
 void dma_reset(Dma* dma) {
   if (!dma) return;
   snes_forget_quiet();  // the HDMA switches change (start_hdma)
@@ -95,7 +86,7 @@ void dma_reset(Dma* dma) {
     ch.b_addr = ch.a_bank = ch.ind_bank = ch.line_counter = ch.scratch_byte = 0xFF;
     ch.a_addr = ch.size = ch.table_addr = 0xFFFF;
     ch.dma_active = ch.hdma_active = 0;
-    set_dmap(ch, 0xFF);
+    dma_set_dmap(ch, 0xFF);
     ch.do_transfer = ch.terminated = ch.unit_index = 0;
   }
   dma->wait_clocks = 0;
@@ -128,32 +119,13 @@ DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel) {
   return {ch.b_addr, ch.a_bank, ch.a_addr, ch.size};
 }
 
-// A channel register's store ($43x0-$43xF: r).
-static inline void store_channel_register(DmaChannel& ch, int r, uint8_t value) {
-  switch (r) {
-    case 0x0: set_dmap(ch, value); break;
-    case 0x1: ch.b_addr = value; break;
-    case 0x2: ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value); break;
-    case 0x3: ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8)); break;
-    case 0x4: ch.a_bank = value; break;
-    case 0x5: ch.size = uint16_t((ch.size & 0xFF00) | value); break;
-    case 0x6: ch.size = uint16_t((ch.size & 0x00FF) | (value << 8)); break;
-    case 0x7: ch.ind_bank = value; break;
-    case 0x8: ch.table_addr = uint16_t((ch.table_addr & 0xFF00) | value); break;
-    case 0x9: ch.table_addr = uint16_t((ch.table_addr & 0x00FF) | (value << 8)); break;
-    case 0xA: ch.line_counter = value; break;
-    case 0xB: case 0xF: ch.scratch_byte = value; break;
-    default: break;
-  }
-}
-
 // The store with the DMA trace on: the store, then what it tells of the
 // channel's source.
 __attribute__((noinline)) static void dma_write_traced(Dma* dma, uint16_t address, uint8_t value) {
   const int c = (address >> 4) & 7, r = address & 0x0F;
   DmaChannel& ch = dma->channels[c];
   const uint8_t was = ch.a_bank;
-  store_channel_register(ch, r, value);
+  dma_store_channel_register(ch, r, value);
   if (r == 0x2 && s_dbg.cfg_lo < 40) {
     s_dbg.cfg_lo++;
     fprintf(stderr, "[DMA_CFG] ch%d $43%01X(aAdr_lo)=$%02X -> aAdr=$%04X\n", c, r, value, ch.a_addr);
@@ -169,19 +141,11 @@ __attribute__((noinline)) static void dma_write_traced(Dma* dma, uint16_t addres
 
 void dma_write(Dma* dma, uint16_t address, uint8_t value) {
   if (__builtin_expect(dma_debug(), 0)) return dma_write_traced(dma, address, value);
-  store_channel_register(dma->channels[(address >> 4) & 7], address & 0x0F, value);
+  dma_store_channel_register(dma->channels[(address >> 4) & 7], address & 0x0F, value);
 }
 
 void dma_write_word(Dma* dma, uint16_t address, uint16_t value) {
-  if (!dma_debug()) {
-    DmaChannel& ch = dma->channels[(address >> 4) & 7];
-    switch (address & 0x0F) {
-      case 0x2: ch.a_addr = value; return;
-      case 0x5: ch.size = value; return;
-      case 0x8: ch.table_addr = value; return;
-      default: break;
-    }
-  }
+  if (!dma_debug() && dma_store_channel_word(dma->channels[(address >> 4) & 7], address & 0x0F, value)) return;
   dma_write(dma, address, uint8_t(value));
   dma_write(dma, uint16_t(address + 1), uint8_t(value >> 8));
 }
@@ -500,7 +464,13 @@ static inline bool span_start(Dma* dma, int c, SpanStore* out) {
   if (vram ? high_units == 0xFF : !one_port) return false;
   const uint32_t left = ch.size ? ch.size : 0x10000;
   uint32_t n = 0;
-  const uint8_t* p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n);
+  const uint8_t* p;
+  if ((ch.a_bank & 0xFE) == 0x7E) {  // work RAM (snes_read_span's first case, in line)
+    n = std::min<uint32_t>(left, 0x10000u - ch.a_addr);
+    p = snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr);
+  } else {
+    p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n);
+  }
   if (!p || n != left) return false;
   // The start: this channel alone active, then what it tells; the end: no
   // channel left, no time owed.

@@ -107,6 +107,44 @@ struct DmaTransferSetup {
 };
 DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel);
 
+// A channel register's store ($43x0-$43xF: r) as dma_write makes it with the
+// DMA trace off, and the word store at $43x2, $43x5 or $43x8 (r) as
+// dma_write_word makes it then: in line for the register layer's stores.
+inline void dma_set_dmap(DmaChannel& ch, uint8_t v) {
+  ch.mode = v & 7;
+  ch.fixed = (v >> 3) & 1;
+  ch.decrement = (v >> 4) & 1;
+  ch.dmap_bit5 = (v >> 5) & 1;
+  ch.indirect = (v >> 6) & 1;
+  ch.from_b = (v >> 7) & 1;
+}
+inline void dma_store_channel_register(DmaChannel& ch, int r, uint8_t value) {
+  switch (r) {
+    case 0x0: dma_set_dmap(ch, value); break;
+    case 0x1: ch.b_addr = value; break;
+    case 0x2: ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value); break;
+    case 0x3: ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8)); break;
+    case 0x4: ch.a_bank = value; break;
+    case 0x5: ch.size = uint16_t((ch.size & 0xFF00) | value); break;
+    case 0x6: ch.size = uint16_t((ch.size & 0x00FF) | (value << 8)); break;
+    case 0x7: ch.ind_bank = value; break;
+    case 0x8: ch.table_addr = uint16_t((ch.table_addr & 0xFF00) | value); break;
+    case 0x9: ch.table_addr = uint16_t((ch.table_addr & 0x00FF) | (value << 8)); break;
+    case 0xA: ch.line_counter = value; break;
+    case 0xB: case 0xF: ch.scratch_byte = value; break;
+    default: break;
+  }
+}
+// False, changing nothing, for a word store at any other register.
+inline bool dma_store_channel_word(DmaChannel& ch, int r, uint16_t value) {
+  switch (r) {
+    case 0x2: ch.a_addr = value; return true;
+    case 0x5: ch.size = value; return true;
+    case 0x8: ch.table_addr = value; return true;
+    default: return false;
+  }
+}
+
 // ---------------------------------------------------------------- transfers
 // MDMAEN (is_hdma false) or HDMAEN (is_hdma true) written with `value`.
 void dma_startDma(Dma* dma, uint8_t value, bool is_hdma);

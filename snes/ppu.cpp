@@ -216,6 +216,12 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
       std::memcpy(&ppu->vram[word], values, n);
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
       ppu->vram_generation += n;
+      // A block within one page of the written record (a tile or two)
+      // marks it here.
+      if (n && (word >> 7) == ((word + n / 2 - 1) >> 7)) {
+        ppu->vram_written.page[word >> 7] = 1;
+        return;
+      }
       return written_mark_range(&ppu->vram_written, word, n / 2, 7);
     }
   }
@@ -276,28 +282,65 @@ static inline void cgram_write(Ppu* ppu, uint8_t value) {
   }
 }
 
+// `words` little-endian words of `bytes` into `to`.
+static inline void copy_words(uint16_t* to, const uint8_t* bytes, uint32_t words) {
+  if constexpr (std::endian::native == std::endian::little) {
+    memcpy(to, bytes, 2 * size_t(words));
+  } else {
+    for (uint32_t k = 0; k < words; k++) to[k] = uint16_t(bytes[2 * k] | bytes[2 * k + 1] << 8);
+  }
+}
+
 void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t n) {
   // Neither recorder keeps the two data ports (see ppu_write).
   if (reg == 0x04) {
     uint32_t i = 0;
     while (i < n) {
-      // Whole words into the low table, up to its end, as oam_write's pairs
-      // leave it: each word stored with its generation, the latch the last
-      // low byte, the address on (into the high table where it wraps).
-      if (!ppu->oam_in_high && !ppu->oam_second && n - i >= 2) {
+      if (!ppu->oam_second && n - i >= 2) {
         const uint32_t a = ppu->oam_addr, words = std::min<uint32_t>((n - i) / 2, 256 - a);
-        for (uint32_t k = 0; k < words; k++) ppu->oam[a + k] = uint16_t(values[i + 2 * k] | values[i + 2 * k + 1] << 8);
-        ppu->oam_low_latch = values[i + 2 * words - 2];
-        ppu->oam_generation += words;
-        ppu->oam_addr = uint8_t(a + words);
-        if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
+        if (!ppu->oam_in_high) {
+          // Whole words into the low table, up to its end, as oam_write's
+          // pairs leave it: each word stored with its generation, the latch
+          // the last low byte, the address on (into the high table where it
+          // wraps).
+          copy_words(ppu->oam + a, values + i, words);
+          ppu->oam_low_latch = values[i + 2 * words - 2];
+          ppu->oam_generation += words;
+          ppu->oam_addr = uint8_t(a + words);
+          if (ppu->oam_addr == 0) ppu->oam_in_high = 1;
+        } else {
+          // Whole pairs into the high table (its 32 bytes over and over), up
+          // to the address's wrap back into the low table: a generation a
+          // byte, the latch untouched.
+          for (uint32_t k = 0; k < words; k++) {
+            const uint32_t at = ((a + k) & 0x0F) << 1;
+            ppu->oam_high[at] = values[i + 2 * k];
+            ppu->oam_high[at + 1] = values[i + 2 * k + 1];
+          }
+          ppu->oam_generation += 2 * words;
+          ppu->oam_addr = uint8_t(a + words);
+          if (ppu->oam_addr == 0) ppu->oam_in_high = 0;
+        }
         i += 2 * words;
         continue;
       }
       oam_write(ppu, values[i++]);
     }
   } else if (reg == 0x22) {
-    for (uint32_t i = 0; i < n; i++) cgram_write(ppu, values[i]);
+    uint32_t i = 0;
+    while (i < n) {
+      // Whole words up to the address's wrap, as cgram_write's pairs leave
+      // them: the latch the last low byte.
+      if (!ppu->cgram_second && n - i >= 2) {
+        const uint32_t a = ppu->cgram_addr, words = std::min<uint32_t>((n - i) / 2, 256 - a);
+        copy_words(ppu->cgram + a, values + i, words);
+        ppu->cgram_low_latch = values[i + 2 * words - 2];
+        ppu->cgram_addr = uint8_t(a + words);
+        i += 2 * words;
+        continue;
+      }
+      cgram_write(ppu, values[i++]);
+    }
   } else {
     for (uint32_t i = 0; i < n; i++) ppu_write(ppu, reg, values[i]);
   }

@@ -374,8 +374,9 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
 // refresh charge. The program takes block starts behind the machine's clock, a
 // refresh line due before the store, HDMA running, MDMAEN laying the hold
 // (by byte, by the high byte of a word, followed by the next store) and
-// lifting it, an H-IRQ stopping a word's first byte, and the full way: bank
-// $7E (work RAM), bank $C0, the diagnostics unread.
+// lifting it, an H-IRQ stopping a word's first byte, channel stores in the
+// quiet rest of a line (bytes and words, one across two channels), and the
+// full way: bank $7E (work RAM), bank $C0, the diagnostics unread.
 TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   enum Kind : uint8_t { kStore, kRefresh, kDiagnostics };
   struct Step {
@@ -408,6 +409,12 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kDiagnostics, 0, 0, 0, 0, 0, 0},           {kStore, 2, 0x00, 0x2116, 0x0800, 6, 0},
       {kStore, 1, 0x00, 0x4200, 0x81, 90000, 30}, {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
       {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},      {kStore, 2, 0x00, 0x2122, 0x7FFF, 0, 0},
+      // Channel stores on one line: the hold followed by a channel's byte, a
+      // word across two channels ($431F, $4320) and one of two byte
+      // registers ($4316/7: count high, indirect bank).
+      {kStore, 1, 0x00, 0x4305, 0x20, 6, 0},      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},
+      {kStore, 1, 0x00, 0x4311, 0x18, 0, 0},      {kStore, 2, 0x00, 0x431F, 0xA55A, 6, 0},
+      {kStore, 2, 0x00, 0x4316, 0x7F01, 6, 0},    {kStore, 2, 0x00, 0x4308, 0x1234, 6, 0},
   };
   const auto snapshot = [] {
     StateStream measure = StateStreamMemory(nullptr, 0, true);
