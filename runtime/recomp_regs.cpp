@@ -389,12 +389,13 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
   const uint8_t reg = uint8_t(offset), v = uint8_t(value);
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0)) return m7_store_walk(snes, reg, v, now - start);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+    return m7_store_walk(snes, reg, v, now - start);
   Ppu* const ppu = snes->ppu;
   if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return m7_store_recorded(ppu, reg, v, now - start);
   ppu_wlog_put(uint16_t(0x2100 | reg), v);
   ppu_m7_apply(ppu, reg, v);
-  return now;  // the clock the store started at, as it left it, and the rest of the access
+  return now;  // g_cpu's clock as the store left it (start) and the rest of the access
 }
 }  // namespace
 
@@ -458,11 +459,11 @@ __attribute__((noinline)) KitClockRead ppu_clock_read_other(CpuState* rec, uint6
 KitClockRead ppu_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                             uint8_t bus) {
   const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6);
-  if (__builtin_expect(uint16_t(offset - 0x2134) >= 3 ||
-                           ((g_hot_path.bus_flags & kit_unit_reads::kReadSlow) | (bank & 0x40) | g_velkor_last_hdmaen) !=
-                               0 ||
-                           rec != &g_cpu || kit_unit_stores::refresh_line_due(start),
-                       0))
+  if (__builtin_expect(
+          uint16_t(offset - 0x2134) >= 3 ||
+              ((g_hot_path.bus_flags & kit_unit_reads::kReadSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              rec != &g_cpu || kit_unit_stores::refresh_line_due(start),
+          0))
     return ppu_clock_read_other(rec, clock, block_start, bank, offset, bus);
   recomp_bus_detail::note(bank, offset);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit

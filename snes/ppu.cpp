@@ -390,7 +390,9 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
     case 0x18: ppu_vram_data_write(ppu, false, value); break;
     case 0x19: ppu_vram_data_write(ppu, true, value); break;
     case 0x1A: ppu->m7sel = value; break;
-    case 0x1B: case 0x1C: case 0x1D: case 0x1E: case 0x1F: case 0x20: ppu_m7_apply(ppu, reg, value); break;
+    case 0x1B: case 0x1C: case 0x1D: case 0x1E: ppu->m7_matrix[reg - 0x1B] = int16_t(ppu_m7_take(ppu, value)); break;
+    case 0x1F: ppu->m7x = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
+    case 0x20: ppu->m7y = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
     case 0x21:
       ppu->cgram_addr = value;
       ppu->cgram_second = 0;

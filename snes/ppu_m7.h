@@ -13,11 +13,16 @@
 // Whether `reg` ($2100 + reg) is one of the six.
 inline bool ppu_m7_reg(uint8_t reg) { return uint8_t(reg - 0x1B) < 6; }
 
-// A store's effect on the registers: the byte over the latch into the
-// register, the byte into the latch.
-inline void ppu_m7_apply(Ppu* ppu, uint8_t reg, uint8_t value) {
+// The register's 16 bits a store makes (the byte over the latch), the byte
+// taken into the latch.
+inline uint16_t ppu_m7_take(Ppu* ppu, uint8_t value) {
   const uint16_t word = uint16_t(ppu->m7_latch | value << 8);
   ppu->m7_latch = value;
+  return word;
+}
+// A store's effect on the registers.
+inline void ppu_m7_apply(Ppu* ppu, uint8_t reg, uint8_t value) {
+  const uint16_t word = ppu_m7_take(ppu, value);
   if (reg < 0x1F) ppu->m7_matrix[reg - 0x1B] = int16_t(word);
   else if (reg == 0x1F) ppu->m7x = uint16_t(word & 0x1FFF);
   else ppu->m7y = uint16_t(word & 0x1FFF);

@@ -568,7 +568,8 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
   };
   const auto by_record = [](const Step& st) {
     switch (kit_register_unit(st.address, st.bytes)) {
-      case KitRegUnit::kPpu: return cpu_write8_paced_unit<KitRegUnit::kPpu>(&g_cpu, st.bank, st.address, uint8_t(st.value));
+      case KitRegUnit::kPpu:
+        return cpu_write8_paced_unit<KitRegUnit::kPpu>(&g_cpu, st.bank, st.address, uint8_t(st.value));
       case KitRegUnit::kCpu:
         return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, uint8_t(st.value))
                              : cpu_write16_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, st.value);
