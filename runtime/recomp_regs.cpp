@@ -26,6 +26,7 @@
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
+#include "snes/ppu_m7.h"
 #include "snes/ppu_taps.h"
 #include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
@@ -476,9 +477,51 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 }
 }  // namespace
 
+namespace {
+// A PPU byte store on a body's clocks. The mode-7 registers ($211B-$2120),
+// which the game's multiplies write two at a time before they read the
+// product, are stored in line (ppu_m7_write: what ppu_write does there) on
+// the common way, where every call left is a tail call; the rest of the
+// registers and the other ways take the unit's store.
+__attribute__((noinline)) uint64_t m7_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
+  ppu_m7_write(snes->ppu, reg, value);
+  return g_cpu.master_cycles + resume;
+}
+__attribute__((noinline)) uint64_t m7_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
+  ppu_write(ppu, reg, value);
+  return g_cpu.master_cycles + resume;
+}
+__attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                         uint8_t bank, uint16_t offset, uint16_t value) {
+  return unit_clock_store<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+}
+uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                         uint16_t value) {
+  if (!ppu_m7_reg(uint8_t(offset))) return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
+  const uint64_t now = clock + 6;
+  const uint64_t start = kit_unit_stores::store_start(block_start, now);
+  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
+    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return now;
+  const uint8_t reg = uint8_t(offset), v = uint8_t(value);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+    return m7_store_walk(snes, reg, v, now - start);
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return m7_store_recorded(ppu, reg, v, now - start);
+  ppu_wlog_put(uint16_t(0x2100 | reg), v);
+  ppu_m7_apply(ppu, reg, v);
+  return now;  // g_cpu's clock as the store left it (start) and the rest of the access
+}
+}  // namespace
+
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
   if (write == &WriteReg && write_word == &WriteRegWord)
-    return {unit_clock_store<1, KitRegUnit::kPpu, store_ppu>,      unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
+    return {ppu_clock_store,                                       unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
             dma_clock_store<1>,                                    ppu_word_clock_store,
             unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>};
   return {};
@@ -518,10 +561,43 @@ KitClockRead unit_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start
 }
 }  // namespace
 
+namespace {
+// A PPU read on a body's clocks. The mode-7 product ($2134-$2136), read
+// back after every factor written, is read in line on the common way, where
+// every call left is a tail call; the rest of the registers and the other
+// ways take the unit's read.
+RT_ALWAYS_INLINE inline uint8_t read_ppu_product_in_line(uint16_t address, uint8_t open_bus) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return open_bus;
+  if (uint16_t(address - 0x2134) < 3) return ppu_m7_product_byte(snes->ppu, uint8_t(address));
+  return read_ppu_reg(snes, address);
+}
+__attribute__((noinline)) KitClockRead ppu_clock_read_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                            uint8_t bank, uint16_t offset, uint8_t bus) {
+  return unit_clock_read<1, read_ppu>(rec, clock, block_start, bank, offset, bus);
+}
+KitClockRead ppu_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                            uint8_t bus) {
+  const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6);
+  if (__builtin_expect(
+          uint16_t(offset - 0x2134) >= 3 ||
+              ((g_hot_path.bus_flags & kit_unit_reads::kReadSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              rec != &g_cpu || kit_unit_stores::refresh_line_due(start),
+          0))
+    return ppu_clock_read_other(rec, clock, block_start, bank, offset, bus);
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  const Snes* const snes = g_snes;
+  const uint8_t v = __builtin_expect(snes != nullptr, 1) ? ppu_m7_product_byte(snes->ppu, uint8_t(offset)) : bus;
+  return {clock + 6, v};
+}
+}  // namespace
+
 KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t)) {
   if (read == &ReadRegOpenBus)
-    return {unit_clock_read<1, read_ppu>, unit_clock_read<1, read_cpu>, unit_clock_read<1, read_dma>,
-            unit_clock_read<2, read_ppu>, unit_clock_read<2, read_cpu>, unit_clock_read<2, read_dma>};
+    return {ppu_clock_read,                               unit_clock_read<1, read_cpu>, unit_clock_read<1, read_dma>,
+            unit_clock_read<2, read_ppu_product_in_line>, unit_clock_read<2, read_cpu>, unit_clock_read<2, read_dma>};
   return {};
 }
 

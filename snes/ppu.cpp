@@ -20,6 +20,7 @@
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
 #include "snes/ppu_vram_heard.h"
+#include "snes/ppu_m7.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"
@@ -419,18 +420,9 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
     case 0x18: ppu_vram_data_write(ppu, false, value); break;
     case 0x19: ppu_vram_data_write(ppu, true, value); break;
     case 0x1A: ppu->m7sel = value; break;
-    case 0x1B: case 0x1C: case 0x1D: case 0x1E:
-      ppu->m7_matrix[reg - 0x1B] = int16_t(uint16_t(ppu->m7_latch | (value << 8)));
-      ppu->m7_latch = value;
-      break;
-    case 0x1F:
-      ppu->m7x = uint16_t((ppu->m7_latch | (value << 8)) & 0x1FFF);
-      ppu->m7_latch = value;
-      break;
-    case 0x20:
-      ppu->m7y = uint16_t((ppu->m7_latch | (value << 8)) & 0x1FFF);
-      ppu->m7_latch = value;
-      break;
+    case 0x1B: case 0x1C: case 0x1D: case 0x1E: ppu->m7_matrix[reg - 0x1B] = int16_t(ppu_m7_take(ppu, value)); break;
+    case 0x1F: ppu->m7x = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
+    case 0x20: ppu->m7y = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
     case 0x21:
       ppu->cgram_addr = value;
       ppu->cgram_second = 0;
@@ -588,10 +580,7 @@ static inline void vram_read_step(Ppu* ppu) {
 
 uint8_t ppu_read(Ppu* ppu, uint8_t reg) {
   switch (reg) {
-    case 0x34: case 0x35: case 0x36: {
-      int32_t product = int32_t(ppu->m7_matrix[0]) * int32_t(int8_t(uint16_t(ppu->m7_matrix[1]) >> 8));
-      return uint8_t(uint32_t(product) >> (8 * (reg - 0x34)));
-    }
+    case 0x34: case 0x35: case 0x36: return ppu_m7_product_byte(ppu, reg);
     case 0x37:
     {
       const Snes* machine = ppu_machine();

@@ -22,6 +22,12 @@ using bridge_doubles::calls;
 
 class RegsTest : public MachineTest {};
 
+std::string raster_dump() {
+  std::vector<char> text(1 << 17);
+  text.resize(ppu_rasterDebugDump(text.data(), text.size()));
+  return std::string(text.begin(), text.end());
+}
+
 TEST_F(RegsTest, PpuRegistersThroughTheBusInEverySystemBank) {
   WriteReg(0x2100, 0x0F);
   EXPECT_EQ(g_ppu->inidisp, 0x0F);
@@ -643,6 +649,165 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
     EXPECT_EQ(bytes.hook.size(), c.listener == kHook ? 12u : 0u);
     EXPECT_EQ(bytes.mod.size(), c.listener == kMod ? 12u : 0u);
     EXPECT_EQ(record.wlog.empty(), c.listener == kLogOff);
+  }
+}
+
+// The mode-7 stores on a body's clocks (the register layer's take the
+// matrix, the centre and their latch in line) against the paced unit stores
+// on the record, each way on a fresh machine over one program: after every
+// step the clock and the machine's clock; at the end the machine, the
+// register write log's entries, the raster recorder's field, the bus
+// address and the register counter. The program writes all six registers
+// (the centre's high bits past its 13), the registers beside them, stores
+// in one block and across a line (the beam walks), a start behind the
+// machine's clock, a refresh line due, a store right after a general DMA's,
+// an HDMA channel feeding M7A over the stores, the raster recorder taking
+// writes, the write log off, and banks $80, $7E (work RAM) and $C0.
+TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
+  enum Kind : uint8_t { kStore, kRefresh, kRecord, kWlog };
+  struct Step {
+    Kind kind;
+    uint8_t bytes, bank;
+    uint16_t address, value;
+    uint32_t gap;   // the clock moves on by this much first
+    uint32_t back;  // the instruction's start lies this far behind the clock
+  };
+  const Step program[] = {
+      {kStore, 1, 0x00, 0x211B, 0x34, 40, 0},     {kStore, 1, 0x00, 0x211B, 0x12, 6, 6},  // one block
+      {kStore, 1, 0x80, 0x211C, 0x9A, 6, 12},     {kStore, 1, 0x00, 0x211D, 0x01, 6, 0},
+      {kStore, 1, 0x00, 0x211E, 0x80, 6, 0},      {kStore, 1, 0x00, 0x211F, 0xFF, 6, 0},
+      {kStore, 1, 0x00, 0x211F, 0xFF, 6, 0},      {kStore, 1, 0x00, 0x2120, 0xE5, 6, 0},
+      {kStore, 1, 0x00, 0x211A, 0xC0, 6, 0},      {kStore, 1, 0x00, 0x2121, 0x10, 6, 0},
+      {kStore, 1, 0x00, 0x2120, 0x3C, 6, 0},      {kStore, 1, 0x00, 0x211B, 0x77, 1400, 0},  // across a line
+      {kStore, 1, 0x00, 0x211B, 0x88, 2800, 8},   {kStore, 1, 0x00, 0x211C, 0x05, 700, 750},  // behind the machine
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x211C, 0x66, 100, 50},   // the refresh line due
+      {kStore, 2, 0x00, 0x4300, 0x1801, 30, 0},   {kStore, 2, 0x00, 0x4302, 0x0300, 6, 0},
+      {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 3},      {kStore, 1, 0x00, 0x211D, 0x0F, 0, 0},  // the hold followed
+      {kStore, 1, 0x00, 0x211E, 0x21, 20, 0},     {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
+      {kStore, 1, 0x00, 0x4311, 0x1B, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
+      {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kStore, 1, 0x00, 0x211B, 0x44, 1400, 8},   {kStore, 1, 0x00, 0x211B, 0x45, 1400, 0},  // HDMA feeds M7A
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kRecord, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x00, 0x211B, 0x56, 1400, 0},   {kStore, 1, 0x00, 0x211B, 0x57, 6, 0},
+      {kStore, 1, 0x00, 0x211F, 0x12, 2800, 0},   {kRecord, 0, 0, 0, 0, 0, 0},
+      {kWlog, 0, 0, 0, 0, 0, 0},                  {kStore, 1, 0x00, 0x211C, 0x99, 6, 0},
+      {kStore, 1, 0x00, 0x211C, 0x9B, 1400, 0},   {kWlog, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
+      {kStore, 1, 0x00, 0x2120, 0x01, 90000, 30},
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  const auto by_record = [](const Step& st) {
+    switch (kit_register_unit(st.address, st.bytes)) {
+      case KitRegUnit::kPpu:
+        return cpu_write8_paced_unit<KitRegUnit::kPpu>(&g_cpu, st.bank, st.address, uint8_t(st.value));
+      case KitRegUnit::kCpu:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kCpu>(&g_cpu, st.bank, st.address, st.value);
+      case KitRegUnit::kDma:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kDma>(&g_cpu, st.bank, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kDma>(&g_cpu, st.bank, st.address, st.value);
+      case KitRegUnit::kNone: FAIL() << "no unit at " << st.address;
+    }
+  };
+  const auto clock_store = [](const KitUnitClockStores& t, const Step& st) {
+    const KitRegUnit unit = kit_register_unit(st.address, st.bytes);
+    return unit == KitRegUnit::kPpu   ? t.ppu
+           : unit == KitRegUnit::kCpu ? (st.bytes == 1 ? t.cpu : t.cpu_word)
+                                      : (st.bytes == 1 ? t.dma : t.dma_word);
+  };
+  struct Outcome {
+    // After every store: the clock, the machine's clock, the six registers
+    // and the latch. The log: frame, line, address and value; source.
+    std::vector<uint64_t> clocks, machine_clocks, m7, wlog;
+    std::vector<uint8_t> snapshot;
+    std::string raster;
+    uint32_t bus_address;
+    uint64_t counter;
+  } outcome[3];
+  const char* const way_name[] = {"the record", "the kit's own", "the register layer's"};
+  for (int way = 0; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    TearDown();
+    SetUp();
+    const uint8_t table[] = {0x03, 0x11, 0x04, 0x22, 0x02, 0x33, 0x00};
+    for (uint32_t i = 0; i < sizeof table; i++) g_ram[0x0400 + i] = table[i];
+    g_kit_dma_hold = {};
+    g_refresh_charged_upto = 0;
+    g_hot_path.refresh_phase = 0;
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    kit_link_unit_clock_stores(nullptr);
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    const KitUnitClockStores& t = way == 1 ? g_kit_unit_clock_stores : layer;
+    const uint64_t counter = g_main_cpu_cycles_estimate, wlog_head = g_ppu_wlog.head;
+    Outcome& o = outcome[way];
+    for (const Step& st : program) {
+      g_cpu.master_cycles += st.gap;
+      switch (st.kind) {
+        case kRefresh:
+          g_refresh_charged_upto = g_cpu.master_cycles;
+          g_hot_path.refresh_phase = st.value;
+          continue;
+        case kRecord:
+          if (st.value) ppu_rasterBegin(g_ppu);
+          else o.raster = raster_dump();
+          continue;
+        case kWlog: ppu_wlog_set_kept(st.value != 0); continue;
+        case kStore: break;
+      }
+      const uint64_t block_start = g_cpu.master_cycles - st.back;
+      if (way == 0) {
+        g_cpu.block_start_master = block_start;
+        by_record(st);
+      } else {
+        g_cpu.master_cycles = clock_store(t, st)(&g_cpu, g_cpu.master_cycles, block_start, st.bank, st.address, st.value);
+      }
+      o.clocks.push_back(g_cpu.master_cycles);
+      o.machine_clocks.push_back(g_snes->master_clock);
+      for (int r = 0; r < 4; r++) o.m7.push_back(uint16_t(g_ppu->m7_matrix[r]));
+      o.m7.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
+    }
+    for (uint64_t i = wlog_head; i < g_ppu_wlog.head; i++) {
+      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i & (kPpuWlogEntries - 1)];
+      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
+      o.wlog.push_back(e.source);
+    }
+    o.snapshot = snapshot();
+    o.bus_address = *g_recomp_bus.cpu_bus_addr;
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    ppu_rasterReset();
+  }
+  // What the program set: M7A, M7B, M7C and M7D over the latch, the
+  // centre's 13 bits.
+  ASSERT_GE(outcome[0].m7.size(), 8 * 5u);
+  EXPECT_EQ(outcome[0].m7[5 * 4 + 0], 0x1234u);
+  EXPECT_EQ(outcome[0].m7[5 * 4 + 1], 0x9A12u);
+  EXPECT_EQ(outcome[0].m7[5 * 4 + 2], 0x019Au);
+  EXPECT_EQ(outcome[0].m7[5 * 4 + 3], 0x8001u);
+  EXPECT_EQ(outcome[0].m7[5 * 7 + 4], uint64_t(0x1FFF) << 24 | uint64_t(0x05FF) << 8 | 0xE5);
+  EXPECT_NE(outcome[0].raster.find("\"r\":\"0x211B\""), std::string::npos);
+  EXPECT_GT(outcome[0].wlog.size(), 2 * 20u);
+  for (int way = 1; way < 3; way++) {
+    SCOPED_TRACE(way_name[way]);
+    EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
+    EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
+    EXPECT_EQ(outcome[way].m7, outcome[0].m7);
+    EXPECT_EQ(outcome[way].wlog, outcome[0].wlog);
+    EXPECT_EQ(outcome[way].raster, outcome[0].raster);
+    EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
+    EXPECT_EQ(outcome[way].counter, outcome[0].counter);
+    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
+    size_t first = 0;
+    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
+    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
   }
 }
 
