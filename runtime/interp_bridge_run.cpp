@@ -1996,11 +1996,15 @@ inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
 // Whether an interrupt run's first step is the hand-off to a native handler
 // and nothing else: the run's own first step would hand over at once and
 // look at nothing else of the run (no diagnostics, no timer IRQ, the
-// handler's frame where the interrupt pushed it, no outputs or stops).
-inline bool handler_first(const CpuState* cpu, uint16_t exit_s, int32_t yield_mode, const uint32_t* out_first_pc,
-                          const uint32_t* out_exit_pc, int resume_task, const uint32_t* stop_pcs,
-                          const InterpTraceSwitches& tsw) {
+// handler's frame where the interrupt pushed it, no outputs or stops). Not
+// for a handler in the work-RAM banks: the test of its entry reads its
+// bytes through the bus (the RAM routine's guard), and where it refuses the
+// run's own step would read them again.
+inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
+                          const uint32_t* out_first_pc, const uint32_t* out_exit_pc, int resume_task,
+                          const uint32_t* stop_pcs, const InterpTraceSwitches& tsw) {
   if (yield_mode != 0 || out_first_pc || out_exit_pc || resume_task || stop_pcs) return false;
+  if ((entry_pc24 >> 16 & 0xFE) == 0x7E) return false;
   if (!g_bridge->native_handoff_enabled || g_bridge->interp_bridge_depth != 1 || cpu->e || cpu->S > exit_s)
     return false;
   if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return false;
@@ -2139,7 +2143,7 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   RunStart start = run_start();
   // A native interrupt handler: its first step hands over before the run
   // is set up, and the run is set up only if the interpreter goes on.
-  if (is_irq && handler_first(cpu, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
+  if (is_irq && handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
                               interp_trace_switches())) {
     // The registers as the run's state hands them to native code.
     Interp816State regs;
