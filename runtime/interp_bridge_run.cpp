@@ -1996,8 +1996,8 @@ inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
 // Whether an interrupt run's first step is the hand-off to a native handler
 // and nothing else: the run's own first step would hand over at once and
 // look at nothing else of the run (no diagnostics, no timer IRQ, the
-// handler's frame where the interrupt pushed it, no outputs or stops). Not
-// for a handler in the work-RAM banks: the test of its entry reads its
+// handler's frame where the interrupt pushed it, no outputs or stops, an
+// entry the map marks). Not for a handler in the work-RAM banks: the test of its entry reads its
 // bytes through the bus (the RAM routine's guard), and where it refuses the
 // run's own step would read them again.
 inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
@@ -2008,7 +2008,10 @@ inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exi
   if (!g_bridge->native_handoff_enabled || g_bridge->interp_bridge_depth != 1 || cpu->e || cpu->S > exit_s)
     return false;
   if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return false;
-  return !diag_any(tsw);
+  if (diag_any(tsw)) return false;
+  // The entry map rules out most handlers without a native entry.
+  const uint64_t* map = cpu_dispatch_entry_map();
+  return map && cpu_dispatch_map_marks(map, entry_pc24);
 }
 
 
@@ -2018,24 +2021,22 @@ struct RunStart {
   uint64_t write_epoch;
   uint64_t progress_epoch;
   bool wlog_rings;
-  bool handed;
   HandoffNext first;
 };
 
 RunStart run_start() {
   return RunStart{g_bridge->interp_bridge_write_epoch, g_bridge->interp_dynamic_progress_epoch,
-                  (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0, false, {}};
+                  (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0, {}};
 }
 
-// The run itself, its record set up here.
-__attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
-                                            uint32_t* out_first_pc, uint32_t* out_exit_pc, int32_t yield_mode,
-                                            uint16_t yield_flag_addr, uint8_t yield_flag_value, int resume_task,
-                                            const uint32_t* stop_pcs, int stop_count, int is_irq,
-                                            const RunStart& start) {
+// The run itself, its record set up here: from its start, or (kHanded)
+// where the hand-off of its first step left the guest, with what the run
+// took of the bridge's record before it (`start`).
+template <bool kHanded>
+inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
+                         uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr, uint8_t yield_flag_value,
+                         int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq, const RunStart* start) {
   const InterpTraceSwitches& tsw = interp_trace_switches();
-  const bool handed = start.handed;
-  const HandoffNext first = start.first;
   InterpRun run;
   run.cpu = cpu;
   interp_bridge_build_state(&run.st, cpu, entry_pc24);
@@ -2058,8 +2059,8 @@ __attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, 
   run.have_prev = false;
   run.prev_fallthrough = 0;
   run.last_handoff_pc = kNoAddress;
-  run.seen_write_epoch = start.write_epoch;
-  run.seen_progress_epoch = start.progress_epoch;
+  run.seen_write_epoch = kHanded ? start->write_epoch : g_bridge->interp_bridge_write_epoch;
+  run.seen_progress_epoch = kHanded ? start->progress_epoch : g_bridge->interp_dynamic_progress_epoch;
   run.poll_counter = 0;
   run.path_count = 0;
   run.dma_hold = 0;
@@ -2087,7 +2088,7 @@ __attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, 
   InterpTracePair trace_ring[kInterpTraceRing];
   run.trace = tsw.trace ? trace_ring : nullptr;
   const RunDiag diag = run_diag(run, tsw);
-  if (!handed) interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (!kHanded) interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
   run.apu_flush_at = bridge_apu_flush_threshold();
@@ -2101,12 +2102,13 @@ __attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, 
   run.quick_after = windows ? 0 : kInterpNoWindows;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
-  run.rings = diag.any || tsw.recent || start.wlog_rings;
+  run.rings = diag.any || tsw.recent ||
+              (kHanded ? start->wlog_rings : (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0);
 
   // The handler handed the guest back: the first step is done.
-  if (handed) {
-    jump_to(run.st, first.pc);
-    if (first.in_place) run.last_handoff_pc = entry_pc24;
+  if (kHanded) {
+    jump_to(run.st, start->first.pc);
+    if (start->first.in_place) run.last_handoff_pc = entry_pc24;
     if (++run.step >= cap) return end_step_cap(run);
     const uint64_t ended = open_after_step(run, diag);
     if (ended != kIdleGoOn) return uint32_t(ended);
@@ -2133,33 +2135,45 @@ __attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, 
   }
 }
 
+// How a native handler's hand-off at an interrupt run's first step went.
+enum class HandlerFirst : uint8_t { kNotTaken, kEnded, kHanded };
+
+// A native interrupt handler: its first step hands over before the run is
+// set up, and the run is set up only if the interpreter goes on (kHanded,
+// `start` filled).
+__attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
+                                                      int32_t yield_mode, const uint32_t* out_first_pc,
+                                                      const uint32_t* out_exit_pc, int resume_task,
+                                                      const uint32_t* stop_pcs, RunStart* start, uint32_t* result) {
+  if (!handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
+                     interp_trace_switches()))
+    return HandlerFirst::kNotTaken;
+  *start = run_start();
+  // The registers as the run's state hands them to native code.
+  Interp816State regs;
+  sync_cpu_to_interp(cpu, &regs);
+  regs.pb = uint8_t(entry_pc24 >> 16);
+  sync_interp_to_cpu(&regs, cpu);
+  if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) return HandlerFirst::kNotTaken;
+  interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (handoff_call(cpu, entry_pc24, true, 0, nullptr, result, &start->first) == SpinVerdict::kEnded)
+    return HandlerFirst::kEnded;
+  return HandlerFirst::kHanded;
+}
+
+__attribute__((noinline)) uint32_t run_core_handed(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
+                                                   int32_t yield_mode, const RunStart& start) {
+  return run_core<true>(cpu, entry_pc24, exit_s, nullptr, nullptr, yield_mode, 0, 0, 0, nullptr, 0, 1, &start);
+}
+
 }  // namespace
 
 uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
                           uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
                           uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
                           int is_irq) {
-  entry_pc24 &= 0xFFFFFF;
-  RunStart start = run_start();
-  // A native interrupt handler: its first step hands over before the run
-  // is set up, and the run is set up only if the interpreter goes on.
-  if (is_irq && handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
-                              interp_trace_switches())) {
-    // The registers as the run's state hands them to native code.
-    Interp816State regs;
-    sync_cpu_to_interp(cpu, &regs);
-    regs.pb = uint8_t(entry_pc24 >> 16);
-    sync_interp_to_cpu(&regs, cpu);
-    if (handoff_allowed(cpu, entry_pc24) == HandoffAt::kGo) {
-      interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
-      uint32_t result = 1;
-      if (handoff_call(cpu, entry_pc24, true, 0, nullptr, &result, &start.first) == SpinVerdict::kEnded)
-        return result;
-      start.handed = true;
-    }
-  }
-  return run_core(cpu, entry_pc24, exit_s, out_first_pc, out_exit_pc, yield_mode, yield_flag_addr, yield_flag_value,
-                  resume_task, stop_pcs, stop_count, is_irq, start);
+  return run_core<false>(cpu, entry_pc24 & 0xFFFFFF, exit_s, out_first_pc, out_exit_pc, yield_mode, yield_flag_addr,
+                         yield_flag_value, resume_task, stop_pcs, stop_count, is_irq, nullptr);
 }
 
 // Everything a window left behind, brought level with the master clock as
@@ -2262,8 +2276,19 @@ uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bo
   g_last_recomp_func = name;
   RecompStackPushInterpreter(name);
 
-  const uint32_t result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, scheduler_form ? yield_mode : 0,
-                                           flag_addr, flag_value, resume_task, stop_pcs, stop_count, is_irq);
+  const int32_t run_yield_mode = scheduler_form ? yield_mode : 0;
+  uint32_t result = 1;
+  // An interrupt handler with a native entry is handed over before the run
+  // sets itself up (`handler_handoff`).
+  HandlerFirst first = HandlerFirst::kNotTaken;
+  RunStart start;
+  if (is_irq)
+    first = handler_handoff(cpu, pc24, exit_s, run_yield_mode, out_first, out_exit, resume_task, stop_pcs, &start,
+                            &result);
+  if (first == HandlerFirst::kHanded) result = run_core_handed(cpu, pc24, exit_s, run_yield_mode, start);
+  else if (first == HandlerFirst::kNotTaken)
+    result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, run_yield_mode, flag_addr, flag_value,
+                              resume_task, stop_pcs, stop_count, is_irq);
 
   g_bridge->interp_wlog_pc24 = 0;
   RecompStackPop();
