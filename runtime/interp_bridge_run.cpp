@@ -268,10 +268,14 @@ struct RunDiag {
   bool ibr;  // VELKOR_IBRWATCH matched this run
 };
 
+inline bool diag_any(const InterpTraceSwitches& t) {
+  return t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace || t.c2watch ||
+         t.cyc_watch || t.trap_badpb;
+}
+
 RunDiag run_diag(const InterpRun& run, const InterpTraceSwitches& t) {
   RunDiag d{};
-  d.any = t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace || t.c2watch ||
-          t.cyc_watch || t.trap_badpb;
+  d.any = diag_any(t);
   if (t.ibrwatch && run.entry_pc24 >= t.ibrwatch_lo && run.entry_pc24 <= t.ibrwatch_hi &&
       (t.ibrwatch_frame < 0 || long(snes_frame_counter) == t.ibrwatch_frame)) {
     d.ibr = true;
@@ -430,20 +434,31 @@ void follow_native_code(CpuState* cpu) {
   if (cpu == &g_cpu && g_velkor_last_hdmaen && g_snes) snes_sync_master_clock(g_snes, cpu->master_cycles);
 }
 
-SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
-  CpuState* cpu = run.cpu;
-  Interp816State& st = run.st;
-  if (st.e || pc == run.last_handoff_pc) return SpinVerdict::kGoOn;
-  if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return SpinVerdict::kGoOn;
-  sync_interp_to_cpu(&st, cpu);
-  if (!cpu_dispatch_has_entry(cpu, pc) || lle_bounce_target_excluded(pc)) {
-    if (run.step == 0 && run.quiescent_run) tier2_discover(pc, pc, flags_of(cpu), 0, -1);
-    return SpinVerdict::kGoOn;
-  }
+// Whether a hand-off at pc may go ahead once the registers stand in cpu:
+// a native entry there that the run may take.
+enum class HandoffAt : uint8_t { kGo, kNoEntry, kRefused };
+inline HandoffAt handoff_allowed(CpuState* cpu, uint32_t pc) {
+  if (!cpu_dispatch_has_entry(cpu, pc) || lle_bounce_target_excluded(pc)) return HandoffAt::kNoEntry;
   // A row the program keeps from the hand-off where the deadline may not
   // stop the interpreter (a copy that would poll where the interpreter runs
   // on): the interpreter goes on to the next row.
-  if (!interp_bridge_deadline_may_stop(pc) && cpu_dispatch_handoff_refused(pc)) return SpinVerdict::kGoOn;
+  if (!interp_bridge_deadline_may_stop(pc) && cpu_dispatch_handoff_refused(pc)) return HandoffAt::kRefused;
+  return HandoffAt::kGo;
+}
+
+// What a hand-off left, where the run goes on in the interpreter: the
+// address, and whether the guest stands where it was handed over.
+struct HandoffNext {
+  uint32_t pc;
+  bool in_place;
+};
+
+// The hand-off proper, the registers in cpu and the hand-off allowed at pc
+// (`handoff_allowed`): the native code's run, then the run's end (kEnded,
+// *result set) or where the interpreter goes on (kStepDone, *next). `st`,
+// when given, takes the registers as native code left them.
+SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_mode, Interp816State* st,
+                         uint32_t* result, HandoffNext* next_at) {
   if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
   g_bridge->lle_next_unwind_is_deadline = 0;
   g_bridge->dispatch_handoff_missed = 0;
@@ -466,11 +481,11 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
                            : g_bridge->lle_unwind_active     ? g_bridge->lle_unwind_pc24
                                                              : 0;
     std::fprintf(stderr, "[handoff] f=%d $%06X %s S=$%04X->$%04X r=%d missed=%d unwind=%d/%d pc=$%06X\n",
-                 int(snes_frame_counter), pc, run.is_irq ? "irq" : "resume", s_before, cpu->S, int(r),
+                 int(snes_frame_counter), pc, is_irq ? "irq" : "resume", s_before, cpu->S, int(r),
                  int(g_bridge->dispatch_handoff_missed), int(g_bridge->lle_unwind_active),
                  int(g_bridge->lle_unwind_is_deadline), shown);
   }
-  sync_cpu_to_interp(cpu, &st);
+  if (st) sync_cpu_to_interp(cpu, st);
   follow_native_code(cpu);
   g_bridge->interp_bounce_recomp_base = saved_base;
   g_bridge->interp_bounce_owner_depth = saved_owner;
@@ -481,7 +496,7 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
   if (r != 0) {
     if (!g_bridge->lle_unwind_active) handoff_broke(pc, r, cpu->S, "native hand-off returned an unexpected status");
     if (g_bridge->lle_unwind_is_deadline) {
-      if (run.yield_mode != 0) take_deadline_unwind(cpu);
+      if (yield_mode != 0) take_deadline_unwind(cpu);
       bridge_apu_flush(cpu);
       *result = 1;
       return SpinVerdict::kEnded;
@@ -497,7 +512,7 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
     next = g_bridge->dispatch_handoff_miss_pc24 & 0xFFFFFF;
     tier2_discover(pc, next, flags_of(cpu), 0, -1);
   } else {
-    if (!run.is_irq) {
+    if (!is_irq) {
       std::fprintf(stderr, "[native_handoff] chain from $%06X returned NORMAL without a continuation (S=$%04X)\n", pc,
                    cpu->S);
       Die("native hand-off lost the guest continuation");
@@ -506,8 +521,26 @@ SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
     *result = 1;
     return SpinVerdict::kEnded;
   }
-  jump_to(st, next);
-  if (next == pc && cpu->S == s_before) run.last_handoff_pc = pc;
+  *next_at = HandoffNext{next, next == pc && cpu->S == s_before};
+  return SpinVerdict::kStepDone;
+}
+
+SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
+  CpuState* cpu = run.cpu;
+  Interp816State& st = run.st;
+  if (st.e || pc == run.last_handoff_pc) return SpinVerdict::kGoOn;
+  if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return SpinVerdict::kGoOn;
+  sync_interp_to_cpu(&st, cpu);
+  const HandoffAt at = handoff_allowed(cpu, pc);
+  if (at != HandoffAt::kGo) {
+    if (at == HandoffAt::kNoEntry && run.step == 0 && run.quiescent_run) tier2_discover(pc, pc, flags_of(cpu), 0, -1);
+    return SpinVerdict::kGoOn;
+  }
+  HandoffNext next{};
+  const SpinVerdict v = handoff_call(cpu, pc, run.is_irq, run.yield_mode, &st, result, &next);
+  if (v != SpinVerdict::kStepDone) return v;
+  jump_to(st, next.pc);
+  if (next.in_place) run.last_handoff_pc = pc;
   return SpinVerdict::kStepDone;
 }
 
@@ -1941,11 +1974,69 @@ __attribute__((noinline)) uint64_t idle_loop_try(InterpRun& run, const RunDiag& 
 
 }  // namespace
 
-uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
-                          uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
-                          uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
-                          int is_irq) {
-  entry_pc24 &= 0xFFFFFF;
+namespace {
+
+// After a whole step that did not end the run: a window opened where the
+// run takes them (an until-quiescent run's first one may replay an idle
+// loop and end the run: its result, else kIdleGoOn).
+inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
+  if (run.quick_until) return kIdleGoOn;
+  if (run.quick_after == 0) {
+    quick_open(run);
+    // An until-quiescent run's first window: an idle loop's steps
+    // replayed.
+    if (__builtin_expect(run.step == 1, 0)) return idle_loop_try(run, diag);
+  } else if (g_bridge->interp_bridge_steps >= run.quick_after) {
+    run.quick_after = 0;
+    quick_open(run);
+  }
+  return kIdleGoOn;
+}
+
+// Whether an interrupt run's first step is the hand-off to a native handler
+// and nothing else: the run's own first step would hand over at once and
+// look at nothing else of the run (no diagnostics, no timer IRQ, the
+// handler's frame where the interrupt pushed it, no outputs or stops, an
+// entry the map marks). Not for a handler in the work-RAM banks: the test of its entry reads its
+// bytes through the bus (the RAM routine's guard), and where it refuses the
+// run's own step would read them again.
+inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
+                          const uint32_t* out_first_pc, const uint32_t* out_exit_pc, int resume_task,
+                          const uint32_t* stop_pcs, const InterpTraceSwitches& tsw) {
+  if (yield_mode != 0 || out_first_pc || out_exit_pc || resume_task || stop_pcs) return false;
+  if ((entry_pc24 >> 16 & 0xFE) == 0x7E) return false;
+  if (!g_bridge->native_handoff_enabled || g_bridge->interp_bridge_depth != 1 || cpu->e || cpu->S > exit_s)
+    return false;
+  if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return false;
+  if (diag_any(tsw)) return false;
+  // The entry map rules out most handlers without a native entry.
+  const uint64_t* map = cpu_dispatch_entry_map();
+  return map && cpu_dispatch_map_marks(map, entry_pc24);
+}
+
+
+// What a run takes of the bridge's record as it starts, and whether its
+// first step has handed over already (where the interpreter goes on).
+struct RunStart {
+  uint64_t write_epoch;
+  uint64_t progress_epoch;
+  bool wlog_rings;
+  HandoffNext first;
+};
+
+RunStart run_start() {
+  return RunStart{g_bridge->interp_bridge_write_epoch, g_bridge->interp_dynamic_progress_epoch,
+                  (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0, {}};
+}
+
+// The run itself, its record set up here: from its start, or (kHanded)
+// where the hand-off of its first step left the guest, with what the run
+// took of the bridge's record before it (`start`).
+template <bool kHanded>
+inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
+                         uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr, uint8_t yield_flag_value,
+                         int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq, const RunStart* start) {
+  const InterpTraceSwitches& tsw = interp_trace_switches();
   InterpRun run;
   run.cpu = cpu;
   interp_bridge_build_state(&run.st, cpu, entry_pc24);
@@ -1968,8 +2059,8 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.have_prev = false;
   run.prev_fallthrough = 0;
   run.last_handoff_pc = kNoAddress;
-  run.seen_write_epoch = g_bridge->interp_bridge_write_epoch;
-  run.seen_progress_epoch = g_bridge->interp_dynamic_progress_epoch;
+  run.seen_write_epoch = kHanded ? start->write_epoch : g_bridge->interp_bridge_write_epoch;
+  run.seen_progress_epoch = kHanded ? start->progress_epoch : g_bridge->interp_dynamic_progress_epoch;
   run.poll_counter = 0;
   run.path_count = 0;
   run.dma_hold = 0;
@@ -1994,11 +2085,10 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   }
   std::memset(run.poll, 0, sizeof run.poll);
 
-  const InterpTraceSwitches& tsw = interp_trace_switches();
   InterpTracePair trace_ring[kInterpTraceRing];
   run.trace = tsw.trace ? trace_ring : nullptr;
   const RunDiag diag = run_diag(run, tsw);
-  interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (!kHanded) interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
   run.apu_flush_at = bridge_apu_flush_threshold();
@@ -2012,7 +2102,17 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
   run.quick_after = windows ? 0 : kInterpNoWindows;
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
-  run.rings = diag.any || tsw.recent || (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0;
+  run.rings = diag.any || tsw.recent ||
+              (kHanded ? start->wlog_rings : (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0);
+
+  // The handler handed the guest back: the first step is done.
+  if (kHanded) {
+    jump_to(run.st, start->first.pc);
+    if (start->first.in_place) run.last_handoff_pc = entry_pc24;
+    if (++run.step >= cap) return end_step_cap(run);
+    const uint64_t ended = open_after_step(run, diag);
+    if (ended != kIdleGoOn) return uint32_t(ended);
+  }
 
   for (;;) {
     uint32_t result = 1;
@@ -2030,21 +2130,50 @@ uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, u
       if (run.quick_until) interp_run_quick_close(run);
       return end_step_cap(run);
     }
-    if (!run.quick_until) {
-      if (run.quick_after == 0) {
-        quick_open(run);
-        // An until-quiescent run's first window: an idle loop's steps
-        // replayed.
-        if (__builtin_expect(run.step == 1, 0)) {
-          const uint64_t ended = idle_loop_try(run, diag);
-          if (ended != kIdleGoOn) return uint32_t(ended);
-        }
-      } else if (g_bridge->interp_bridge_steps >= run.quick_after) {
-        run.quick_after = 0;
-        quick_open(run);
-      }
-    }
+    const uint64_t ended = open_after_step(run, diag);
+    if (ended != kIdleGoOn) return uint32_t(ended);
   }
+}
+
+// How a native handler's hand-off at an interrupt run's first step went.
+enum class HandlerFirst : uint8_t { kNotTaken, kEnded, kHanded };
+
+// A native interrupt handler: its first step hands over before the run is
+// set up, and the run is set up only if the interpreter goes on (kHanded,
+// `start` filled).
+__attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
+                                                      int32_t yield_mode, const uint32_t* out_first_pc,
+                                                      const uint32_t* out_exit_pc, int resume_task,
+                                                      const uint32_t* stop_pcs, RunStart* start, uint32_t* result) {
+  if (!handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
+                     interp_trace_switches()))
+    return HandlerFirst::kNotTaken;
+  *start = run_start();
+  // The registers as the run's state hands them to native code.
+  Interp816State regs;
+  sync_cpu_to_interp(cpu, &regs);
+  regs.pb = uint8_t(entry_pc24 >> 16);
+  sync_interp_to_cpu(&regs, cpu);
+  if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) return HandlerFirst::kNotTaken;
+  interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (handoff_call(cpu, entry_pc24, true, 0, nullptr, result, &start->first) == SpinVerdict::kEnded)
+    return HandlerFirst::kEnded;
+  return HandlerFirst::kHanded;
+}
+
+__attribute__((noinline)) uint32_t run_core_handed(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
+                                                   int32_t yield_mode, const RunStart& start) {
+  return run_core<true>(cpu, entry_pc24, exit_s, nullptr, nullptr, yield_mode, 0, 0, 0, nullptr, 0, 1, &start);
+}
+
+}  // namespace
+
+uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
+                          uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
+                          uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
+                          int is_irq) {
+  return run_core<false>(cpu, entry_pc24 & 0xFFFFFF, exit_s, out_first_pc, out_exit_pc, yield_mode, yield_flag_addr,
+                         yield_flag_value, resume_task, stop_pcs, stop_count, is_irq, nullptr);
 }
 
 // Everything a window left behind, brought level with the master clock as
@@ -2147,8 +2276,19 @@ uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bo
   g_last_recomp_func = name;
   RecompStackPushInterpreter(name);
 
-  const uint32_t result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, scheduler_form ? yield_mode : 0,
-                                           flag_addr, flag_value, resume_task, stop_pcs, stop_count, is_irq);
+  const int32_t run_yield_mode = scheduler_form ? yield_mode : 0;
+  uint32_t result = 1;
+  // An interrupt handler with a native entry is handed over before the run
+  // sets itself up (`handler_handoff`).
+  HandlerFirst first = HandlerFirst::kNotTaken;
+  RunStart start;
+  if (is_irq)
+    first = handler_handoff(cpu, pc24, exit_s, run_yield_mode, out_first, out_exit, resume_task, stop_pcs, &start,
+                            &result);
+  if (first == HandlerFirst::kHanded) result = run_core_handed(cpu, pc24, exit_s, run_yield_mode, start);
+  else if (first == HandlerFirst::kNotTaken)
+    result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, run_yield_mode, flag_addr, flag_value,
+                              resume_task, stop_pcs, stop_count, is_irq);
 
   g_bridge->interp_wlog_pc24 = 0;
   RecompStackPop();

@@ -46,12 +46,30 @@ RoutineResult NestedQuiescent(CpuState* cpu) {
   return 0;
 }
 
+// $00:9500 (M1X1): an interrupt handler, LDA #$24 : ADC #$00 : RTI.
+RoutineResult LoadsAndReturns(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9500, 10, 48, 40);
+  k.lda(imm(0x24));
+  k.adc(imm(0x00));
+  return k.rti();
+}
+KIT_ENTRY(LoadsAndReturns_M1X1, 0x9500, LoadsAndReturns)
+
+// $00:9600 (M1X1): JMP ($xxxx) to a loop at $8800 that never ends.
+RoutineResult JumpsToALoop(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9600, 5, 24, 18);
+  return k.jump_interp(0x9600, 0x008800);
+}
+KIT_ENTRY(JumpsToALoop_M1X1, 0x9600, JumpsToALoop)
+
 const DispatchEntry kTestTable[] = {
     {0x009000, {nullptr, nullptr, nullptr, LoadA_M1X1}, 2},  // two argument bytes follow its calls
     {0x009100, {nullptr, nullptr, nullptr, ReturnsThree}, 0},
     {0x009200, {nullptr, nullptr, nullptr, ReturnsFive}, 0},
     {0x009300, {nullptr, nullptr, nullptr, JumpsAway_M1X1}, 0},
     {0x009400, {nullptr, nullptr, nullptr, NestedQuiescent}, 0},
+    {0x009500, {nullptr, nullptr, nullptr, LoadsAndReturns_M1X1}, 0},
+    {0x009600, {nullptr, nullptr, nullptr, JumpsToALoop_M1X1}, 0},
 };
 
 class RunCoreTest : public RunTest {
@@ -94,6 +112,104 @@ TEST_F(RunCoreTest, HandOffAtTheFirstStepRunsNothingInTheInterpreterUntilTheDead
   EXPECT_EQ(g_bridge->interp_bridge_depth, 0);
   EXPECT_EQ(g_bridge->lle_sched_depth, 0);
   EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+// An interrupt run whose handler has a native entry hands over before it
+// sets itself up; the same run with an output for its first target takes
+// every step of its own. Both must leave the same machine and records:
+// a handler that returns natively (at its row and through the FastROM
+// mirror), one that hands the guest back to the interpreter (and one whose
+// loop there meets the step cap), one with no native entry, and one entered
+// with a carry byte that is neither 0 nor 1.
+TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
+  struct Case {
+    const char* name;
+    uint32_t handler;
+    uint8_t flag_c;  // the carry's byte as the record holds it
+  };
+  const Case cases[] = {
+      {"native, returns natively", 0x009500, 1},
+      {"native through the mirror", 0x809500, 0},
+      {"native, hands back to $8700", 0x009300, 1},
+      {"interpreted", 0x008300, 0},
+      {"native, carry byte 2", 0x009500, 2},
+      {"native, hands back to a loop until the cap", 0x009600, 0},
+  };
+  struct End {
+    uint32_t result, steps, bounces, first;
+    uint16_t a, s;
+    uint8_t p, pb, flag_c;
+    uint64_t master, edges, resumes;
+    int32_t stack_top, depth;
+    InterpEdge last_edge;
+  };
+  auto run = [&](const Case& c, bool own_steps) {
+    boot_with({{0x008300, "lda #$11 \n rti"}, {0x008700, "lda #$33 \n rti"}, {0x008800, "loop: bra loop"}});
+    setenv("VELKOR_INTERP_STEP_CAP", "1000", 1);
+    interp_bridge_run_reset();
+    s->S = 0x1F00;
+    g_ram[s->S--] = 0x12;  // PB
+    g_ram[s->S--] = 0x34;  // PC high
+    g_ram[s->S--] = 0x56;  // PC low
+    g_ram[s->S--] = 0x31;  // P: m x, C
+    s->flag_c = c.flag_c;
+    End e{};
+    e.first = 0xFFFFFFFF;
+    testing::internal::CaptureStderr();  // the step cap's report
+    e.result = own_steps ? interp_bridge_run_plain(s, c.handler, s->S, &e.first, nullptr, 1)
+                         : interp_bridge_run_interrupt(s, c.handler);
+    testing::internal::GetCapturedStderr();
+    e.steps = uint32_t(g_bridge->interp_bridge_steps);
+    e.bounces = uint32_t(g_bridge->interp_bridge_bounces);
+    e.a = s->A;
+    e.s = s->S;
+    e.p = s->P;
+    e.pb = s->PB;
+    e.flag_c = s->flag_c;
+    e.master = s->master_cycles;
+    e.edges = interp_bridge_edge_total();
+    e.resumes = interp_bridge_resume_total();
+    e.stack_top = g_recomp_stack_top;
+    e.depth = g_bridge->interp_bridge_depth;
+    EXPECT_TRUE(interp_bridge_edge_get(e.edges - 1, &e.last_edge));
+    return e;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const End handed = run(c, false);
+    const End own = run(c, true);
+    EXPECT_EQ(handed.result, own.result);
+    EXPECT_EQ(handed.steps, own.steps);
+    EXPECT_EQ(handed.bounces, own.bounces);
+    EXPECT_EQ(handed.a, own.a);
+    EXPECT_EQ(handed.s, own.s);
+    EXPECT_EQ(handed.p, own.p);
+    EXPECT_EQ(handed.pb, own.pb);
+    EXPECT_EQ(handed.flag_c, own.flag_c);
+    EXPECT_EQ(handed.master, own.master);
+    EXPECT_EQ(handed.edges, own.edges);
+    EXPECT_EQ(handed.resumes, own.resumes);
+    EXPECT_EQ(handed.stack_top, own.stack_top);
+    EXPECT_EQ(handed.depth, 0);
+    EXPECT_EQ(own.depth, 0);
+    EXPECT_EQ(handed.last_edge.from, own.last_edge.from);
+    EXPECT_EQ(handed.last_edge.to, own.last_edge.to);
+    EXPECT_EQ(handed.last_edge.kind, own.last_edge.kind);
+    EXPECT_EQ(handed.last_edge.count, own.last_edge.count);
+    if (c.handler != 0x009600) {
+      EXPECT_EQ(handed.s, 0x1F00);
+      EXPECT_EQ(handed.pb, 0x12);
+    }
+  }
+  // What each handler did, on the run that hands over at once.
+  EXPECT_EQ(run(cases[0], false).a & 0xFF, 0x25);
+  EXPECT_EQ(run(cases[4], false).a & 0xFF, 0x25);  // the carry taken as 1
+  EXPECT_EQ(run(cases[1], false).bounces, 1u);
+  EXPECT_EQ(run(cases[2], false).a & 0xFF, 0x33);
+  EXPECT_EQ(run(cases[3], false).a & 0xFF, 0x11);
+  const End capped = run(cases[5], false);
+  EXPECT_EQ(capped.result, 0u);
+  EXPECT_EQ(capped.steps, 999u);  // the hand-off was the first of the cap's steps
 }
 
 TEST_F(RunCoreTest, AnExcludedResumeAddressIsInterpretedAndItsFirstCallBounces) {
