@@ -51,6 +51,17 @@ RT_ALWAYS_INLINE inline void hold_apply_at(uint64_t clock, HoldAfter after) {
 // The bus flags that send a register store the full way.
 inline constexpr uint8_t kStoreSlow = kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr;
 
+// The kit's catch-up (kit_catch_up_machine) where it walks no beam: true
+// having done what it does - nothing without a machine, for a clock the
+// machine has reached, or the beam moved across the rest of the line the
+// machine's last walk noted (SnesQuietStretch) - false, changing nothing,
+// where it must walk.
+RT_ALWAYS_INLINE inline bool catch_up_in_line(uint64_t target) {
+  Snes* const machine = static_cast<Snes*>(g_recomp_bus.snes);
+  return !machine || !g_recomp_bus.sync_machine || target <= machine->master_clock ||
+         snes_sync_master_clock_in_line(machine, target);
+}
+
 // Out of line (recomp_hw.cpp). The full way, on the record with the clocks
 // handed over; returns the record's clock after it.
 template <int N>
@@ -85,7 +96,11 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
   const HoldAfter after = hold_after<N, U>(clock, offset, value);
   const uint64_t start = store_start(block_start, now);
   uint64_t at = start;
-  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) || g_velkor_last_hdmaen != 0), 0))
+  // While HDMA runs, most stores start inside the rest of the line the
+  // machine's last walk noted: the catch-up is answered here, as
+  // pay_pauses would answer it, and nothing else falls due.
+  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) ||
+                                         (g_velkor_last_hdmaen != 0 && !catch_up_in_line(start))), 0))
     at = pay_pauses(start);
   rec->master_cycles = at;
   store(offset, value);
