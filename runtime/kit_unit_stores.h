@@ -111,15 +111,23 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
 
 // Whether a store starting at `start` takes the common way: the record is
 // g_cpu, no log or diagnostic to feed, a system bank and no pause due
-// before it (no refresh line, no HDMA running). A PPU store right after a
-// general DMA's (which marks the hold followed) is rare enough to go the
-// other way; the DMA channels' and the CPU's change the hold here.
+// before it (no refresh line, no HDMA running; a store to the DMA channels
+// or the CPU's registers while HDMA runs takes it too where the kit's
+// catch-up to `start` walks no beam, and makes that catch-up here, as
+// pay_pauses would). A PPU store right after a general DMA's (which marks
+// the hold followed) is rare enough to go the other way; the DMA channels'
+// and the CPU's change the hold here.
 template <KitRegUnit U>
 RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
-  if constexpr (U == KitRegUnit::kPpu)
+  if constexpr (U == KitRegUnit::kPpu) {
     if (g_kit_dma_hold.clock == clock) return false;
-  return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
-         !refresh_line_due(start);
+    return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
+           !refresh_line_due(start);
+  } else {
+    if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
+      return false;
+    return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
+  }
 }
 // store_on_clock_any where the store takes the common way, else `any`
 // (which is store_on_clock_any out of line).
