@@ -51,6 +51,17 @@ RT_ALWAYS_INLINE inline void hold_apply_at(uint64_t clock, HoldAfter after) {
 // The bus flags that send a register store the full way.
 inline constexpr uint8_t kStoreSlow = kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr;
 
+// The kit's catch-up (kit_catch_up_machine) where it walks no beam: true
+// having done what it does - nothing without a machine, for a clock the
+// machine has reached, or the beam moved across the rest of the line the
+// machine's last walk noted (SnesQuietStretch) - false, changing nothing,
+// where it must walk.
+RT_ALWAYS_INLINE inline bool catch_up_in_line(uint64_t target) {
+  Snes* const machine = static_cast<Snes*>(g_recomp_bus.snes);
+  return !machine || !g_recomp_bus.sync_machine || target <= machine->master_clock ||
+         snes_sync_master_clock_in_line(machine, target);
+}
+
 // Out of line (recomp_hw.cpp). The full way, on the record with the clocks
 // handed over; returns the record's clock after it.
 template <int N>
@@ -85,7 +96,11 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
   const HoldAfter after = hold_after<N, U>(clock, offset, value);
   const uint64_t start = store_start(block_start, now);
   uint64_t at = start;
-  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) || g_velkor_last_hdmaen != 0), 0))
+  // While HDMA runs, most stores start inside the rest of the line the
+  // machine's last walk noted: the catch-up is answered here, as
+  // pay_pauses would answer it, and nothing else falls due.
+  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) ||
+                                         (g_velkor_last_hdmaen != 0 && !catch_up_in_line(start))), 0))
     at = pay_pauses(start);
   rec->master_cycles = at;
   store(offset, value);
@@ -96,15 +111,23 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
 
 // Whether a store starting at `start` takes the common way: the record is
 // g_cpu, no log or diagnostic to feed, a system bank and no pause due
-// before it (no refresh line, no HDMA running). A PPU store right after a
-// general DMA's (which marks the hold followed) is rare enough to go the
-// other way; the DMA channels' and the CPU's change the hold here.
+// before it (no refresh line, no HDMA running; a store to the DMA channels
+// or the CPU's registers while HDMA runs takes it too where the kit's
+// catch-up to `start` walks no beam, and makes that catch-up here, as
+// pay_pauses would). A PPU store right after a general DMA's (which marks
+// the hold followed) is rare enough to go the other way; the DMA channels'
+// and the CPU's change the hold here.
 template <KitRegUnit U>
 RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
-  if constexpr (U == KitRegUnit::kPpu)
+  if constexpr (U == KitRegUnit::kPpu) {
     if (g_kit_dma_hold.clock == clock) return false;
-  return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
-         !refresh_line_due(start);
+    return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
+           !refresh_line_due(start);
+  } else {
+    if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
+      return false;
+    return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
+  }
 }
 // store_on_clock_any where the store takes the common way, else `any`
 // (which is store_on_clock_any out of line).

@@ -452,11 +452,9 @@ const uint8_t* const g_kit_hdmaen = &g_velkor_last_hdmaen;
 // Most catch-ups fall inside the quiet rest of the machine's line that its
 // last walk noted: only the beam moves, here in line.
 void kit_catch_up_machine(CpuState* s) {
-  Snes* machine = static_cast<Snes*>(g_recomp_bus.snes);
   const uint64_t target = s->master_cycles;
-  if (!machine || !g_recomp_bus.sync_machine || target <= machine->master_clock) return;
-  if (snes_sync_master_clock_in_line(machine, target)) return;
-  g_recomp_bus.sync_machine(machine, target);
+  if (kit_unit_stores::catch_up_in_line(target)) return;
+  g_recomp_bus.sync_machine(g_recomp_bus.snes, target);
 }
 
 namespace runtime_kit {

@@ -407,7 +407,21 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kStore, 2, 0x00, 0x420B, 0x0000, 6, 0},    {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
       {kStore, 1, 0x00, 0x4311, 0x0D, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
       {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
-      {kStore, 2, 0x00, 0x2118, 0x2222, 1400, 8}, {kStore, 1, 0x00, 0x2100, 0x0E, 2800, 0},
+      {kStore, 2, 0x00, 0x2118, 0x2222, 1400, 8},
+      // HDMA running: stores inside the rest of the line the last walk noted
+      // and stores whose start lies past the line's HDMA point or its end.
+      {kStore, 1, 0x00, 0x4316, 0x00, 6, 0},      {kStore, 2, 0x00, 0x4302, 0x0300, 6, 0},
+      {kStore, 1, 0x00, 0x2115, 0x80, 6, 4},      {kStore, 2, 0x00, 0x4202, 0x0C0B, 6, 0},
+      {kStore, 1, 0x00, 0x4317, 0x00, 300, 0},    {kStore, 1, 0x00, 0x2115, 0x80, 300, 40},
+      {kStore, 2, 0x00, 0x4305, 0x0040, 300, 0},  {kStore, 1, 0x00, 0x4316, 0x00, 300, 0},
+      // A refresh line short of due at the store's start, due once the HDMA
+      // point on the way has taken its time: one of these gaps crosses it.
+      {kRefresh, 0, 0, 0, 1364 - 210, 0, 0},      {kStore, 1, 0x00, 0x4316, 0x00, 200, 0},
+      {kRefresh, 0, 0, 0, 1364 - 410, 0, 0},      {kStore, 1, 0x00, 0x2115, 0x80, 400, 0},
+      {kRefresh, 0, 0, 0, 1364 - 610, 0, 0},      {kStore, 2, 0x00, 0x4202, 0x0C0B, 600, 0},
+      {kRefresh, 0, 0, 0, 1364 - 810, 0, 0},      {kStore, 1, 0x00, 0x4316, 0x00, 800, 0},
+      {kRefresh, 0, 0, 0, 1364 - 1010, 0, 0},     {kStore, 1, 0x00, 0x4316, 0x00, 1000, 0},
+      {kStore, 1, 0x00, 0x2100, 0x0E, 2800, 0},
       {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kStore, 1, 0x7E, 0x2118, 0x44, 6, 0},
       {kStore, 2, 0xC0, 0x2118, 0x5566, 6, 0},    {kStore, 2, 0x00, 0x4207, 0x0060, 6, 0},
       {kStore, 1, 0x00, 0x4200, 0x11, 6, 0},      {kStore, 2, 0x00, 0x4202, 0x0C0B, 700, 0},
