@@ -147,14 +147,14 @@ inline MoveRun read_run(CpuState* s, uint8_t bank, uint16_t offset, bool up, uin
   return {const_cast<uint8_t*>(p), room(offset, up, page, page + 0x1000, mask), cpu_region_speed(bank, offset), true};
 }
 
-// How many bytes may move before a check between two of them (at
-// per_byte master clocks a byte) would find the next event due: at least
-// the one the move stands at.
-inline uint32_t event_room(const CpuState* s, uint32_t per_byte) {
+// How many of a run's bytes may move before a check between two of them
+// (at per_byte master clocks a byte) would find the next event due: at
+// least the one the move stands at, at most the run.
+inline uint32_t event_room(const CpuState* s, uint32_t per_byte, uint32_t run) {
   if (kit_next_event_due(s)) return 1;
   const uint64_t room = g_kit_next_event.end - s->master_cycles;  // > 0
-  const uint64_t n = (room - 1) / per_byte + 1;
-  return n < 0x10000 ? uint32_t(n) : 0x10000;
+  if (room > uint64_t(run) * per_byte) return run;
+  return (uint32_t(room) - 1) / per_byte + 1;  // room fits: a run is at most 64 KiB
 }
 
 // The master clocks of the instruction's three fetches at PB:site.
@@ -192,7 +192,7 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
         // The run goes in pieces from one event to the next; without HDMA
         // the event step between two pieces leaves the pages as they are.
         for (;;) {
-          const uint32_t n = std::min(run, event_room(s, per_byte));
+          const uint32_t n = event_room(s, per_byte, run);
           KIT_ACCESS_PLAIN(move_run(s, dst, y, src, x, n, step, mask, fetch));
           // Byte by byte where a store lands on a byte still to be read (a
           // move up into the bytes after its source repeats them).
