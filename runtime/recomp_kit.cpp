@@ -140,20 +140,21 @@ inline MoveRun work_ram_run(CpuState* s, uint8_t bank, uint16_t offset, bool up,
 inline MoveRun read_run(CpuState* s, uint8_t bank, uint16_t offset, bool up, uint16_t mask) {
   const MoveRun ram = work_ram_run(s, bank, offset, up, mask);
   if (ram.n) return ram;
-  const uint8_t* p = cpu_rom_page_byte(bank, offset);
+  const uint8_t* p = recomp_bus_detail::rom_page(bank, offset);
+  if (!p) p = cpu_rom_page_byte(bank, offset);  // not learnt yet, or not plain
   if (!p) return ram;
   const uint32_t page = offset & 0xF000u;
   return {const_cast<uint8_t*>(p), room(offset, up, page, page + 0x1000, mask), cpu_region_speed(bank, offset), true};
 }
 
-// How many bytes may move before a check between two of them (at
-// per_byte master clocks a byte) would find the next event due: at least
-// the one the move stands at.
-inline uint32_t event_room(const CpuState* s, uint32_t per_byte) {
+// How many of a run's bytes may move before a check between two of them
+// (at per_byte master clocks a byte) would find the next event due: at
+// least the one the move stands at, at most the run.
+inline uint32_t event_room(const CpuState* s, uint32_t per_byte, uint32_t run) {
   if (kit_next_event_due(s)) return 1;
   const uint64_t room = g_kit_next_event.end - s->master_cycles;  // > 0
-  const uint64_t n = (room - 1) / per_byte + 1;
-  return n < 0x10000 ? uint32_t(n) : 0x10000;
+  if (room > uint64_t(run) * per_byte) return run;
+  return (uint32_t(room) - 1) / per_byte + 1;  // room fits: a run is at most 64 KiB
 }
 
 // The master clocks of the instruction's three fetches at PB:site.
@@ -162,45 +163,85 @@ inline uint32_t fetch_clocks(const CpuState* s, uint16_t site) {
          cpu_region_speed(s->PB, uint16_t(site + 2));
 }
 
-}  // namespace
-
-bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t site) {
-  s->DB = dst;
-  const uint16_t mask = s->x ? 0x00FF : 0xFFFF;
-  const int step = up ? 1 : -1;
+// The move for one direction and index width.
+template <bool up, bool short_index>
+bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
+  constexpr uint16_t mask = short_index ? 0x00FF : 0xFFFF;
+  constexpr int step = up ? 1 : -1;
   uint32_t left = uint32_t(s->A) + 1;
   uint16_t x = uint16_t(s->X & mask), y = uint16_t(s->Y & mask);
   uint32_t fetch = fetch_clocks(s, site);
+  // A move that finds the next event unarmed (a watchdog check just before
+  // it, as a work-RAM stub's entry makes, starts the charge over) arms it
+  // as the event step after its first byte would: without HDMA that step
+  // only moves the charge on to its clock, charges a line already due, or
+  // finds the deadline, all of which the event armed here falls due for at
+  // the same byte.
+  if (!g_kit_next_event.end && !*g_kit_hdmaen) kit_next_event_arm();
   for (;;) {
-    uint32_t n = 0;
+    bool moved = false, stepped = false;
     if (!g_hot_path.bus_flags) {
       const MoveRun from = read_run(s, src, x, up, mask);
       const MoveRun to = work_ram_run(s, dst, y, up, mask);
       if (from.n && to.n) {
+        moved = true;
         const uint32_t per_byte = from.clocks + to.clocks + fetch + 12;
-        n = std::min({left, from.n, to.n, event_room(s, per_byte)});
-        KIT_ACCESS_PLAIN(move_run(s, dst, y, src, x, n, step, mask, fetch));
-        // Byte by byte where a store lands on a byte still to be read (a
-        // move up into the bytes after its source repeats them).
-        const uintptr_t from_at = reinterpret_cast<uintptr_t>(from.p), to_at = reinterpret_cast<uintptr_t>(to.p);
-        if (up && !(to_at > from_at && to_at < from_at + n)) {
-          std::memmove(to.p, from.p, n);
-        } else {
-          for (uint32_t i = 0; i < n; i++) to.p[step * int(i)] = from.p[step * int(i)];
+        uint32_t run = std::min({left, from.n, to.n});
+        uint8_t* from_p = from.p;
+        uint8_t* to_p = to.p;
+        // The run goes in pieces from one event to the next; without HDMA
+        // the event step between two pieces leaves the pages as they are.
+        for (;;) {
+          const uint32_t n = event_room(s, per_byte, run);
+          KIT_ACCESS_PLAIN(move_run(s, dst, y, src, x, n, step, mask, fetch));
+          // Byte by byte where a store lands on a byte still to be read (a
+          // move up into the bytes after its source repeats them).
+          const uintptr_t from_at = reinterpret_cast<uintptr_t>(from_p), to_at = reinterpret_cast<uintptr_t>(to_p);
+          if (up && !(to_at > from_at && to_at < from_at + n)) {
+            std::memmove(to_p, from_p, n);
+          } else {
+            for (uint32_t i = 0; i < n; i++) to_p[step * int(i)] = from_p[step * int(i)];
+          }
+          const uint32_t to_index = uint32_t(to_p - s->ram), first = up ? to_index : to_index - (n - 1);
+          if (n <= 1u << kWramPageShift) {  // one page or two
+            written_mark(&g_wram_written, first, kWramPageShift);
+            written_mark(&g_wram_written, first + n - 1, kWramPageShift);
+          } else {
+            written_mark_range(&g_wram_written, first, n, kWramPageShift);
+          }
+          s->master_cycles += uint64_t(per_byte) * n;
+          s->cycles += 7 * n;
+          s->open_bus = to_p[step * int(n - 1)];
+          if (from.rom) recomp_bus_detail::note(src, uint16_t(x + step * int(n - 1)));
+          KIT_ACCESS_SAME("block move", dst, y, kit_access_check::run_digest(s, dst, y, n, step, mask));
+          x = uint16_t((x + step * int(n)) & mask);
+          y = uint16_t((y + step * int(n)) & mask);
+          left -= n;
+          run -= n;
+          if (!run || *g_kit_hdmaen) break;
+          // The piece ended at the event: a header's quick step where it
+          // stands, else the full one.
+          if (const uint64_t after = kit_event_quick(s->master_cycles)) {
+            s->master_cycles = after;
+            from_p += step * int(n);
+            to_p += step * int(n);
+            continue;
+          }
+          stepped = true;
+          if (kit_event_step(s)) {
+            s->A = uint16_t(left - 1);
+            s->X = x;
+            s->Y = y;
+            return false;
+          }
+          if (g_hot_path.bus_flags) break;
+          stepped = false;
+          from_p += step * int(n);
+          to_p += step * int(n);
         }
-        const uint32_t to_index = uint32_t(to.p - s->ram);
-        written_mark_range(&g_wram_written, up ? to_index : to_index - (n - 1), n, kWramPageShift);
-        s->master_cycles += uint64_t(per_byte) * n;
-        s->cycles += 7 * n;
-        s->open_bus = to.p[step * int(n - 1)];
-        if (from.rom) recomp_bus_detail::note(src, uint16_t(x + step * int(n - 1)));
-        KIT_ACCESS_SAME("block move", dst, y, kit_access_check::run_digest(s, dst, y, n, step, mask));
-        x = uint16_t((x + step * int(n)) & mask);
-        y = uint16_t((y + step * int(n)) & mask);
-        left -= n;
       }
     }
-    if (!n) {
+    if (!moved) {
       const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
       cpu_write8_paced(s, dst, y, v);
       s->master_cycles += fetch + 12;
@@ -211,7 +252,7 @@ bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t sit
       fetch = fetch_clocks(s, site);  // the store may have set another ROM speed
     }
     if (!left) break;
-    if (kit_next_event_due(s) && kit_event_step(s)) {
+    if (!stepped && kit_next_event_due(s) && kit_event_step(s)) {
       s->A = uint16_t(left - 1);
       s->X = x;
       s->Y = y;
@@ -222,4 +263,12 @@ bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t sit
   s->X = x;
   s->Y = y;
   return true;
+}
+
+}  // namespace
+
+bool kit_block_move(CpuState* s, uint8_t dst, uint8_t src, bool up, uint16_t site) {
+  s->DB = dst;
+  if (up) return s->x ? block_move<true, true>(s, dst, src, site) : block_move<true, false>(s, dst, src, site);
+  return s->x ? block_move<false, true>(s, dst, src, site) : block_move<false, false>(s, dst, src, site);
 }

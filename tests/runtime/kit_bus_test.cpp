@@ -524,6 +524,11 @@ TEST_F(BusTest, EveryWorkRamStoreMarksWhatItChanged) {
          for (int parts = 0; parts < 100 && !kit_block_move(s, 0x7F, 0x00, true, 0x8000); parts++) {
          }
        }},
+      {"block move of a tile across a page", [](CpuState* s) {
+         s->x = 0, s->A = 0x001F, s->X = 0x1000, s->Y = 0x21F0;
+         for (int parts = 0; parts < 100 && !kit_block_move(s, 0x7E, 0x7E, true, 0x8000); parts++) {
+         }
+       }},
       {"block move down", [](CpuState* s) {
          s->x = 0, s->A = 0x02FF, s->X = 0x9000, s->Y = 0x1FFF;
          for (int parts = 0; parts < 100 && !kit_block_move(s, 0x00, 0x00, false, 0x8000); parts++) {
