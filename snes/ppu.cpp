@@ -19,8 +19,8 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
-#include "snes/ppu_vram_heard.h"
 #include "snes/ppu_m7.h"
+#include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/ws_shadow.h"
