@@ -732,15 +732,23 @@ struct GuestOps {
       s->open_bus = bank;
       KIT_ACCESS_SAME("pointer read", 0, o.o, bytes & 0xFFFFFF);
     }
-    const uint32_t i = o.seen.base + y;
+    // The bytes are addressed from one pointer at the unsigned index base +
+    // Y: a signed index is widened again at every read, and an unsigned
+    // index + 1 for the high byte wraps at 32 bits, a sum of its own.
+    const uint8_t* const p = s->ram + (o.seen.base + y);
     if (m8<M>()) {
       KIT_ACCESS_PLAIN(read8(s, bank, offset, bank));
       s->master_cycles += 8;
-      const uint8_t v = s->open_bus = s->ram[i];
+      const uint8_t v = s->open_bus = p[0];
       KIT_ACCESS_SAME("read8", bank, offset, v);
       return v;
     }
-    return cpu_read16_paced_wram(s, int32_t(i), bank, offset, bank);
+    KIT_ACCESS_PLAIN(read16(s, bank, offset, bank));
+    s->master_cycles += 16;
+    const uint16_t v = recomp_bus_detail::le16(p);
+    s->open_bus = p[1];  // the high byte, loaded where it lies (cpu_read16_paced_wram)
+    KIT_ACCESS_SAME("read16", bank, offset, v);
+    return v;
   }
   template <int X = 0, class O> KIT_OP uint16_t get_x(O o) {
     if constexpr (std::is_same_v<O, Imm>) return x8<X>() ? o.v & 0xFF : o.v;

@@ -680,8 +680,10 @@ bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
 // pointer's local, kit::KitLongPointerSeen): LDA [$10],Y; INY; EOR [$10],Y;
 // ADC $20; STA $20; INY; DEX; BEQ out; CPX $22; BNE back; and where X meets
 // $22 the word at $24 stored over the pointer's high byte and bank (LDA $24;
-// STA $11), then back. Its states (recomp_forms_test.cpp, RecompSeenLoop)
-// lay the pointer, the count and the rewrite.
+// STA $11), then back; out of the loop one more read through the pointer
+// (ORA [$10],Y), which takes the same local. Its states
+// (recomp_forms_test.cpp, RecompSeenLoop) lay the pointer, the count and
+// the rewrite.
 bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_SeenIndLongY_") + width_name(m16, true) + "_call";
@@ -696,7 +698,7 @@ bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   L.op("sta $20");
   L.op("iny");
   L.op("dex");
-  L.op("beq " + name + "_E");
+  L.op("beq " + name + "_X");
   L.line(name + "_C:");
   L.op("cpx $22");
   L.op("bne " + name);
@@ -704,7 +706,9 @@ bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   L.op("lda $24");
   L.op("sta $11");
   L.op("bra " + name);
-  const uint32_t end = at + 23;
+  L.line(name + "_X:");
+  L.op("ora [$10],y");
+  const uint32_t end = at + 25;
   L.line(".interpreter \"the form ends here\"");
   L.line(name + "_E:");
   L.op("stp");

@@ -1321,6 +1321,7 @@ struct Emitter {
   //
   // A [dp],Y read (LDA, ORA, AND, EOR, ADC, SBC, CMP) that a backward branch
   // or jump of the body goes back over, in a body run in the usual modes,
+  // and every other such read of the body through the same pointer,
   // reads through a local that holds the pointer as it was last read and
   // what its bank tells (kit::KitLongPointerSeen, indly(dp, kit_seen_dp_)):
   // while the pointer's bytes in memory and Y allow, the read skips the
@@ -1362,6 +1363,16 @@ struct Emitter {
           break;
         }
     }
+    // The body's other reads through such a pointer (the one after the loop
+    // that found what it searched for) take the same local: the loop has
+    // just learnt the pointer, so they skip the forming as its reads do.
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0 || f.interpreted.count(i) || seen_reads_.count(i)) continue;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      if (std::string(info.mode) != "[dp],Y" || !kReads.count(info.mnemonic) || copy_loops_.count(i)) continue;
+      if (seen_pointers_.count(uint8_t(operand_value(st)))) seen_reads_[i] = uint8_t(operand_value(st));
+    }
   }
   std::string seen_pointer_decls() const {
     std::string d;
@@ -1371,14 +1382,14 @@ struct Emitter {
            hex(dp, 2).substr(2) + ", read in a loop\n";
     return d;
   }
-  // The operand of a memory access: its form, and for a [dp],Y read in a
-  // loop the pointer's local.
+  // The operand of a memory access: its form, and for a [dp],Y read through
+  // a pointer a loop reads the pointer's local.
   std::string memory_operand(size_t i, const char* form, const std::string& value) const {
     const auto it = seen_reads_.find(i);
     if (it == seen_reads_.end()) return std::string(form) + "(" + value + ")";
     return std::string(form) + "(" + value + ", kit_seen_" + hex(it->second, 2).substr(2) + "_)";
   }
-  std::map<size_t, uint8_t> seen_reads_;  // [dp],Y reads in a loop: their pointer's dp
+  std::map<size_t, uint8_t> seen_reads_;  // [dp],Y reads through a pointer a loop reads: its dp
   std::set<uint8_t> seen_pointers_;       // the dps those reads name
 
   void copy_loop(const ListingStatement& st, const CopyLoop& c) {

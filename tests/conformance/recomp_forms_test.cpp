@@ -445,8 +445,9 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
 
 // The loop that reads through the long pointer at $10 again and again
 // (LDA [$10],Y; INY; EOR [$10],Y; ... DEX; BEQ out; CPX $22; BNE back; LDA
-// $24; STA $11; BRA back), whose reads skip the pointer's forming and class
-// test while its bytes and Y allow: in each class of memory, with Y walking
+// $24; STA $11; BRA back; out of it ORA [$10],Y), whose reads skip the
+// pointer's forming and class test while its bytes and Y allow (the read
+// after the loop through the loop's local too): in each class of memory, with Y walking
 // over the low-RAM mirror's end, a bank's end and the 16-bit wrap, the
 // event step at every header or falling due in the middle, and the loop
 // storing over the pointer's high byte and bank (from one class into

@@ -1728,9 +1728,10 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
 
 // A [dp],Y read that a backward branch or jump goes back over reads
 // through the pointer's local (kit::KitLongPointerSeen), declared once a
-// pointer before anything jumps; a read outside the loop, a store, a
-// (dp),Y read and a routine that runs in any modes (an interrupt) keep the
-// plain form.
+// pointer before anything jumps, and so does a read of the body outside
+// the loop through the same pointer; a read outside the loop through a
+// pointer no loop reads, a store, a (dp),Y read and a routine that runs in
+// any modes (an interrupt) keep the plain form.
 constexpr const char* kSeenLoop = R"(.family Seen "pointer loops"
 .org $00CC00
         .a16
@@ -1753,6 +1754,7 @@ Found:
         beq Test
 After:
         lda [$88],y
+        lda [$8C],y
         lda ($80),y
         rts
 .routine Seen_Irq m0x0 one interrupt
@@ -1775,12 +1777,14 @@ TEST_F(RecompilerTest, ALoopsLongPointerReadsGoThroughItsLocal) {
                                 "(indly(0x88, kit_seen_88_));  // cmp [$88],y",
                                 "k.sta<16, 16>(indly(0x88));",
                                 "(indly(0x84, kit_seen_84_));  // ora [$84],y",
-                                "k.lda<16, 16, 0x00>(indly(0x88));  // lda [$88],y",
+                                "k.lda<16, 16, 0x00>(indly(0x88, kit_seen_88_));  // lda [$88],y",
+                                "k.lda<16, 16, 0x00>(indly(0x8C));  // lda [$8C],y",
                                 "(indy(0x80));",
                                 "Seen_Irq",
                                 "(indly(0x88));  // lda [$88],y",
                             });
   EXPECT_EQ(g.source.find("kit_seen_80_"), std::string::npos) << g.source;
+  EXPECT_EQ(g.source.find("kit_seen_8C_"), std::string::npos) << g.source;
 }
 
 // A word copy loop that is its block's whole (LDA (s),Y or LDA [s],Y;
