@@ -1997,9 +1997,9 @@ inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
 // and nothing else: the run's own first step would hand over at once and
 // look at nothing else of the run (no diagnostics, no timer IRQ, the
 // handler's frame where the interrupt pushed it, no outputs or stops, an
-// entry the map marks). Not for a handler in the work-RAM banks: the test of its entry reads its
-// bytes through the bus (the RAM routine's guard), and where it refuses the
-// run's own step would read them again.
+// entry the map marks). Not for a handler in the work-RAM banks: the test
+// of its entry reads its bytes through the bus (the RAM routine's guard),
+// and where it refuses the run's own step would read them again.
 inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
                           const uint32_t* out_first_pc, const uint32_t* out_exit_pc, int resume_task,
                           const uint32_t* stop_pcs, const InterpTraceSwitches& tsw) {
@@ -2014,9 +2014,8 @@ inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exi
   return map && cpu_dispatch_map_marks(map, entry_pc24);
 }
 
-
-// What a run takes of the bridge's record as it starts, and whether its
-// first step has handed over already (where the interpreter goes on).
+// What a run takes of the bridge's record as it starts, and where a
+// handler's hand-off at its first step left the guest to the interpreter.
 struct RunStart {
   uint64_t write_epoch;
   uint64_t progress_epoch;
