@@ -1997,9 +1997,9 @@ inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
 // and nothing else: the run's own first step would hand over at once and
 // look at nothing else of the run (no diagnostics, no timer IRQ, the
 // handler's frame where the interrupt pushed it, no outputs or stops, an
-// entry the map marks). Not for a handler in the work-RAM banks: the test of its entry reads its
-// bytes through the bus (the RAM routine's guard), and where it refuses the
-// run's own step would read them again.
+// entry the map marks). Not for a handler in the work-RAM banks: the test
+// of its entry reads its bytes through the bus (the RAM routine's guard),
+// and where it refuses the run's own step would read them again.
 inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
                           const uint32_t* out_first_pc, const uint32_t* out_exit_pc, int resume_task,
                           const uint32_t* stop_pcs, const InterpTraceSwitches& tsw) {
@@ -2014,9 +2014,8 @@ inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exi
   return map && cpu_dispatch_map_marks(map, entry_pc24);
 }
 
-
-// What a run takes of the bridge's record as it starts, and whether its
-// first step has handed over already (where the interpreter goes on).
+// What a run takes of the bridge's record as it starts, and where a
+// handler's hand-off at its first step left the guest to the interpreter.
 struct RunStart {
   uint64_t write_epoch;
   uint64_t progress_epoch;
@@ -2029,13 +2028,14 @@ RunStart run_start() {
                   (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0, {}};
 }
 
-// The run itself, its record set up here: from its start, or (kHanded)
-// where the hand-off of its first step left the guest, with what the run
-// took of the bridge's record before it (`start`).
-template <bool kHanded>
-inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
-                         uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr, uint8_t yield_flag_value,
-                         int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq, const RunStart* start) {
+// The run itself, its record set up here: from its start, or (`handed`
+// given) where the hand-off of its first step left the guest, with what
+// the run took of the bridge's record before it.
+__attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
+                                            uint32_t* out_first_pc, uint32_t* out_exit_pc, int32_t yield_mode,
+                                            uint16_t yield_flag_addr, uint8_t yield_flag_value, int resume_task,
+                                            const uint32_t* stop_pcs, int stop_count, int is_irq,
+                                            const RunStart* handed) {
   const InterpTraceSwitches& tsw = interp_trace_switches();
   InterpRun run;
   run.cpu = cpu;
@@ -2059,8 +2059,8 @@ inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, ui
   run.have_prev = false;
   run.prev_fallthrough = 0;
   run.last_handoff_pc = kNoAddress;
-  run.seen_write_epoch = kHanded ? start->write_epoch : g_bridge->interp_bridge_write_epoch;
-  run.seen_progress_epoch = kHanded ? start->progress_epoch : g_bridge->interp_dynamic_progress_epoch;
+  run.seen_write_epoch = handed ? handed->write_epoch : g_bridge->interp_bridge_write_epoch;
+  run.seen_progress_epoch = handed ? handed->progress_epoch : g_bridge->interp_dynamic_progress_epoch;
   run.poll_counter = 0;
   run.path_count = 0;
   run.dma_hold = 0;
@@ -2088,7 +2088,7 @@ inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, ui
   InterpTracePair trace_ring[kInterpTraceRing];
   run.trace = tsw.trace ? trace_ring : nullptr;
   const RunDiag diag = run_diag(run, tsw);
-  if (!kHanded) interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (!handed) interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
   const int64_t cap = interp_bridge_step_cap();
   run.cap = cap;
   run.apu_flush_at = bridge_apu_flush_threshold();
@@ -2103,12 +2103,12 @@ inline uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, ui
   // The per-step rings: with a diagnostic, their own switch, or a write log
   // whose report prints them.
   run.rings = diag.any || tsw.recent ||
-              (kHanded ? start->wlog_rings : (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0);
+              (handed ? handed->wlog_rings : (g_hot_path.bus_flags & (kBusWlogScope | kBusWlogAddr)) != 0);
 
   // The handler handed the guest back: the first step is done.
-  if (kHanded) {
-    jump_to(run.st, start->first.pc);
-    if (start->first.in_place) run.last_handoff_pc = entry_pc24;
+  if (__builtin_expect(handed != nullptr, 0)) {
+    jump_to(run.st, handed->first.pc);
+    if (handed->first.in_place) run.last_handoff_pc = entry_pc24;
     if (++run.step >= cap) return end_step_cap(run);
     const uint64_t ended = open_after_step(run, diag);
     if (ended != kIdleGoOn) return uint32_t(ended);
@@ -2161,19 +2161,14 @@ __attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t e
   return HandlerFirst::kHanded;
 }
 
-__attribute__((noinline)) uint32_t run_core_handed(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s,
-                                                   int32_t yield_mode, const RunStart& start) {
-  return run_core<true>(cpu, entry_pc24, exit_s, nullptr, nullptr, yield_mode, 0, 0, 0, nullptr, 0, 1, &start);
-}
-
 }  // namespace
 
 uint32_t _interp_run_core(CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, uint32_t* out_first_pc,
                           uint32_t* out_exit_pc, int32_t yield_mode, uint16_t yield_flag_addr,
                           uint8_t yield_flag_value, int resume_task, const uint32_t* stop_pcs, int stop_count,
                           int is_irq) {
-  return run_core<false>(cpu, entry_pc24 & 0xFFFFFF, exit_s, out_first_pc, out_exit_pc, yield_mode, yield_flag_addr,
-                         yield_flag_value, resume_task, stop_pcs, stop_count, is_irq, nullptr);
+  return run_core(cpu, entry_pc24 & 0xFFFFFF, exit_s, out_first_pc, out_exit_pc, yield_mode, yield_flag_addr,
+                  yield_flag_value, resume_task, stop_pcs, stop_count, is_irq, nullptr);
 }
 
 // Everything a window left behind, brought level with the master clock as
@@ -2285,10 +2280,9 @@ uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bo
   if (is_irq)
     first = handler_handoff(cpu, pc24, exit_s, run_yield_mode, out_first, out_exit, resume_task, stop_pcs, &start,
                             &result);
-  if (first == HandlerFirst::kHanded) result = run_core_handed(cpu, pc24, exit_s, run_yield_mode, start);
-  else if (first == HandlerFirst::kNotTaken)
-    result = _interp_run_core(cpu, pc24, exit_s, out_first, out_exit, run_yield_mode, flag_addr, flag_value,
-                              resume_task, stop_pcs, stop_count, is_irq);
+  if (first != HandlerFirst::kEnded)
+    result = run_core(cpu, pc24, exit_s, out_first, out_exit, run_yield_mode, flag_addr, flag_value, resume_task,
+                      stop_pcs, stop_count, is_irq, first == HandlerFirst::kHanded ? &start : nullptr);
 
   g_bridge->interp_wlog_pc24 = 0;
   RecompStackPop();
