@@ -1417,6 +1417,44 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   return r;
 }
 
+// The in-line entry wrapper of a call row (name_Native): kit_enter's entry
+// with every way out of line it may take known before anything changes -
+// a record other than the machine's, the frame pushed the slow way, a
+// tail-call context armed, no return address of a JSR or a JSL in low work
+// RAM's slots (the prologue reads it another way, or has none), a deadline
+// the entry's poll may find reached (or its diagnostics on) - and taken by
+// `apart`, the same entry compiled apart (kit_enter), as the entry's last
+// step. The body runs on `g_cpu` as a constant, its first header charging
+// without the test where the entry found no event due at its clock (a
+// deadline reached, or its diagnostics, make the event due, so the poll is
+// only made then). P is packed as the routine leaves where no frame lies
+// below, as kit_enter packs it.
+RT_ALWAYS_INLINE inline bool kit_deadline_may_be_reached(const CpuState* s) {
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  return g_hot_path.deadline_diag || (deadline && s->master_cycles >= deadline);
+}
+template <class Body>
+RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* name, uint16_t entry, Body body,
+                                                       RecompFunc apart) {
+  const uint8_t kind = g_cpu.host_return_valid;
+  const uint16_t entry_s = g_cpu.S;
+  const bool due = kit_next_event_due(&g_cpu);
+  if (__builtin_expect(s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() ||
+                           g_bridge->tailcall_context_valid || uint8_t(kind - 2) > 1 ||
+                           uint32_t(entry_s) + kind >= 0x2000 || (due && kit_deadline_may_be_reached(&g_cpu)),
+                       0))
+    return apart(s);
+  recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, kind));
+  cpu_dbg_funcname(name);
+  // Byte by byte, as Routine::enter reads them (the call has just pushed them).
+  const uint8_t* slot = g_cpu.ram + entry_s;
+  const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : g_cpu.PB;
+  const uint32_t expect = bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
+  const RoutineResult r = kit_run_body(body, &g_cpu, KitEntry{expect, entry_s, kind, false, !due}, entry);
+  kit_pack_p_outermost(&g_cpu);
+  return r;
+}
+
 // The checking build (KIT_CHECK_WIDTHS): a call into a row's body made at
 // widths the row lacks, where the listing said it has them: message and abort.
 [[noreturn]] void kit_native_call_mismatch(const CpuState* s, uint32_t callee24);
@@ -1835,12 +1873,28 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)
 #define KIT_DEF_CALLED_NMI(name, addr, body)
+// A call row's entry wrapper goes in line where nothing sends it apart
+// (kit_enter_native); the others enter as they are.
+#define KIT_DEF_NATIVE_CALL(name, addr, body)                                                          \
+  [[gnu::noinline]] RoutineResult name##_NativeApart(CpuState* s) {                                    \
+    return KIT_ENTER_CALL(s, #name, uint16_t(addr), body);                                             \
+  }                                                                                                    \
+  RoutineResult name##_Native(CpuState* s) {                                                           \
+    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))           \
+      return kit_call_through_table(s, addr);                                                          \
+    return kit_enter_native(s, #name, uint16_t(addr), kit_body_of(body), &name##_NativeApart);         \
+  }
+#define KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, kind)                                             \
+  RoutineResult name##_Native(CpuState* s) {                                                           \
+    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))           \
+      return kit_call_through_table(s, addr);                                                          \
+    return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                           \
+  }
+#define KIT_DEF_NATIVE_POLL(name, addr, body) KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, POLL)
+#define KIT_DEF_NATIVE_INTERRUPT(name, addr, body) KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, INTERRUPT)
+#define KIT_DEF_NATIVE_NMI(name, addr, body) KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, NMI)
 #define KIT_DEF_ONE_(name, addr, body, kind)                                                            \
-  RoutineResult name##_Native(CpuState* s) {                                                            \
-    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))                    \
-      return kit_call_through_table(s, addr);                                                           \
-    return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                            \
-  }                                                                                                     \
+  KIT_DEF_NATIVE_##kind(name, addr, body)                                                               \
   KIT_DEF_CALLED_##kind(name, addr, body)                                                               \
   RoutineResult name(CpuState* s) { return kit_dispatch(s, #name, addr, k##name, KIT_DISPATCH_NMI_##kind); }
 #define KIT_DEF_COPIES_ONE(name, addr, body, kind) KIT_DEF_ONE_(name, addr, body, kind)

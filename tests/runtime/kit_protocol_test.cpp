@@ -306,6 +306,7 @@ RoutineResult CalledLoop(CpuState* st, KitEntry e, uint16_t at) {
   return k.rts(0x9603);
 }
 KIT_DEF_CALLED_CALL(CalledLoop, 0x9600, CalledLoop)
+KIT_DEF_NATIVE_CALL(CalledLoop, 0x9600, CalledLoop)
 RoutineResult CalledLoop_M1X1(CpuState* st) { return kit_enter(st, "CalledLoop", 0x9600, kit_body_of(CalledLoop)); }
 inline constexpr RoutineVariants kCalledLoop =
     kit_variants(0x009600, kAnyMX, CalledLoop_M1X1, nullptr, "CalledLoop", CalledLoop_Called);
@@ -759,6 +760,12 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     g_bridge->interp_bounce_owner_depth = 1;
     g_bridge->interp_bounce_recomp_base = 0;
     if (deadline >= 0) interp_bridge_set_master_deadline(uint64_t(5000 + deadline));
+    // The next event armed as the caller's last header leaves it (else the
+    // entry finds it due and always goes apart).
+    g_hot_path.deadline_diag = 0;
+    g_refresh_charged_upto = 5000;
+    g_hot_path.refresh_phase = 1000;
+    kit_next_event_arm();
     if (c == kPastTheCap)
       for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
     else if (c != kNoFrameBelow)
@@ -788,7 +795,9 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
   for (const Case c : {kPlain, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual}) {
     const Run whole = run(CalledLoop_CalledApart, c, -1);
     ASSERT_EQ(whole.x, 0);
-    ASSERT_FALSE(whole.steps.empty());  // the loop runs across a refresh line
+    // The loop runs across a refresh line (the machine's clock, which a
+    // record of its own leaves standing, does not).
+    ASSERT_TRUE(c == kOwnRecord || !whole.steps.empty());
     const int64_t span = int64_t(whole.master - 5000);
     for (int64_t deadline = -1; deadline <= span + 1; deadline++) {
       const Run apart = run(CalledLoop_CalledApart, c, deadline);
@@ -811,6 +820,110 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
   }
   EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
   EXPECT_GT(yields_inside, 0);    // and some at a later header
+  kit_doubles::watchdog_hook = nullptr;
+}
+
+// The entry wrapper's in-line way and its way apart agree wherever the
+// wrapper is entered: a JSR's return address at the top of low work RAM, a
+// refresh line already due at the entry (the first header takes it), no
+// frame below (P packed as the routine leaves), a record other than the
+// machine's, the frame past the push cap, a tail-call context armed; each
+// with a deadline at every clock of the loop's run (and none).
+TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
+  enum Case { kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered };
+  struct Run {
+    RoutineResult result;
+    uint32_t unwind_pc;
+    uint64_t master, cycles;
+    uint16_t x, sp;
+    uint8_t p;
+    int top;
+    std::string last;
+    std::vector<FellSeen> seen;
+    std::vector<uint64_t> steps;
+  };
+  std::vector<uint64_t> steps;
+  CpuState own{};
+  auto run = [&](RecompFunc f, Case c, int64_t deadline) {
+    reset_all();
+    EXPECT_TRUE(cpu_bus_plain());
+    g_fell_seen.clear();
+    steps.clear();
+    kit_doubles::watchdog_hook = [&] { steps.push_back(g_cpu.master_cycles); };
+    s->e = 0;
+    s->X = 30;
+    s->P = 0x30;
+    cpu_p_to_mirrors(s);
+    s->flag_c = 1;  // P as it stands is not the flags' (a pack shows)
+    s->master_cycles = 5000;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->interp_bounce_recomp_base = 0;
+    if (deadline >= 0) interp_bridge_set_master_deadline(uint64_t(5000 + deadline));
+    // The next event armed as the caller's last header leaves it (the
+    // deadline's diagnostics off).
+    g_hot_path.deadline_diag = 0;
+    g_refresh_charged_upto = c == kLineDue ? 4000 : 5000;  // due at 4364, or 364 clocks in
+    g_hot_path.refresh_phase = 1000;
+    kit_next_event_arm();
+    if (c == kPastTheCap)
+      for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
+    else if (c != kNoFrameBelow)
+      RecompStackPush("caller");
+    // The caller's JSR at $00:F000 pushed $F002.
+    const uint16_t top = c == kTopOfLowRam ? 0x1FFF : 0x01FF;
+    g_ram[top] = 0xF0;
+    g_ram[uint16_t(top - 1)] = 0x02;
+    s->S = uint16_t(top - 2);
+    s->host_return_valid = 2;
+    if (c == kTailEntered) cpu_tailcall_inherit_return_context(s->S, 2);
+    own = *s;
+    CpuState* rec = c == kOwnRecord ? &own : s;
+    Run r;
+    r.result = f(rec);
+    r.unwind_pc = g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0;
+    r.master = rec->master_cycles;
+    r.cycles = rec->cycles;
+    r.x = rec->X;
+    r.sp = rec->S;
+    r.p = rec->P;
+    r.top = g_recomp_stack_top;
+    r.last = g_last_recomp_func;
+    r.seen = g_fell_seen;
+    r.steps = steps;
+    return r;
+  };
+  int yields_at_entry = 0, yields_inside = 0, packed = 0;
+  for (const Case c : {kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered}) {
+    const Run whole = run(CalledLoop_NativeApart, c, -1);
+    ASSERT_EQ(whole.x, 0);
+    // The loop runs across a refresh line (the machine's clock, which a
+    // record of its own leaves standing, does not).
+    ASSERT_TRUE(c == kOwnRecord || !whole.steps.empty());
+    const int64_t span = int64_t(whole.master - 5000);
+    for (int64_t deadline = -1; deadline <= span + 1; deadline++) {
+      const Run apart = run(CalledLoop_NativeApart, c, deadline);
+      const Run in_line = run(CalledLoop_Native, c, deadline);
+      const std::string where = "case " + std::to_string(int(c)) + " deadline +" + std::to_string(deadline);
+      ASSERT_EQ(in_line.result, apart.result) << where;
+      ASSERT_EQ(in_line.unwind_pc, apart.unwind_pc) << where;
+      ASSERT_EQ(in_line.master, apart.master) << where;
+      ASSERT_EQ(in_line.cycles, apart.cycles) << where;
+      ASSERT_EQ(in_line.x, apart.x) << where;
+      ASSERT_EQ(in_line.sp, apart.sp) << where;
+      ASSERT_EQ(in_line.p, apart.p) << where;
+      ASSERT_EQ(in_line.top, apart.top) << where;
+      ASSERT_EQ(in_line.last, apart.last) << where;
+      ASSERT_EQ(in_line.seen, apart.seen) << where;
+      ASSERT_EQ(in_line.steps, apart.steps) << where;
+      yields_at_entry += apart.unwind_pc == 0x9600 && apart.seen.empty();
+      yields_inside += apart.unwind_pc != 0 && !apart.seen.empty();
+      packed += apart.p != 0x30;
+    }
+  }
+  EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
+  EXPECT_GT(yields_inside, 0);    // and some at a later header
+  EXPECT_GT(packed, 0);           // and some runs leave with P packed
   kit_doubles::watchdog_hook = nullptr;
 }
 
