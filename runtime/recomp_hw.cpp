@@ -640,8 +640,7 @@ template <int N, KitRegUnit U = KitRegUnit::kNone>
 RT_ALWAYS_INLINE inline auto unit_store(uint16_t offset) {
   const KitRegisterUnits& u = g_kit_register_units;
   if constexpr (U != KitRegUnit::kNone) {
-    if constexpr (N == 1) return U == KitRegUnit::kPpu ? u.ppu : U == KitRegUnit::kCpu ? u.cpu : u.dma;
-    else return U == KitRegUnit::kPpu ? u.ppu_word : U == KitRegUnit::kCpu ? u.cpu_word : u.dma_word;
+    return kit_per_unit<N, U>(u);
   } else {
     const KitRegUnit unit = kit_register_unit(offset, N);
     if constexpr (N == 1)

@@ -172,6 +172,13 @@ constexpr KitRegUnit kit_register_unit(uint16_t offset, int bytes) {
   if (uint16_t(offset - 0x4300) < 0x80 - last) return KitRegUnit::kDma;
   return KitRegUnit::kNone;
 }
+// The entry for unit U (not kNone) and width N of a table of one entry per
+// unit and width (KitRegisterUnits, KitUnitClockStores, KitUnitClockReads).
+template <int N, KitRegUnit U, class Table> RT_ALWAYS_INLINE inline auto kit_per_unit(const Table& t) {
+  static_assert(U != KitRegUnit::kNone, "a unit's entry");
+  if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
+  else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
+}
 // The paced store of native code at an offset known to lie in unit U
 // (kit_register_unit): what cpu_write8_paced_full and cpu_write16_paced_full
 // do there, without finding the unit; in a bank with bit 6 set, or with a
@@ -208,10 +215,7 @@ inline constexpr KitUnitClockStores kKitOwnClockStores{
     kit_own_clock_store<2, KitRegUnit::kCpu>, kit_own_clock_store<2, KitRegUnit::kDma>};
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores);
 template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockStore kit_unit_clock_store() {
-  static_assert(U != KitRegUnit::kNone, "a unit's store");
-  const KitUnitClockStores& t = g_kit_unit_clock_stores;
-  if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
-  else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
+  return kit_per_unit<N, U>(g_kit_unit_clock_stores);
 }
 // The read twin of these stores: a read of N bytes at a known offset of
 // unit U in a system bank, handed the clocks and `bus`, the byte the data
@@ -233,10 +237,7 @@ inline constexpr KitUnitClockReads kKitOwnClockReads{
     kit_own_clock_read<2, KitRegUnit::kCpu>, kit_own_clock_read<2, KitRegUnit::kDma>};
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads);
 template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockRead kit_unit_clock_read() {
-  static_assert(U != KitRegUnit::kNone, "a unit's read");
-  const KitUnitClockReads& t = g_kit_unit_clock_reads;
-  if constexpr (N == 1) return U == KitRegUnit::kPpu ? t.ppu : U == KitRegUnit::kCpu ? t.cpu : t.dma;
-  else return U == KitRegUnit::kPpu ? t.ppu_word : U == KitRegUnit::kCpu ? t.cpu_word : t.dma_word;
+  return kit_per_unit<N, U>(g_kit_unit_clock_reads);
 }
 uint8_t cpu_read8_paced_full(CpuState* state, uint8_t bank, uint16_t offset);
 uint16_t cpu_read16_paced_full(CpuState* state, uint8_t bank, uint16_t offset);

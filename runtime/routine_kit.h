@@ -1875,19 +1875,21 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
 #define KIT_DEF_CALLED_NMI(name, addr, body)
 // A call row's entry wrapper goes in line where nothing sends it apart
 // (kit_enter_native); the others enter as they are.
+// A withdrawn row (its bytes differ on this cartridge) is called through the table.
+#define KIT_NATIVE_WITHDRAWN_(s, addr)                                                                 \
+  if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))             \
+  return kit_call_through_table(s, addr)
 #define KIT_DEF_NATIVE_CALL(name, addr, body)                                                          \
   [[gnu::noinline]] RoutineResult name##_NativeApart(CpuState* s) {                                    \
     return KIT_ENTER_CALL(s, #name, uint16_t(addr), body);                                             \
   }                                                                                                    \
   RoutineResult name##_Native(CpuState* s) {                                                           \
-    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))           \
-      return kit_call_through_table(s, addr);                                                          \
+    KIT_NATIVE_WITHDRAWN_(s, addr);                                                                    \
     return kit_enter_native(s, #name, uint16_t(addr), kit_body_of(body), &name##_NativeApart);         \
   }
 #define KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, kind)                                             \
   RoutineResult name##_Native(CpuState* s) {                                                           \
-    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0, 0) && kit_row_withdrawn(addr))           \
-      return kit_call_through_table(s, addr);                                                          \
+    KIT_NATIVE_WITHDRAWN_(s, addr);                                                                    \
     return KIT_ENTER_##kind(s, #name, uint16_t(addr), body);                                           \
   }
 #define KIT_DEF_NATIVE_POLL(name, addr, body) KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, POLL)
