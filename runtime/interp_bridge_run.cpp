@@ -122,6 +122,16 @@ struct RunState {
   // Polling loops' passes taken at once (`poll_loop_take`).
   uint64_t poll_passes_taken = 0;
   IdleLoops idle = {};
+  // The handler an interrupt run last handed over to: its address and its
+  // row's entries as the table's own lookup finds them there (not through
+  // the FastROM mirror), kept while the selection stands
+  // (g_hot_path.dispatch_generation). `valid` 0: none kept.
+  struct KeptHandler {
+    uint8_t valid;
+    uint32_t pc24;
+    uint32_t generation;
+    RecompFunc entry[4];
+  } kept_handler = {};
 };
 
 constinit RunState s_run;
@@ -178,6 +188,7 @@ void interp_bridge_run_reset() {
   s_run.reports = Reports{0, kNoAddress, 0, 0, 0, 0, 0};
   s_run.poll_passes_taken = 0;
   s_run.idle = IdleLoops{};
+  s_run.kept_handler = {};
   interp_spin_reset();
 }
 
@@ -456,9 +467,11 @@ struct HandoffNext {
 // The hand-off proper, the registers in cpu and the hand-off allowed at pc
 // (`handoff_allowed`): the native code's run, then the run's end (kEnded,
 // *result set) or where the interpreter goes on (kStepDone, *next). `st`,
-// when given, takes the registers as native code left them.
+// when given, takes the registers as native code left them. `kept`, when
+// given, is the entry the table's lookup finds at pc for the live m/x
+// (`kept_handler_entry`): it is entered as that lookup would enter it.
 SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_mode, Interp816State* st,
-                         uint32_t* result, HandoffNext* next_at) {
+                         uint32_t* result, HandoffNext* next_at, RecompFunc kept = nullptr) {
   if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
   g_bridge->lle_next_unwind_is_deadline = 0;
   g_bridge->dispatch_handoff_missed = 0;
@@ -474,7 +487,15 @@ SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_
   g_bridge->interp_bridge_bounces++;
   const uint16_t s_before = cpu->S;
 
-  const RoutineResult r = cpu_dispatch_pc_from(cpu, pc, cpu->S, pc);
+  RoutineResult r;
+  if (kept) {
+    cpu->PB = uint8_t(pc >> 16);
+    cpu->host_return_valid = 0;
+    g_hot_path.dispatch_kept_hits++;
+    r = kept(cpu);
+  } else {
+    r = cpu_dispatch_pc_from(cpu, pc, cpu->S, pc);
+  }
 
   if (interp_trace_switches().handoff_diag) {
     const uint32_t shown = g_bridge->dispatch_handoff_missed ? g_bridge->dispatch_handoff_miss_pc24
@@ -2135,6 +2156,47 @@ __attribute__((noinline)) uint32_t run_core(CpuState* cpu, uint32_t entry_pc24, 
   }
 }
 
+// The entry the table's own lookup finds at pc24 for the live m/x (a
+// direct row; pc24 outside the work-RAM banks, whose guard has a say),
+// from the row kept for the last handler while the selection stands; null
+// where that row has none (or there is no row), and the full lookup
+// decides (the FastROM mirror).
+inline RecompFunc kept_handler_entry(const CpuState* cpu, uint32_t pc24) {
+  RunState::KeptHandler& k = s_run.kept_handler;
+  if (__builtin_expect(!k.valid || k.pc24 != pc24 || k.generation != g_hot_path.dispatch_generation, 0)) {
+    const DispatchEntry* row = cpu_dispatch_plain_row(pc24);
+    k.valid = 1;
+    k.pc24 = pc24;
+    k.generation = g_hot_path.dispatch_generation;
+    for (int w = 0; w < 4; w++) k.entry[w] = row ? row->variant[w] : nullptr;
+  }
+  return k.entry[(cpu->m & 1) << 1 | (cpu->x & 1)];
+}
+
+// The registers as an interrupt run's state hands them to native code at
+// the handler (the round trip through Interp816State: flags as 0 or 1, P
+// made from them, PB the handler's bank).
+inline void handler_registers(CpuState* cpu, uint8_t bank) {
+  Interp816State regs;
+  regs.a = cpu->A;
+  regs.x = cpu->X;
+  regs.y = cpu->Y;
+  regs.sp = cpu->S;
+  regs.dp = cpu->D;
+  regs.db = cpu->DB;
+  regs.pb = bank;
+  regs.c = cpu->flag_c != 0;
+  regs.z = cpu->flag_z != 0;
+  regs.v = cpu->flag_v != 0;
+  regs.n = cpu->flag_n != 0;
+  regs.i = cpu->flag_i != 0;
+  regs.d = cpu->flag_d != 0;
+  regs.xf = cpu->x != 0;
+  regs.mf = cpu->m != 0;
+  regs.e = cpu->e != 0;
+  sync_interp_to_cpu(&regs, cpu);
+}
+
 // How a native handler's hand-off at an interrupt run's first step went.
 enum class HandlerFirst : uint8_t { kNotTaken, kEnded, kHanded };
 
@@ -2149,14 +2211,19 @@ __attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t e
                      interp_trace_switches()))
     return HandlerFirst::kNotTaken;
   *start = run_start();
-  // The registers as the run's state hands them to native code.
-  Interp816State regs;
-  sync_cpu_to_interp(cpu, &regs);
-  regs.pb = uint8_t(entry_pc24 >> 16);
-  sync_interp_to_cpu(&regs, cpu);
-  if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) return HandlerFirst::kNotTaken;
+  handler_registers(cpu, uint8_t(entry_pc24 >> 16));
+  // With the kept row's entry the lookups of `handoff_allowed` and of the
+  // hand-off are answered; the rest of the test is made as there.
+  const RecompFunc kept = kept_handler_entry(cpu, entry_pc24);
+  if (kept) {
+    if (lle_bounce_target_excluded(entry_pc24) ||
+        (!interp_bridge_deadline_may_stop(entry_pc24) && cpu_dispatch_handoff_refused(entry_pc24)))
+      return HandlerFirst::kNotTaken;
+  } else if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) {
+    return HandlerFirst::kNotTaken;
+  }
   interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
-  if (handoff_call(cpu, entry_pc24, true, 0, nullptr, result, &start->first) == SpinVerdict::kEnded)
+  if (handoff_call(cpu, entry_pc24, true, 0, nullptr, result, &start->first, kept) == SpinVerdict::kEnded)
     return HandlerFirst::kEnded;
   return HandlerFirst::kHanded;
 }

@@ -62,6 +62,18 @@ RoutineResult JumpsToALoop(Routine& k, uint16_t at) {
 }
 KIT_ENTRY(JumpsToALoop_M1X1, 0x9600, JumpsToALoop)
 
+// $00:9500 (M1X1) in another program: LDA #$5A : RTI.
+RoutineResult LoadsOtherAndReturns(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9500, 6, 32, 24);
+  k.lda(imm(0x5A));
+  return k.rti();
+}
+KIT_ENTRY(LoadsOtherAndReturns_M1X1, 0x9500, LoadsOtherAndReturns)
+
+const DispatchEntry kOtherTable[] = {
+    {0x009500, {nullptr, nullptr, nullptr, LoadsOtherAndReturns_M1X1}, 0},
+};
+
 const DispatchEntry kTestTable[] = {
     {0x009000, {nullptr, nullptr, nullptr, LoadA_M1X1}, 2},  // two argument bytes follow its calls
     {0x009100, {nullptr, nullptr, nullptr, ReturnsThree}, 0},
@@ -210,6 +222,54 @@ TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
   const End capped = run(cases[5], false);
   EXPECT_EQ(capped.result, 0u);
   EXPECT_EQ(capped.steps, 999u);  // the hand-off was the first of the cap's steps
+}
+
+// Interrupt runs of one handler one after another, the run record kept
+// between them: each enters the entry the table selected at that moment
+// has for the widths the handler is entered with, and counts its hit.
+TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAtEachRun) {
+  boot_with({{0x009500, "inx \n rti"}});
+  interp_bridge_run_reset();
+  struct Step {
+    const char* name;
+    const DispatchEntry* table;  // selected before the run; null: as before
+    uint32_t count;
+    bool eight_bit;  // m and x at the handler's entry
+    uint8_t a;       // A's low byte after the handler
+    uint16_t x;
+    bool native;
+  };
+  const Step steps[] = {
+      {"the first program's handler", nullptr, 0, true, 0x25, 0x0007, true},
+      {"the same again", nullptr, 0, true, 0x25, 0x0007, true},
+      {"another program selected", kOtherTable, 1, true, 0x5A, 0x0007, true},
+      {"16-bit widths: no entry, the bytes interpreted", nullptr, 0, false, 0x00, 0x0108, false},
+      {"8-bit widths again", nullptr, 0, true, 0x5A, 0x0007, true},
+      {"the first program again", kTestTable, sizeof kTestTable / sizeof kTestTable[0], true, 0x25, 0x0007, true},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    if (st.table) cpu_select_program(st.table, st.count, nullptr, 0);
+    s->flag_c = 1;
+    widths(st.eight_bit, st.eight_bit);
+    s->A = 0;
+    s->X = st.eight_bit ? 0x0007 : 0x0107;
+    s->S = 0x1F00;
+    g_ram[s->S--] = 0x00;  // PB
+    g_ram[s->S--] = 0x80;  // PC high
+    g_ram[s->S--] = 0x00;  // PC low
+    g_ram[s->S--] = st.eight_bit ? 0x30 : 0x00;  // P: the widths as entered
+    uint64_t hits_before = 0, hits_after = 0;
+    cpu_dispatch_found_totals(&hits_before, nullptr);
+    const uint64_t steps_before = g_bridge->interp_bridge_steps;
+    EXPECT_EQ(interp_bridge_run_interrupt(s, 0x009500), 1u);
+    cpu_dispatch_found_totals(&hits_after, nullptr);
+    EXPECT_EQ(s->A & 0xFF, st.a);
+    EXPECT_EQ(s->X, st.x);
+    EXPECT_EQ(s->S, 0x1F00);
+    EXPECT_EQ(hits_after - hits_before, st.native ? 1u : 0u);
+    EXPECT_EQ(g_bridge->interp_bridge_steps > steps_before, !st.native);
+  }
 }
 
 TEST_F(RunCoreTest, AnExcludedResumeAddressIsInterpretedAndItsFirstCallBounces) {
