@@ -2177,6 +2177,15 @@ inline RecompFunc kept_handler_entry(const CpuState* cpu, uint32_t pc24) {
 // the handler (the round trip through Interp816State: flags as 0 or 1, P
 // made from them, PB the handler's bank).
 inline void handler_registers(CpuState* cpu, uint8_t bank) {
+  // Flag bytes already 0 or 1 (the usual case) go across unchanged.
+  uint64_t bytes;
+  std::memcpy(&bytes, &cpu->m, sizeof bytes);  // m x e n v z c i
+  if (__builtin_expect(((bytes | cpu->flag_d) & 0xFEFEFEFEFEFEFEFEull) == 0, 1)) {
+    cpu->PB = bank;
+    const uint8_t gathered = uint8_t(bytes * 0x0102040810204080ull >> 56);  // bit k: byte k
+    cpu->P = uint8_t(cpu_p_detail::kTable.p[gathered] | cpu->flag_d << 3);
+    return;
+  }
   Interp816State regs;
   regs.a = cpu->A;
   regs.x = cpu->X;
