@@ -616,6 +616,8 @@ struct GuestOps {
     const uint16_t offset = uint16_t(e.a);
     if (e.sram)
       if (const int32_t v = cpu_read_paced_sram<2>(s, bank, offset, out()); v >= 0) return uint16_t(v);
+    if (recomp_bus_detail::wram_read_known<2>(bank, offset, usual_modes))
+      return cpu_read16_paced_wram(s, offset, bank, offset, e.bus);
     const int32_t i = recomp_bus_detail::wram16_read(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_read16_paced_wram(s, i, bank, offset, e.bus);
     if (__builtin_expect(offset != 0xFFFF, 1)) {
@@ -630,6 +632,8 @@ struct GuestOps {
     if (e.sram && cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
     if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone)
       return unit_store<2>(bank, offset, v);
+    if (recomp_bus_detail::wram_write_known<2>(bank, offset, usual_modes))
+      return cpu_write16_paced_wram(s, offset, bank, offset, v);
     const int32_t i = recomp_bus_detail::wram16_write(bank, offset, usual_modes);
     if (__builtin_expect(i >= 0, 1)) return cpu_write16_paced_wram(s, i, bank, offset, v);
     outside([&](CpuState* r) KIT_LAMBDA {
@@ -772,7 +776,9 @@ struct GuestOps {
     const uint16_t sp = s->S;
     if (!(!emulation_mode() && sp >= n - 1 && sp < write_low8())) return false;
     KIT_ACCESS_PLAIN(pushes(s, sp, v, n));
-    uint8_t* slot = s->ram + (sp - (n - 1));
+    // From the slot of S down: a displacement, where an index of sp - (n - 1)
+    // as an int would be widened at every push.
+    uint8_t* slot = s->ram + sp - (n - 1);
     if (n == 3) recomp_bus_detail::put8(slot + 2, uint8_t(v >> 16));
     recomp_bus_detail::put16(slot, uint16_t(v));
     wram_written_at(uint32_t(sp - (n - 1)));  // a mark covers the three bytes

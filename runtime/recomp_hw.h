@@ -307,6 +307,17 @@ RT_ALWAYS_INLINE inline int32_t wram8(uint8_t bank, uint16_t offset) {
 RT_ALWAYS_INLINE inline int32_t wram16(uint8_t bank, uint16_t offset) {
   return wram_index<2>(bank, offset, 0, kLowRamWordEnd);
 }
+// An offset the code knows (an absolute operand, whose bank is DB: a
+// constant) below the mirror's end lies in the mirror in every bank with
+// bit 6 clear, at its own index: one test of the bank (and the bound kept
+// with the bus flags) stands for wram_index's ranges, which only banks with
+// bit 6 set ($7E-$7F among them) take. The paced accesses run their
+// work-RAM way on the constant index apart from the computed one's.
+template <int N> RT_ALWAYS_INLINE inline bool wram_known_mirror(uint8_t bank, uint16_t offset, uint32_t low_end) {
+  constexpr uint32_t kMirrorEnd = N == 2 ? kLowRamWordEnd : kLowRamByteEnd;
+  return __builtin_constant_p(offset) && offset < kMirrorEnd && __builtin_expect(!(bank & 0x40), 1) &&
+         offset < low_end;
+}
 // `plain`: the caller knows the bus flags clear (cpu_bus_plain), so neither
 // they nor the bounds kept with them are read.
 RT_ALWAYS_INLINE inline int32_t wram8_read(uint8_t bank, uint16_t offset, bool plain = false) {
@@ -320,6 +331,18 @@ RT_ALWAYS_INLINE inline int32_t wram8_write(uint8_t bank, uint16_t offset, bool 
 }
 RT_ALWAYS_INLINE inline int32_t wram16_write(uint8_t bank, uint16_t offset, bool plain = false) {
   return plain ? wram16(bank, offset) : wram_index<2>(bank, offset, kBusSlowWrite, g_bus_bounds.write_low16);
+}
+// The same test for a known offset (wram_known_mirror), a read's or a
+// store's of N bytes.
+template <int N> RT_ALWAYS_INLINE inline bool wram_read_known(uint8_t bank, uint16_t offset, bool plain) {
+  const uint32_t end = N == 2 ? kLowRamWordEnd : kLowRamByteEnd;
+  return wram_known_mirror<N>(bank, offset,
+                              plain ? end : N == 2 ? g_bus_bounds.read_low16 : g_bus_bounds.read_low8);
+}
+template <int N> RT_ALWAYS_INLINE inline bool wram_write_known(uint8_t bank, uint16_t offset, bool plain) {
+  const uint32_t end = N == 2 ? kLowRamWordEnd : kLowRamByteEnd;
+  return wram_known_mirror<N>(bank, offset,
+                              plain ? end : N == 2 ? g_bus_bounds.write_low16 : g_bus_bounds.write_low8);
 }
 // A little-endian word of memory, both bytes read before anything is
 // stored (a byte store between them could alias either, which keeps the
@@ -555,26 +578,33 @@ RT_ALWAYS_INLINE inline bool cpu_write_paced_sram(CpuState* s, uint8_t bank, uin
 // something reads it (kBusNoteAddr sends them the full way).
 template <class Out = recomp_bus_detail::Direct>
 RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, Out out = {}) {
+  const auto at = [&](uint32_t i) KIT_LAMBDA {
+    KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
+    s->master_cycles += 8;
+    const uint8_t v = s->open_bus = s->ram[i];
+    KIT_ACCESS_SAME("read8", bank, offset, v);
+    return v;
+  };
+  if (recomp_bus_detail::wram_read_known<1>(bank, offset, out.plain)) return at(offset);
   int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) return cpu_read8_paced_other(s, bank, offset, out);
-  KIT_ACCESS_PLAIN(read8(s, bank, offset, -1));
-  s->master_cycles += 8;
-  const uint8_t v = s->open_bus = s->ram[i];
-  KIT_ACCESS_SAME("read8", bank, offset, v);
-  return v;
+  return at(uint32_t(i));
 }
 
 // The work-RAM parts of the paced word accesses, at i = wram16(bank,
-// offset); `bus` (-1: none) only for the checking build.
+// offset); `bus` (-1: none) only for the checking build. The index is
+// known to be no negative one here: taken as unsigned, the address needs no
+// widening of its sign (the paced byte accesses take it so too).
 RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced_wram(CpuState* s, int32_t i, [[maybe_unused]] uint8_t bank,
                                                               [[maybe_unused]] uint16_t offset, [[maybe_unused]] int bus) {
   KIT_ACCESS_PLAIN(read16(s, bank, offset, bus));
   s->master_cycles += 16;
-  const uint16_t v = recomp_bus_detail::le16(s->ram + i);
+  const uint8_t* const p = s->ram + uint32_t(i);
+  const uint16_t v = recomp_bus_detail::le16(p);
   // The open bus is the high byte, loaded from where it lies: taken from the
   // word in a register it costs GCC three instructions (a move through a
   // register that has a high byte).
-  s->open_bus = s->ram[i + 1];
+  s->open_bus = p[1];
   KIT_ACCESS_SAME("read16", bank, offset, v);
   return v;
 }
@@ -582,7 +612,7 @@ RT_ALWAYS_INLINE inline void cpu_write16_paced_wram(CpuState* s, int32_t i, [[ma
                                                            [[maybe_unused]] uint16_t offset, uint16_t value) {
   KIT_ACCESS_PLAIN(write16(s, bank, offset, value));
   s->master_cycles += 16;
-  uint8_t* const p = s->ram + i;
+  uint8_t* const p = s->ram + uint32_t(i);
   const uint16_t old = recomp_bus_detail::le16(p);
   recomp_bus_detail::put16(p, value);
   wram_written_at(uint32_t(i));
@@ -602,16 +632,20 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uin
 template <class Out = recomp_bus_detail::Direct>
 RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced_bus_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus,
                                                               Out out = {}) {
+  const auto at = [&](uint32_t i) KIT_LAMBDA {
+    KIT_ACCESS_PLAIN(read8(s, bank, offset, bus));
+    s->master_cycles += 8;
+    const uint8_t v = s->open_bus = s->ram[i];
+    KIT_ACCESS_SAME("read8", bank, offset, v);
+    return v;
+  };
+  if (recomp_bus_detail::wram_read_known<1>(bank, offset, out.plain)) return at(offset);
   int32_t i = recomp_bus_detail::wram8_read(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0)) {
     s->open_bus = bus;
     return cpu_read8_paced_other(s, bank, offset, out);
   }
-  KIT_ACCESS_PLAIN(read8(s, bank, offset, bus));
-  s->master_cycles += 8;
-  const uint8_t v = s->open_bus = s->ram[i];
-  KIT_ACCESS_SAME("read8", bank, offset, v);
-  return v;
+  return at(uint32_t(i));
 }
 
 RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uint16_t offset, uint8_t bus) {
@@ -626,17 +660,22 @@ RT_ALWAYS_INLINE inline uint16_t cpu_read16_paced(CpuState* s, uint8_t bank, uin
 template <class Out = recomp_bus_detail::Direct>
 RT_ALWAYS_INLINE inline void cpu_write8_paced_via(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value,
                                                         Out out = {}) {
+  const auto at = [&](uint32_t i) KIT_LAMBDA {
+    KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
+    s->master_cycles += 8;
+    s->open_bus = value;
+    uint8_t* const p = s->ram + i;
+    const uint8_t old = *p;
+    recomp_bus_detail::put8(p, value);
+    wram_written_at(i);
+    debug_on_wram_write_byte(i, old, value);
+    KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
+  };
+  if (recomp_bus_detail::wram_write_known<1>(bank, offset, out.plain)) return at(offset);
   int32_t i = recomp_bus_detail::wram8_write(bank, offset, out.plain);
   if (__builtin_expect(i < 0, 0))
     return out(s, [&](CpuState* r) KIT_LAMBDA { cpu_write8_paced_full(r, bank, offset, value); });
-  KIT_ACCESS_PLAIN(write8(s, bank, offset, value));
-  s->master_cycles += 8;
-  s->open_bus = value;
-  const uint8_t old = s->ram[i];
-  recomp_bus_detail::put8(s->ram + i, value);
-  wram_written_at(uint32_t(i));
-  debug_on_wram_write_byte(uint32_t(i), old, value);
-  KIT_ACCESS_SAME("write8", bank, offset, kit_access_check::peek(s, bank, offset, 1));
+  at(uint32_t(i));
 }
 
 RT_ALWAYS_INLINE inline uint8_t cpu_read8_paced(CpuState* s, uint8_t bank, uint16_t offset) {

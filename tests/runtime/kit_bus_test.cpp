@@ -555,6 +555,79 @@ TEST_F(BusTest, EveryWorkRamStoreMarksWhatItChanged) {
   }
 }
 
+// An absolute operand's offset is a constant of the body and its bank the
+// data bank: below the low-RAM mirror's end the in-line way takes the
+// mirror from one test of the bank. Each access at such an offset, in
+// every kind of bank (the mirror's, $7E-$7F, ROM and the cartridge's
+// banks with bit 6 set) and with or without the bus known plain, leaves
+// what the full way leaves. A word at $1FFF takes its high byte from $2000
+// (open bus, no work RAM), a byte there its own.
+template <uint16_t Offset> struct KnownOffset {
+  enum Kind { kRead8, kRead16, kWrite8, kWrite16, kKinds };
+  static uint32_t run(CpuState* s, Kind kind, bool full, bool usual) {
+    s->open_bus = uint8_t(Offset >> 8);  // the operand's last byte, fetched before the access
+    kit::GuestOps ops(s);
+    ops.usual_modes = usual;
+    const kit::Ea e = ops.ea(kit::ab(Offset));
+    switch (kind) {
+      case kRead8: return full ? cpu_read8_paced_full(s, s->DB, Offset) : ops.rd8(e);
+      case kRead16: return full ? cpu_read16_paced_full(s, s->DB, Offset) : ops.rd16(e);
+      case kWrite8: full ? cpu_write8_paced_full(s, s->DB, Offset, 0xA5) : ops.wr8(e, 0xA5); return 0;
+      case kWrite16: full ? cpu_write16_paced_full(s, s->DB, Offset, 0x5AA6) : ops.wr16(e, 0x5AA6); return 0;
+      case kKinds: break;
+    }
+    return 0;
+  }
+};
+TEST_F(BusTest, AbsoluteOperandsAtAKnownOffsetLeaveWhatTheFullWayDoes) {
+  connect(kBoardLoRom);
+  for (uint32_t i = 0; i < cart_.rom.size(); i++) cart_.rom[i] = uint8_t(i * 3 + 1);
+  kit_doubles::set_rom(cart_.rom);
+  cpu_read8_paced(s, 0, 0);  // the bus's diagnostic switches looked up
+  struct Seen {
+    uint32_t value;
+    std::vector<uint8_t> ram;
+    uint8_t open_bus;
+    uint64_t master;
+  };
+  const auto once = [&](auto run, int kind, uint8_t bank, bool full, bool usual) {
+    // (no period of a power of two: banks $7E and $7F and each page read apart)
+    for (uint32_t i = 0; i < kWorkRamSize; i++) g_ram[i] = uint8_t(i * 29 + (i >> 16) * 11 + 7);
+    s->e = 0;
+    s->DB = bank;
+    s->master_cycles = 100;
+    const uint32_t v = run(s, kind, full, usual);
+    return Seen{v, std::vector<uint8_t>(g_ram, g_ram + kWorkRamSize), s->open_bus, s->master_cycles};
+  };
+  const auto each = [&](auto run, const char* offset) {
+    for (const uint8_t bank : {0x00, 0x3F, 0x40, 0x7D, 0x7E, 0x7F, 0x80, 0xBF, 0xC0, 0xFF}) {
+      for (int kind = 0; kind < 4; kind++) {
+        for (const bool usual : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "$" << std::hex << int(bank) << ":" << offset << " kind " << kind
+                                          << (usual ? " usual modes" : ""));
+          const Seen full = once(run, kind, bank, true, usual);
+          const Seen in_line = once(run, kind, bank, false, usual);
+          EXPECT_EQ(in_line.value, full.value);
+          EXPECT_EQ(in_line.open_bus, full.open_bus);
+          EXPECT_EQ(in_line.master, full.master);
+          EXPECT_TRUE(in_line.ram == full.ram) << "work RAM differs";
+        }
+      }
+    }
+  };
+  const auto kinds = [](auto known) {
+    using K = decltype(known);
+    return [](CpuState* s, int kind, bool full, bool usual) {
+      return K::run(s, typename K::Kind(kind), full, usual);
+    };
+  };
+  each(kinds(KnownOffset<0x0000>{}), "0000");
+  each(kinds(KnownOffset<0x0123>{}), "0123");
+  each(kinds(KnownOffset<0x1FFE>{}), "1FFE");
+  each(kinds(KnownOffset<0x1FFF>{}), "1FFF");
+  each(kinds(KnownOffset<0x2000>{}), "2000");
+}
+
 TEST_F(BusTest, LoRomOpenBusSaveRamAndRom) {
   connect(kBoardLoRom);
   give_sram(0x2000);
