@@ -635,11 +635,19 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
   sync_walk_far(snes, delta);
 }
 
+namespace {
+// The noting sync's walk, out of line, so that a sync inside the stretch
+// saves no registers.
+__attribute__((noinline)) void sync_noting_walk(Snes* snes, uint64_t target) {
+  snes_sync_master_clock_walk(snes, target);
+  if (!g_machine.beam_hold) note_quiet(snes);
+}
+}  // namespace
+
 void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
   if (!snes) return;
   if (sync_in_stretch(snes, target) || snes->master_clock == target) return;
-  snes_sync_master_clock_walk(snes, target);
-  if (!g_machine.beam_hold) note_quiet(snes);
+  sync_noting_walk(snes, target);
 }
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {
