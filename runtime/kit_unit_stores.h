@@ -10,6 +10,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/forced_inline.h"
 #include "runtime/recomp_hw.h"
+#include "runtime/routine_kit.h"
 #include "snes/snes.h"
 
 namespace kit_unit_stores {
@@ -72,6 +73,18 @@ uint64_t full(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
 // them.
 uint64_t pay_pauses(uint64_t start);
 
+// The refresh line fallen due by a store's start `start`, paid on g_cpu:
+// where no HDMA runs and the block headers' next event stands armed for its
+// quick step (KitNextEvent::line_end past `start`), the line's pause taken
+// and the next event armed again as a header at `start` would take and arm
+// them (kit_event_quick), so that the next header has nothing to do; else
+// the pauses' full way. The clock the access stands at after it.
+RT_ALWAYS_INLINE inline uint64_t pay_refresh_line(uint64_t start) {
+  if (__builtin_expect(g_velkor_last_hdmaen == 0 && start >= g_kit_next_event.end, 1))
+    if (const uint64_t after = kit_event_quick(start)) return after;
+  return pay_pauses(start);
+}
+
 // The clock a store at `now` (its time charged) stands at: the
 // instruction's start, never before the machine's own clock.
 RT_ALWAYS_INLINE inline uint64_t store_start(uint64_t block_start, uint64_t now) {
@@ -99,9 +112,10 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
   // While HDMA runs, most stores start inside the rest of the line the
   // machine's last walk noted: the catch-up is answered here, as
   // pay_pauses would answer it, and nothing else falls due.
-  if (__builtin_expect(rec == &g_cpu && (refresh_line_due(start) ||
-                                         (g_velkor_last_hdmaen != 0 && !catch_up_in_line(start))), 0))
-    at = pay_pauses(start);
+  if (rec == &g_cpu) {
+    if (refresh_line_due(start)) at = pay_refresh_line(start);
+    else if (__builtin_expect(g_velkor_last_hdmaen != 0 && !catch_up_in_line(start), 0)) at = pay_pauses(start);
+  }
   rec->master_cycles = at;
   store(offset, value);
   const uint64_t end = rec->master_cycles + (now - start);

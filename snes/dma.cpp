@@ -616,9 +616,18 @@ void dma_doHdma(Dma* dma) {
   }
 }
 
+// The lines of the channels in `running` (a bit a channel); answers
+// `clocks`, so that the caller's call of it is its last step.
+__attribute__((noinline)) static uint32_t hdma_lines(Dma* dma, uint32_t running, uint32_t clocks) {
+  for (; running; running &= running - 1) hdma_line(dma, __builtin_ctz(running));
+  return clocks;
+}
+
 // The enabled channels' time and those still running their tables are
 // looked at first: a channel's line step changes no other channel, nor its
-// own mode or table kind.
+// own mode or table kind. The look saves no registers: the lines of the
+// channels still running are a call of their own (most lines of a frame
+// whose tables have ended have none).
 uint32_t dma_doHdma_clocks(Dma* dma) {
   if (!dma) return 0;
   uint32_t clocks = 0;
@@ -629,8 +638,9 @@ uint32_t dma_doHdma_clocks(Dma* dma) {
     clocks += dma_hdma_channel_clocks(ch);
     running |= uint32_t(!ch.terminated) << c;
   }
-  for (; running; running &= running - 1) hdma_line(dma, __builtin_ctz(running));
-  return clocks ? clocks + kSnesHdmaLineOverhead : 0;
+  clocks = clocks ? clocks + kSnesHdmaLineOverhead : 0;
+  if (running) return hdma_lines(dma, running, clocks);
+  return clocks;
 }
 
 uint32_t dma_hdmaMasterEstimate(const Dma* dma) {

@@ -46,7 +46,7 @@ uint32_t g_interp_apu_driving = 0;
 // the first clock past them, noted with the stretch (`lines_end`; no
 // further than its `until` where there are none). A noting sync crosses
 // them out of line, the beam's line and dot worked out at once, and notes
-// the rest of the line it comes to (sync_across_quiet_lines). Forgetting the
+// the rest of the line it comes to (sync_in_stretch). Forgetting the
 // stretch forgets them.
 constinit MachineState g_machine;
 
@@ -588,19 +588,28 @@ void note_quiet(Snes* snes) {
   g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + kSnesClocksPerLine, lines_end, uint16_t(v)};
 }
 
-// A noting sync past the quiet rest of the line into the quiet lines after
-// it (SnesQuietStretch::lines_end), no channel running HDMA now: the beam
-// moved at once and the rest of the line it comes to noted. False, changing
-// nothing, where the sync must walk.
-bool sync_across_quiet_lines(Snes* snes, uint64_t target) {
+// A noting sync inside the stretch the last noting walk left: the rest of
+// the line, or past it into the quiet lines after it
+// (SnesQuietStretch::lines_end), the beam moved at once and, where it comes
+// to another line, the rest of that line noted. Quiet lines past the line
+// are noted only while no channel runs HDMA, and a change of the HDMA
+// switches drops the stretch, so nothing here looks at the channels. False,
+// changing nothing, where the sync must walk.
+inline bool sync_in_stretch(Snes* snes, uint64_t target) {
   const SnesQuietStretch& q = g_snes_quiet;
   const uint64_t now = snes->master_clock;
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (!(target < q.lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
         v == q.line))
     return false;
-  if (!hdma_point_idle(snes)) return false;
-  move_across_quiet_lines(snes, h, v, uint32_t(target - now));
+  const uint32_t clocks = uint32_t(target - now);
+  if (target < q.until) {
+    snes->h_pos = uint16_t(h + clocks);
+    if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
+    snes->master_clock = target;
+    return true;
+  }
+  move_across_quiet_lines(snes, h, v, clocks);
   snes->master_clock = target;
   const uint32_t nh = snes->h_pos, nv = snes->v_pos;
   g_snes_quiet.line_start = target - nh;
@@ -626,12 +635,19 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
   sync_walk_far(snes, delta);
 }
 
-void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
-  if (!snes) return;
-  if (snes_sync_master_clock_in_line(snes, target)) return;
-  if (sync_across_quiet_lines(snes, target)) return;
+namespace {
+// The noting sync's walk, out of line, so that a sync inside the stretch
+// saves no registers.
+__attribute__((noinline)) void sync_noting_walk(Snes* snes, uint64_t target) {
   snes_sync_master_clock_walk(snes, target);
   if (!g_machine.beam_hold) note_quiet(snes);
+}
+}  // namespace
+
+void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
+  if (!snes) return;
+  if (sync_in_stretch(snes, target) || snes->master_clock == target) return;
+  sync_noting_walk(snes, target);
 }
 
 uint32_t snes_beam_quiet_clocks(const Snes* snes, uint32_t enough) {

@@ -7,6 +7,7 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
+#include "runtime/routine_kit.h"
 #include "runtime/runtime_switches.h"
 #include "snes/apu.h"
 #include "snes/cart.h"
@@ -384,7 +385,7 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
 // quiet rest of a line (bytes and words, one across two channels), and the
 // full way: bank $7E (work RAM), bank $C0, the diagnostics unread.
 TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
-  enum Kind : uint8_t { kStore, kRefresh, kDiagnostics };
+  enum Kind : uint8_t { kStore, kRefresh, kArmed, kHeader, kDiagnostics };
   struct Step {
     Kind kind;
     uint8_t bytes, bank;
@@ -435,6 +436,20 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kStore, 1, 0x00, 0x4305, 0x20, 6, 0},      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},
       {kStore, 1, 0x00, 0x4311, 0x18, 0, 0},      {kStore, 2, 0x00, 0x431F, 0xA55A, 6, 0},
       {kStore, 2, 0x00, 0x4316, 0x7F01, 6, 0},    {kStore, 2, 0x00, 0x4308, 0x1234, 6, 0},
+      // A refresh line due where the block headers' next event stands armed
+      // for its quick step: the store takes the line's pause and arms the next
+      // line's, line after line (each unit, a start behind the clock); a
+      // header in between, two lines due at once, and a header at the end.
+      {kArmed, 0, 0, 0, 1300, 0, 0},              {kStore, 2, 0x00, 0x2118, 0x7777, 100, 30},
+      {kHeader, 0, 0, 0, 0, 200, 0},              {kStore, 1, 0x00, 0x2115, 0x80, 1164, 0},
+      {kStore, 2, 0x00, 0x4302, 0x0300, 1364, 10}, {kStore, 1, 0x00, 0x4202, 0x0C, 1300, 0},
+      {kHeader, 0, 0, 0, 0, 200, 0},              {kHeader, 0, 0, 0, 0, 1300, 0},
+      {kStore, 2, 0x00, 0x2116, 0x0900, 1300, 0}, {kStore, 2, 0x00, 0x2118, 0x8888, 2800, 0},
+      {kStore, 1, 0x00, 0x2115, 0x80, 1350, 0},   {kHeader, 0, 0, 0, 0, 1400, 0},
+      // HDMA switched on after the event was armed: the pauses' full way.
+      {kArmed, 0, 0, 0, 1200, 0, 0},              {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kStore, 1, 0x00, 0x2115, 0x80, 300, 0},    {kStore, 1, 0x00, 0x4316, 0x00, 300, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kHeader, 0, 0, 0, 0, 1400, 0},
   };
   const auto snapshot = [] {
     StateStream measure = StateStreamMemory(nullptr, 0, true);
@@ -495,6 +510,26 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       if (st.kind == kRefresh) {
         g_refresh_charged_upto = g_cpu.master_cycles;
         g_hot_path.refresh_phase = st.value;
+        kit_next_event_reset();
+        continue;
+      }
+      if (st.kind == kArmed) {
+        kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+        snes_refresh_state_set(st.value, g_cpu.master_cycles);
+        WatchdogCheck();  // the line credit
+        kit_next_event_arm();
+        EXPECT_NE(g_kit_next_event.line_end, 0u) << "armed for the quick step";
+        continue;
+      }
+      if (st.kind == kHeader) {
+        // A block header: the quick step where the event stands armed for
+        // it, else the full step.
+        g_cpu.block_start_master = g_cpu.master_cycles;
+        if (kit_next_event_due_at(g_cpu.master_cycles)) {
+          if (const uint64_t after = kit_event_quick(g_cpu.master_cycles)) g_cpu.master_cycles = after;
+          else kit_event_step(&g_cpu);
+        }
+        o.clocks.push_back(g_cpu.master_cycles);
         continue;
       }
       if (st.kind == kDiagnostics) {
@@ -515,8 +550,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     o.hold = g_kit_dma_hold;
     o.bus_address = *g_recomp_bus.cpu_bus_addr;
     o.counter = g_main_cpu_cycles_estimate - counter;
-    o.refresh_upto = g_refresh_charged_upto;
-    o.refresh_phase = g_hot_path.refresh_phase;
+    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);  // as the last header leaves it
   }
   EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 8 * 0x150);  // the DMAs charged
   for (int way = 1; way < 3; way++) {
