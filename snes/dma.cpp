@@ -530,12 +530,13 @@ __attribute__((noinline)) static void run_channel_any(Dma* dma, int c) {
 // a call that saves no registers and ends in the PPU's store.
 void dma_run_channel(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
+  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_any(dma, c);
   Snes* const snes = dma->snes;
   const uint8_t mode = ch.mode & 7;
   const uint8_t high_units = kVramUnits[mode][ch.b_addr & 1];
   const uint32_t left = ch.size ? ch.size : 0x10000;
   const SnesSwitches& sw = snes_switches();
-  if (__builtin_expect(!snes || (ch.a_bank & 0xFE) != 0x7E || (ch.b_addr & 0xFE) != 0x18 || high_units == 0xFF ||
+  if (__builtin_expect(!snes || (ch.b_addr & 0xFE) != 0x18 || high_units == 0xFF ||
                            (ch.from_b | ch.fixed | ch.decrement) || left > 0x10000u - ch.a_addr ||
                            g_vram_notify_hook || (snes->cart && snes->cart->kind == kCartSdd1) ||
                            (sw.dma_debug | sw.dma_long_way),
