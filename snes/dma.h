@@ -19,7 +19,6 @@
 // enabled part-way through a frame loads nothing: it goes on from its own
 // table pointer and line counter.
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -119,30 +118,22 @@ inline void dma_set_dmap(DmaChannel& ch, uint8_t v) {
   ch.indirect = (v >> 6) & 1;
   ch.from_b = (v >> 7) & 1;
 }
-// Where register r's byte lies in a channel (a little-endian host): -1 for
-// DMAP ($43x0, spread over six fields) and $43xC-$43xE (no register there).
-inline constexpr int8_t kDmaChannelByte[16] = {
-    -1,
-    offsetof(DmaChannel, b_addr),
-    offsetof(DmaChannel, a_addr),
-    offsetof(DmaChannel, a_addr) + 1,
-    offsetof(DmaChannel, a_bank),
-    offsetof(DmaChannel, size),
-    offsetof(DmaChannel, size) + 1,
-    offsetof(DmaChannel, ind_bank),
-    offsetof(DmaChannel, table_addr),
-    offsetof(DmaChannel, table_addr) + 1,
-    offsetof(DmaChannel, line_counter),
-    offsetof(DmaChannel, scratch_byte),
-    -1,
-    -1,
-    -1,
-    offsetof(DmaChannel, scratch_byte),
-};
-static_assert(std::endian::native == std::endian::little, "a channel's words are stored a byte at a time");
 inline void dma_store_channel_register(DmaChannel& ch, int r, uint8_t value) {
-  if (const int at = kDmaChannelByte[r & 0x0F]; __builtin_expect(at >= 0, 1)) reinterpret_cast<uint8_t*>(&ch)[at] = value;
-  else if (r == 0) dma_set_dmap(ch, value);
+  switch (r) {
+    case 0x0: dma_set_dmap(ch, value); break;
+    case 0x1: ch.b_addr = value; break;
+    case 0x2: ch.a_addr = uint16_t((ch.a_addr & 0xFF00) | value); break;
+    case 0x3: ch.a_addr = uint16_t((ch.a_addr & 0x00FF) | (value << 8)); break;
+    case 0x4: ch.a_bank = value; break;
+    case 0x5: ch.size = uint16_t((ch.size & 0xFF00) | value); break;
+    case 0x6: ch.size = uint16_t((ch.size & 0x00FF) | (value << 8)); break;
+    case 0x7: ch.ind_bank = value; break;
+    case 0x8: ch.table_addr = uint16_t((ch.table_addr & 0xFF00) | value); break;
+    case 0x9: ch.table_addr = uint16_t((ch.table_addr & 0x00FF) | (value << 8)); break;
+    case 0xA: ch.line_counter = value; break;
+    case 0xB: case 0xF: ch.scratch_byte = value; break;
+    default: break;
+  }
 }
 // False, changing nothing, for a word store at any other register.
 inline bool dma_store_channel_word(DmaChannel& ch, int r, uint16_t value) {
