@@ -527,7 +527,7 @@ __attribute__((noinline)) static void run_channel_any(Dma* dma, int c) {
 
 // Most channels copy a stretch of work RAM upwards into the VRAM data
 // ports with nothing told of it: span_start's way for that case alone, in
-// a call that saves no registers and ends in the PPU's store.
+// a call that saves few registers and ends in the PPU's store.
 void dma_run_channel(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
   if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_any(dma, c);
