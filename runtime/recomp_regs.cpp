@@ -363,7 +363,8 @@ uint64_t unit_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, u
 // holds, no trace or S-DD1 watches the channels and the beam crosses the
 // quiet rest of its line to the store's clock in line, the store changes
 // the channel's register and nothing else (the clock gains nothing), so it
-// is made here with no call; any other store takes the unit's store.
+// is made here with no call; any other store takes the unit's store. The
+// common way's catch-up while HDMA runs is that same sync, made once.
 template <int N>
 __attribute__((noinline)) uint64_t dma_clock_store_walk(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                         uint16_t offset, uint16_t value) {
@@ -372,16 +373,22 @@ __attribute__((noinline)) uint64_t dma_clock_store_walk(CpuState* rec, uint64_t 
 }
 template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
-                         uint16_t value) {
+                         uint16_t value);
+
+// The channel store's way in line (dma_clock_store), with the test for it
+// apart; false, changing nothing, where the store takes the unit's store.
+template <int N>
+RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                               uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  const bool plain = snes != nullptr && !snes_switches().dma_debug && !(snes->cart && snes->cart->kind == kCartSdd1);
-  if (__builtin_expect(!plain || !common_way<KitRegUnit::kDma>(rec, clock, start, bank) ||
-                           !snes_sync_master_clock_in_line(snes, start),
+  const uint8_t slow = (g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | uint8_t(snes_switches().dma_debug);
+  if (__builtin_expect(slow != 0 || rec != &g_cpu || snes == nullptr || (snes->cart && snes->cart->kind == kCartSdd1) ||
+                           refresh_line_due(start) || !snes_sync_master_clock_in_line(snes, start),
                        0))
-    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+    return false;
   recomp_bus_detail::note(bank, offset);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
@@ -394,7 +401,47 @@ uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
     dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
   }
   hold_apply_at(now, after);
-  return now;
+  return true;
+}
+
+template <int N>
+uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                         uint16_t value) {
+  if (__builtin_expect(!dma_store_in_line<N>(rec, clock, block_start, bank, offset, value), 0))
+    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+  return clock + 6 * N;
+}
+
+// MDMAEN's store on a body's clocks: the common way's store with what the
+// CPU unit's store makes of $420B worked out here (the hold laid or
+// lifted, no MEMSEL), the machine's start made straight away; any other
+// register, or another way, takes the unit's store.
+__attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                         uint8_t bank, uint16_t offset, uint16_t value) {
+  return unit_clock_store<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, offset, value);
+}
+__attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                      uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return cpu_clock_store_other(rec, clock, block_start, bank, 0x420B, value);
+  if (__builtin_expect(!common_way<KitRegUnit::kCpu>(rec, clock, start, bank), 0))
+    return unit_clock_store_any<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, 0x420B, value);
+  recomp_bus_detail::note(bank, 0x420B);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  sync_for_store(snes);
+  snes_writeReg(snes, 0x420B, uint8_t(value));
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, uint8_t(value) ? HoldAfter::kLay : HoldAfter::kLift);
+  return end;
+}
+uint64_t cpu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
+                         uint16_t value) {
+  if (offset == 0x420B) return mdmaen_clock_store(rec, clock, block_start, bank, value);
+  return cpu_clock_store_other(rec, clock, block_start, bank, offset, value);
 }
 }  // namespace
 
@@ -521,7 +568,7 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
 
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
   if (write == &WriteReg && write_word == &WriteRegWord)
-    return {ppu_clock_store,                                       unit_clock_store<1, KitRegUnit::kCpu, store_cpu>,
+    return {ppu_clock_store,                                       cpu_clock_store,
             dma_clock_store<1>,                                    ppu_word_clock_store,
             unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>};
   return {};

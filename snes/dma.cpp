@@ -511,7 +511,9 @@ __attribute__((noinline)) static void run_channel_other(Dma* dma, int c) {
   dma->wait_clocks = 0;
 }
 
-void dma_run_channel(Dma* dma, int c) {
+// Any channel: span_start's way where it takes the channel, else the
+// general loop's rules.
+__attribute__((noinline)) static void run_channel_any(Dma* dma, int c) {
   const SnesSwitches& sw = snes_switches();
   const Snes* snes = dma->snes;
   const bool sdd1 = snes && snes->cart && snes->cart->kind == kCartSdd1;
@@ -521,6 +523,34 @@ void dma_run_channel(Dma* dma, int c) {
     return ppu_port_write_block(st.ppu, st.reg, st.values, st.n);
   }
   run_channel_other(dma, c);
+}
+
+// Most channels copy a stretch of work RAM upwards into the VRAM data
+// ports with nothing told of it: span_start's way for that case alone, in
+// a call that saves few registers and ends in the PPU's store.
+void dma_run_channel(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_any(dma, c);
+  Snes* const snes = dma->snes;
+  const uint8_t mode = ch.mode & 7;
+  const uint8_t high_units = kVramUnits[mode][ch.b_addr & 1];
+  const uint32_t left = ch.size ? ch.size : 0x10000;
+  const SnesSwitches& sw = snes_switches();
+  if (__builtin_expect(!snes || (ch.b_addr & 0xFE) != 0x18 || high_units == 0xFF ||
+                           (ch.from_b | ch.fixed | ch.decrement) || left > 0x10000u - ch.a_addr ||
+                           g_vram_notify_hook || (snes->cart && snes->cart->kind == kCartSdd1) ||
+                           (sw.dma_debug | sw.dma_long_way),
+                       0))
+    return run_channel_any(dma, c);
+  const uint8_t* const p = snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr);
+  const uint8_t unit = ch.unit_index & 3;
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  ch.a_addr = uint16_t(ch.a_addr + left);
+  ch.size = 0;
+  ch.unit_index = 0;
+  dma->busy = 0;
+  dma->wait_clocks = 0;
+  return ppu_vram_data_write_block(snes->ppu, p, left, high_units, unit);
 }
 
 //-----------------------------------------------------------------------------

@@ -570,6 +570,137 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   }
 }
 
+// The race list's transfer slots on a body's clocks: per slot the count's
+// low byte, the bank byte and the source word to channel 0, VMADD, MDMAEN,
+// as the tile transfer list makes them one after another. The register
+// layer's stores (a channel store made in line, MDMAEN's own way, the
+// machine's start of a work-RAM channel into VRAM) against the paced unit
+// stores on the record, each on a fresh machine, from every start across a
+// line, with HDMA off and on and a refresh line falling due at several
+// points of the run: the clock and the hold after every store, the
+// machine, the bus address, the register counter and the refresh charge.
+TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
+  struct Store {
+    uint8_t bytes;
+    uint16_t address, value;
+    uint32_t gap;   // the clock moves on by this much first
+    uint32_t back;  // the block's start lies this far behind the clock
+    bool same_block;  // the next store lies in this one's block
+  };
+  std::vector<Store> program = {{2, 0x4300, 0x1801, 6, 0, false}, {1, 0x2115, 0x80, 6, 0, false},
+                                {1, 0x4306, 0x00, 6, 0, false}};
+  for (uint16_t slot = 0; slot < 12; slot++) {
+    program.push_back({1, 0x4305, 0x20, 0, 0, false});  // right after the last MDMAEN: the hold followed
+    program.push_back({1, 0x4304, 0x7E, 30, 4, true});
+    program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * slot), 22, 0, false});
+    program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, 6, false});
+    program.push_back({1, 0x420B, 0x01, 18, 0, false});
+  }
+  // The word right after the byte in one block, the hold followed by the
+  // byte.
+  program.push_back({1, 0x4305, 0x20, 0, 0, true});
+  program.push_back({2, 0x4302, 0x0300, 0, 0, false});
+  const auto by_record = [](const Store& st) {
+    switch (kit_register_unit(st.address, st.bytes)) {
+      case KitRegUnit::kPpu:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kPpu>(&g_cpu, 0x00, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kPpu>(&g_cpu, 0x00, st.address, st.value);
+      case KitRegUnit::kCpu: return cpu_write8_paced_unit<KitRegUnit::kCpu>(&g_cpu, 0x00, st.address, uint8_t(st.value));
+      case KitRegUnit::kDma:
+        return st.bytes == 1 ? cpu_write8_paced_unit<KitRegUnit::kDma>(&g_cpu, 0x00, st.address, uint8_t(st.value))
+                             : cpu_write16_paced_unit<KitRegUnit::kDma>(&g_cpu, 0x00, st.address, st.value);
+      case KitRegUnit::kNone: break;
+    }
+  };
+  const auto by_layer = [](const KitUnitClockStores& t, const Store& st, uint64_t block_start) {
+    const KitRegUnit unit = kit_register_unit(st.address, st.bytes);
+    const KitUnitClockStore f = unit == KitRegUnit::kPpu ? (st.bytes == 1 ? t.ppu : t.ppu_word)
+                                : unit == KitRegUnit::kCpu ? t.cpu
+                                                           : (st.bytes == 1 ? t.dma : t.dma_word);
+    return f(&g_cpu, g_cpu.master_cycles, block_start, 0x00, st.address, st.value);
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  struct Outcome {
+    std::vector<uint64_t> clocks, holds;
+    std::vector<uint8_t> snapshot;
+    uint32_t bus_address;
+    uint64_t counter, refresh_upto, refresh_phase;
+  };
+
+  const uint32_t refresh_phases[] = {0, 700, 1300};  // none due, due part-way, due at the first store
+  for (const bool hdma : {false, true}) {
+    for (uint32_t lead = 0; lead < 1364; lead += 62) {
+      for (const uint32_t phase : refresh_phases) {
+        SCOPED_TRACE(testing::Message() << "HDMA " << hdma << ", start " << lead << " into the run, refresh " << phase);
+        Outcome outcome[2];
+        for (int way = 0; way < 2; way++) {
+          TearDown();
+          SetUp();
+          for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
+          const uint8_t table[] = {0x03, 0x11, 0x04, 0x22, 0x70, 0x33, 0x00};
+          for (uint32_t i = 0; i < sizeof table; i++) g_ram[0x0400 + i] = table[i];
+          g_kit_dma_hold = {};
+          g_refresh_charged_upto = 0;
+          g_hot_path.refresh_phase = 0;
+          kit_link_unit_clock_stores(nullptr);
+          const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+          if (hdma) {
+            const Store on[] = {{1, 0x4310, 0x00, 6, 0, false}, {1, 0x4311, 0x0D, 6, 0, false},
+                                {2, 0x4312, 0x0400, 6, 0, false}, {1, 0x4314, 0x7E, 6, 0, false},
+                                {1, 0x420C, 0x02, 6, 0, false}};
+            for (const Store& st : on) {
+              g_cpu.master_cycles += st.gap;
+              by_record(st);
+            }
+          }
+          g_cpu.master_cycles += lead;
+          g_refresh_charged_upto = g_cpu.master_cycles;
+          g_hot_path.refresh_phase = phase;
+          const uint64_t counter = g_main_cpu_cycles_estimate;
+          Outcome& o = outcome[way];
+          uint64_t block_start = 0;
+          for (size_t i = 0; i < program.size(); i++) {
+            const Store& st = program[i];
+            g_cpu.master_cycles += st.gap;
+            if (i == 0 || !program[i - 1].same_block) block_start = g_cpu.master_cycles - st.back;
+            if (way == 0) {
+              g_cpu.block_start_master = block_start;
+              by_record(st);
+            } else {
+              g_cpu.master_cycles = by_layer(layer, st, block_start);
+            }
+            o.clocks.push_back(g_cpu.master_cycles);
+            o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+          }
+          o.snapshot = snapshot();
+          o.bus_address = *g_recomp_bus.cpu_bus_addr;
+          o.counter = g_main_cpu_cycles_estimate - counter;
+          o.refresh_upto = g_refresh_charged_upto;
+          o.refresh_phase = g_hot_path.refresh_phase;
+        }
+        EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 12 * 8 * 0x21);  // the DMAs charged
+        EXPECT_EQ(outcome[1].clocks, outcome[0].clocks);
+        EXPECT_EQ(outcome[1].holds, outcome[0].holds);
+        EXPECT_EQ(outcome[1].bus_address, outcome[0].bus_address);
+        EXPECT_EQ(outcome[1].counter, outcome[0].counter);
+        EXPECT_EQ(outcome[1].refresh_upto, outcome[0].refresh_upto);
+        EXPECT_EQ(outcome[1].refresh_phase, outcome[0].refresh_phase);
+        ASSERT_EQ(outcome[1].snapshot.size(), outcome[0].snapshot.size());
+        size_t first = 0;
+        while (first < outcome[0].snapshot.size() && outcome[1].snapshot[first] == outcome[0].snapshot[first]) first++;
+        ASSERT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+      }
+    }
+  }
+}
+
 // The register layer's PPU word stores on a body's clocks take VMADD and
 // the VRAM data ports in line: against the paced unit stores on the record
 // (the same clocks, machine, write log, raster fields, VRAM generation) and
