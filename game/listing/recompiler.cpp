@@ -617,14 +617,19 @@ struct Emitter {
   // instruction cache, and ran slower by the clock for all the instructions
   // the calls saved.
   static constexpr size_t kFusedMost = 140;
+  // A callee small enough whose copies at one body's calls would pass that
+  // size together is taken into that body once (`shared`): its calls there
+  // go to the one copy and come back by the call's number (shared_calls).
   // `path`: the bodies whose copies hold this one (a call back into one of
   // them is not taken in).
   size_t fused_size(const Body* b, std::set<const Body*>& path) const {
     const auto it = shapes_.find(b);
     if (it == shapes_.end() || !it->second.speeds || !path.insert(b).second) return kFusedMost + 1;
     size_t n = it->second.size;
+    std::set<const Body*> once;
     for (const Body* c : it->second.calls)
-      if (const size_t m = fused_size(c, path); m <= kFusedMost && calls_fit(c, m)) n += m;
+      if (const size_t m = fused_size(c, path); m <= kFusedMost && (calls_fit(c, m) || once.insert(c).second))
+        n += m;
     path.erase(b);
     return n;
   }
@@ -640,6 +645,14 @@ struct Emitter {
     const size_t n = fused_size(b, path);
     return n <= kFusedMost && calls_fit(b, n);
   }
+  // Small enough to be taken in, but called too often by one body to be
+  // copied at each call: taken into each caller once.
+  bool shared(const Body* b) const {
+    std::set<const Body*> path;
+    const size_t n = fused_size(b, path);
+    return n <= kFusedMost && !calls_fit(b, n);
+  }
+  bool taken_in(const Body* b) const { return fuses(b) || shared(b); }
   // The call of a body that calls of this source enter: taken in where it
   // fuses (at its first instruction, from a body written for one speed),
   // else entered (k.jsr_native).
@@ -658,11 +671,71 @@ struct Emitter {
     const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
                                 "uint16_t kit_at_) KIT_LAMBDA { return " + copy + "(kit_s_, kit_e_, kit_at_); })";
     if (!sh.speeds) return text + "  return " + native + ";\n}\n\n";
-    if (!fuses(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
+    if (!taken_in(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
     return text + first + "    return k.jsr_fused(site, game_callee<kit_callee_>(), "
            "[](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA {\n      return " + b.name + "_body<" +
            (sh.with_rows ? "false, " : "") + "kit_fetch_, true>(kit_c_, kit_at_);\n    });\n  else\n    return " +
            native + ";\n}\n\n";
+  }
+
+  // A callee taken into a body once for all its calls there (shared): each
+  // call stores its address and number and goes to the one copy, written
+  // after the body's code, which goes back by the number to the code after
+  // the call. Where the body's code is written the callees' sizes are not
+  // all known, so its head and end carry marks (shared_mark) and its calls
+  // are rewritten once every body is written.
+  static std::string shared_mark(const char* what, const Body& b) {
+    return std::string("  // @kit-shared-") + what + "@" + b.name + "\n";
+  }
+  std::string shared_calls(std::string text, const std::vector<Body>& bodies) const {
+    for (const Body& b : bodies) {
+      const std::string decls = shared_mark("decls", b), ends = shared_mark("blocks", b);
+      const size_t from = text.find(decls), to = text.find(ends);
+      if (from == std::string::npos || to == std::string::npos || to < from) continue;
+      std::set<std::string> names;
+      if (const auto sh = shapes_.find(&b); sh != shapes_.end())
+        for (const Body* c : sh->second.calls)
+          if (std::count(sh->second.calls.begin(), sh->second.calls.end(), c) > 1 && shared(c)) names.insert(c->name);
+      // The calls by callee and entry: (the call's line, its address).
+      std::map<std::pair<std::string, std::string>, std::vector<std::pair<size_t, std::string>>> calls;
+      const std::string lead = "  KIT_JSR_FUSED(";
+      for (size_t at = text.find(lead, from); at != std::string::npos && at < to; at = text.find(lead, at + 1)) {
+        if (text[at - 1] != '\n') continue;
+        const size_t open = at + lead.size(), close = text.find(");", open);
+        std::vector<std::string> args;
+        std::stringstream list(text.substr(open, close - open));
+        for (std::string a; std::getline(list, a, ',');) args.push_back(a.substr(a.find_first_not_of(' ')));
+        if (args.size() == 3 && names.count(args[1])) calls[{args[1], args[2]}].push_back({at, args[0]});
+      }
+      std::string head, tail;
+      std::vector<std::pair<size_t, std::string>> lines;  // the calls rewritten: where, what
+      int group = 0;
+      for (const auto& [callee, sites] : calls) {
+        if (sites.size() < 2) continue;
+        const std::string g = std::to_string(++group);
+        const std::string site = "kit_site_" + g + "_", back = "kit_back_" + g + "_", call = "kit_call_" + g + "_";
+        head += "  uint16_t " + site + " = 0;  // the calls of " + callee.first + ": the call's address\n  uint8_t " +
+                back + " = 0;  // and number\n";
+        tail += "  " + call + ":;  // " + callee.first + ", taken in once for this body's calls\n  KIT_JSR_FUSED(" +
+                site + ", " + callee.first + ", " + callee.second + ");\n  switch (" + back + ") {\n";
+        for (size_t n = 1; n < sites.size(); n++)
+          tail += "    case " + std::to_string(n) + ": goto " + back + std::to_string(n) + ";\n";
+        tail += "    default: goto " + back + "0;\n  }\n";
+        for (size_t n = 0; n < sites.size(); n++)
+          lines.push_back({sites[n].first, "  " + site + " = " + sites[n].second + ";\n  " + back + " = " +
+                                               std::to_string(n) + ";\n  goto " + call + ";\n  " + back +
+                                               std::to_string(n) + ":;"});
+      }
+      // From the end, so that the places found before stay where they are.
+      text.replace(to, ends.size(), tail);
+      std::sort(lines.begin(), lines.end());
+      for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const size_t end = text.find(";", text.find(")", it->first));
+        text.replace(it->first, end + 1 - it->first, it->second);
+      }
+      text.replace(from, decls.size(), head);
+    }
+    return text;
   }
 
   std::string banked_defs_;
@@ -933,6 +1006,7 @@ struct Emitter {
     // (see the end).
     std::ostringstream head;
     std::swap(out, head);
+    out << shared_mark("decls", b);
     row_sets_.clear();
     row_set_decls_.clear();
     if (!live_layouts(b, mine, blocks)) return false;
@@ -1071,7 +1145,7 @@ struct Emitter {
       last = &st;
     }
     if (live && last) fallthrough(b, *last, blocks);
-    out << "}\n\n";
+    out << shared_mark("blocks", b) << "}\n\n";
     std::swap(out, head);
     // A body in the usual modes that stores to no MEMSEL itself is written
     // for either ROM speed, the one its entry finds (KIT_FETCH_SPEED): its
@@ -2879,7 +2953,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       any_direct = true;
       s << (e.shapes_.count(&b) && Emitter::entered_in_line(e.shapes_.at(&b)) ? "[[gnu::always_inline]] inline " : "")
         << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
-      if (e.shapes_.count(&b) && e.fuses(&b)) {
+      if (e.shapes_.count(&b) && e.taken_in(&b)) {
         const Emitter::Shape& sh = e.shapes_.at(&b);
         s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"
           << "[[gnu::always_inline]] inline RoutineResult " << b.name << "_body(Routine& kit_entry_, uint16_t at);\n";
@@ -2890,7 +2964,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   if (any_direct) s << "\n";
   s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
                                           e.banked_defs_ + "\n")
-    << e.out.str();
+    << e.shared_calls(e.out.str(), f.bodies);
   if (any_direct) {
     s << "// The calls of bodies that calls of this source enter (KIT_JSR_FUSED).\n";
     for (const Body& b : f.bodies)

@@ -1645,7 +1645,7 @@ Big:
 // entered (at every call, the one of a caller that calls it once too) where
 // a caller calls it three times, so that the caller's hot code does not
 // spread over three copies of the callee's.
-TEST_F(RecompilerTest, ACalleeCalledOftenByOneBodyIsEnteredNotCopiedAtEachCall) {
+TEST_F(RecompilerTest, ACalleeCalledOftenByOneBodyIsTakenInThereOnceForAllItsCalls) {
   std::string text = R"(.family Copies "copies"
 .org $00D000
         .a16
@@ -1681,8 +1681,54 @@ Once:
   ASSERT_FALSE(fused("Copies_Pair").empty()) << g.source;
   ASSERT_FALSE(fused("Copies_Trio").empty()) << g.source;
   EXPECT_NE(fused("Copies_Pair").find("k.jsr_fused("), std::string::npos) << fused("Copies_Pair");
-  EXPECT_EQ(fused("Copies_Trio").find("k.jsr_fused("), std::string::npos) << fused("Copies_Trio");
-  EXPECT_NE(fused("Copies_Trio").find("k.jsr_native("), std::string::npos) << fused("Copies_Trio");
+  EXPECT_NE(fused("Copies_Trio").find("k.jsr_fused("), std::string::npos) << fused("Copies_Trio");
+  auto body = [&](const char* name) {
+    const size_t at = g.source.find(std::string("RoutineResult ") + name + "_body(Routine& kit_entry_");
+    if (at == std::string::npos) return std::string();
+    return g.source.substr(at, g.source.find("\n}\n", at) - at);
+  };
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  };
+  // Two copies of Pair fit: each call takes it in where it stands.
+  const std::string twice = body("Copies_Twice"), thrice = body("Copies_Thrice"), once = body("Copies_Once");
+  ASSERT_FALSE(twice.empty() || thrice.empty() || once.empty()) << g.source;
+  EXPECT_EQ(count(twice, "KIT_JSR_FUSED(0xD000, Copies_Pair, 0x00D015);"), 1u) << twice;
+  EXPECT_EQ(count(twice, "KIT_JSR_FUSED(0xD003, Copies_Pair, 0x00D015);"), 1u) << twice;
+  EXPECT_EQ(count(twice, "goto kit_call_"), 0u) << twice;
+  // Three of Trio do not: the three calls store their address and number
+  // and go to the one copy, which goes back by the number to the code after
+  // each call (the check of the widths after it, then the next call).
+  EXPECT_EQ(count(thrice, "KIT_JSR_FUSED("), 1u) << thrice;
+  expect_in_order(thrice, {
+                              "uint16_t kit_site_1_ = 0;",
+                              "uint8_t kit_back_1_ = 0;",
+                              "kit_site_1_ = 0xD007;",
+                              "kit_back_1_ = 0;",
+                              "goto kit_call_1_;",
+                              "kit_back_1_0:;",
+                              "return k.jump_interp(0xD007, uint32_t(k.rec->PB) << 16 | 0xD00A);",
+                              "kit_site_1_ = 0xD00A;",
+                              "kit_back_1_ = 1;",
+                              "goto kit_call_1_;",
+                              "kit_back_1_1:;",
+                              "return k.jump_interp(0xD00A, uint32_t(k.rec->PB) << 16 | 0xD00D);",
+                              "kit_site_1_ = 0xD00D;",
+                              "kit_back_1_ = 2;",
+                              "kit_back_1_2:;",
+                              "return k.rts(0xD010);",
+                              "kit_call_1_:;",
+                              "KIT_JSR_FUSED(kit_site_1_, Copies_Trio, 0x00D052);",
+                              "switch (kit_back_1_) {",
+                              "case 1: goto kit_back_1_1;",
+                              "case 2: goto kit_back_1_2;",
+                              "default: goto kit_back_1_0;",
+                          });
+  // A body that calls it once takes it in at the call.
+  EXPECT_EQ(count(once, "KIT_JSR_FUSED(0xD011, Copies_Trio, 0x00D052);"), 1u) << once;
+  EXPECT_EQ(count(once, "kit_call_"), 0u) << once;
 }
 
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
