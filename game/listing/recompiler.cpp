@@ -604,6 +604,11 @@ struct Emitter {
     bool with_rows = false;  // with a copy for its rows
     size_t size = 0;         // its instructions
     std::vector<const Body*> calls;  // the bodies its KIT_JSR_FUSED calls enter
+    // It calls code it cannot take in (another family's row, the dispatch
+    // table, the interpreter) and comes back: taken in, it would push its
+    // frame out of line at each such call (kit_push_fused_frames).
+    bool calls_out = false;
+    bool own = false;  // it keeps its own record (a body with a loop: KIT_OWN_RECORD)
   };
   std::map<const Body*, Shape> shapes_;
   // Whether calls that enter `b` at its first instruction take it into the
@@ -620,16 +625,18 @@ struct Emitter {
   // A callee small enough whose copies at one body's calls would pass that
   // size together is taken into that body once (`shared`): its calls there
   // go to the one copy and come back by the call's number (shared_calls).
+  // Its copy does not count in the caller's size, as where it was entered:
+  // a caller small enough is still taken into its own callers (the stunt
+  // names' pass takes in its loader and its two callees' one copies), whose
+  // calls of it fit as before.
   // `path`: the bodies whose copies hold this one (a call back into one of
   // them is not taken in).
   size_t fused_size(const Body* b, std::set<const Body*>& path) const {
     const auto it = shapes_.find(b);
     if (it == shapes_.end() || !it->second.speeds || !path.insert(b).second) return kFusedMost + 1;
     size_t n = it->second.size;
-    std::set<const Body*> once;
     for (const Body* c : it->second.calls)
-      if (const size_t m = fused_size(c, path); m <= kFusedMost && (calls_fit(c, m) || once.insert(c).second))
-        n += m;
+      if (const size_t m = fused_size(c, path); m <= kFusedMost && calls_fit(c, m)) n += m;
     path.erase(b);
     return n;
   }
@@ -647,21 +654,52 @@ struct Emitter {
   }
   // Small enough to be taken in, but called too often by one body to be
   // copied at each call: taken into each caller once.
+  // Only a callee that keeps its own record, whose entry and return copy
+  // every field there and back (a body without a loop runs on the record,
+  // and its entry copies nothing), and whose calls are all taken in too: one
+  // that calls out pushed its frames at every such call (the stunt names'
+  // loader, 14% more instructions a pass).
   bool shared(const Body* b) const {
     std::set<const Body*> path;
     const size_t n = fused_size(b, path);
-    return n <= kFusedMost && !calls_fit(b, n);
+    return n <= kFusedMost && !calls_fit(b, n) && shapes_.at(b).own && !calls_out(b, path);
   }
-  bool taken_in(const Body* b) const { return fuses(b) || shared(b); }
+  bool calls_out(const Body* b, std::set<const Body*>& path) const {
+    const auto it = shapes_.find(b);
+    if (it == shapes_.end() || it->second.calls_out || !path.insert(b).second) return true;
+    bool out = false;
+    for (const Body* c : it->second.calls) out = out || !fuses(c) || calls_out(c, path);
+    path.erase(b);
+    return out;
+  }
+  // Whether `caller` takes the shared callee `c` in once for its calls: it
+  // calls it more than once and keeps its own record (taken into a body that
+  // runs on the record, the callee's loop would run there too: the stunt
+  // names' pass and the streaming frame ran 1% more instructions so).
+  bool shared_in(const Body* caller, const Body* c) const {
+    const auto sh = shapes_.find(caller);
+    return sh != shapes_.end() && sh->second.own &&
+           std::count(sh->second.calls.begin(), sh->second.calls.end(), c) > 1 && shared(c);
+  }
+  bool shared_anywhere(const Body* c) const {
+    for (const auto& [caller, shape] : shapes_)
+      if (shared_in(caller, c)) return true;
+    return false;
+  }
   // The call of a body that calls of this source enter: taken in where it
   // fuses (at its first instruction, from a body written for one speed),
-  // else entered (k.jsr_native).
+  // else entered (k.jsr_native). A shared callee has a second one,
+  // Name_shared_fused, that takes it in: its one copy in a body calls it so.
   std::string fused_call(const Body& b) const {
+    if (!shared_anywhere(&b)) return fused_call(b, fuses(&b), "_fused");
+    return fused_call(b, false, "_fused") + fused_call(b, true, "_shared_fused");
+  }
+  std::string fused_call(const Body& b, bool fused, const char* suffix) const {
     const Shape& sh = shapes_.at(&b);
     const std::string native = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
                                "uint16_t kit_at_) KIT_LAMBDA { return " + b.name + "(kit_s_, kit_e_, kit_at_); })";
     std::string text = "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline "
-                       "RoutineResult " + b.name + "_fused(Routine& k, uint16_t site) {\n";
+                       "RoutineResult " + b.name + suffix + "(Routine& k, uint16_t site) {\n";
     // Entered at its first instruction from a body written for one ROM speed,
     // the callee's copy for that speed is entered directly: its rows' flags
     // and the speed are known.
@@ -671,7 +709,7 @@ struct Emitter {
     const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
                                 "uint16_t kit_at_) KIT_LAMBDA { return " + copy + "(kit_s_, kit_e_, kit_at_); })";
     if (!sh.speeds) return text + "  return " + native + ";\n}\n\n";
-    if (!taken_in(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
+    if (!fused) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
     return text + first + "    return k.jsr_fused(site, game_callee<kit_callee_>(), "
            "[](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA {\n      return " + b.name + "_body<" +
            (sh.with_rows ? "false, " : "") + "kit_fetch_, true>(kit_c_, kit_at_);\n    });\n  else\n    return " +
@@ -695,7 +733,7 @@ struct Emitter {
       std::set<std::string> names;
       if (const auto sh = shapes_.find(&b); sh != shapes_.end())
         for (const Body* c : sh->second.calls)
-          if (std::count(sh->second.calls.begin(), sh->second.calls.end(), c) > 1 && shared(c)) names.insert(c->name);
+          if (shared_in(&b, c)) names.insert(c->name);
       // The calls by callee and entry: (the call's line, its address).
       std::map<std::pair<std::string, std::string>, std::vector<std::pair<size_t, std::string>>> calls;
       const std::string lead = "  KIT_JSR_FUSED(";
@@ -717,7 +755,7 @@ struct Emitter {
         head += "  uint16_t " + site + " = 0;  // the calls of " + callee.first + ": the call's address\n  uint8_t " +
                 back + " = 0;  // and number\n";
         tail += "  " + call + ":;  // " + callee.first + ", taken in once for this body's calls\n  KIT_JSR_FUSED(" +
-                site + ", " + callee.first + ", " + callee.second + ");\n  switch (" + back + ") {\n";
+                site + ", " + callee.first + "_shared, " + callee.second + ");\n  switch (" + back + ") {\n";
         for (size_t n = 1; n < sites.size(); n++)
           tail += "    case " + std::to_string(n) + ": goto " + back + std::to_string(n) + ";\n";
         tail += "    default: goto " + back + "0;\n  }\n";
@@ -1155,6 +1193,12 @@ struct Emitter {
     shape.speeds = speeds;
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
+    shape.own = loops(mine);
+    const std::string code = head.str();
+    shape.calls_out = false;
+    for (const char* out_of_line :
+         {"KIT_JSR(", "KIT_JSR_NATIVE", "KIT_JSL(", "KIT_CALL_PUSHED(", "k.interpret_until(", "k.balanced("})
+      shape.calls_out = shape.calls_out || code.find(out_of_line) != std::string::npos;
     // A short body goes in line into its entries (the row's entry wrapper
     // and its in-line entry, `_Called`) and into the calls of this source
     // that enter it: what its entry hands it stays in registers, and the
@@ -2953,13 +2997,16 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       any_direct = true;
       s << (e.shapes_.count(&b) && Emitter::entered_in_line(e.shapes_.at(&b)) ? "[[gnu::always_inline]] inline " : "")
         << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
-      if (e.shapes_.count(&b) && e.taken_in(&b)) {
+      if (e.shapes_.count(&b) && (e.fuses(&b) || e.shared_anywhere(&b))) {
         const Emitter::Shape& sh = e.shapes_.at(&b);
         s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"
           << "[[gnu::always_inline]] inline RoutineResult " << b.name << "_body(Routine& kit_entry_, uint16_t at);\n";
       }
       s << "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline RoutineResult "
         << b.name << "_fused(Routine& k, uint16_t site);\n";
+      if (e.shapes_.count(&b) && e.shared_anywhere(&b))
+        s << "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline RoutineResult "
+          << b.name << "_shared_fused(Routine& k, uint16_t site);\n";
     }
   if (any_direct) s << "\n";
   s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
