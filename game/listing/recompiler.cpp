@@ -604,6 +604,11 @@ struct Emitter {
     bool with_rows = false;  // with a copy for its rows
     size_t size = 0;         // its instructions
     std::vector<const Body*> calls;  // the bodies its KIT_JSR_FUSED calls enter
+    // It calls code it cannot take in (another family's row, the dispatch
+    // table, the interpreter) and comes back: taken in, it would push its
+    // frame out of line at each such call (kit_push_fused_frames).
+    bool calls_out = false;
+    bool own = false;  // it keeps its own record (a body with a loop: KIT_OWN_RECORD)
   };
   std::map<const Body*, Shape> shapes_;
   // Whether calls that enter `b` at its first instruction take it into the
@@ -617,6 +622,13 @@ struct Emitter {
   // instruction cache, and ran slower by the clock for all the instructions
   // the calls saved.
   static constexpr size_t kFusedMost = 140;
+  // A callee small enough whose copies at one body's calls would pass that
+  // size together is taken into that body once (`shared`): its calls there
+  // go to the one copy and come back by the call's number (shared_calls).
+  // Its copy does not count in the caller's size, as where it was entered:
+  // a caller small enough is still taken into its own callers (the stunt
+  // names' pass takes in its loader and its two callees' one copies), whose
+  // calls of it fit as before.
   // `path`: the bodies whose copies hold this one (a call back into one of
   // them is not taken in).
   size_t fused_size(const Body* b, std::set<const Body*>& path) const {
@@ -640,15 +652,54 @@ struct Emitter {
     const size_t n = fused_size(b, path);
     return n <= kFusedMost && calls_fit(b, n);
   }
+  // Small enough to be taken in, but called too often by one body to be
+  // copied at each call: taken into each caller once.
+  // Only a callee that keeps its own record, whose entry and return copy
+  // every field there and back (a body without a loop runs on the record,
+  // and its entry copies nothing), and whose calls are all taken in too: one
+  // that calls out pushed its frames at every such call (the stunt names'
+  // loader, 14% more instructions a pass).
+  bool shared(const Body* b) const {
+    std::set<const Body*> path;
+    const size_t n = fused_size(b, path);
+    return n <= kFusedMost && !calls_fit(b, n) && shapes_.at(b).own && !calls_out(b, path);
+  }
+  bool calls_out(const Body* b, std::set<const Body*>& path) const {
+    const auto it = shapes_.find(b);
+    if (it == shapes_.end() || it->second.calls_out || !path.insert(b).second) return true;
+    bool out = false;
+    for (const Body* c : it->second.calls) out = out || !fuses(c) || calls_out(c, path);
+    path.erase(b);
+    return out;
+  }
+  // Whether `caller` takes the shared callee `c` in once for its calls: it
+  // calls it more than once and keeps its own record (taken into a body that
+  // runs on the record, the callee's loop would run there too: the stunt
+  // names' pass and the streaming frame ran 1% more instructions so).
+  bool shared_in(const Body* caller, const Body* c) const {
+    const auto sh = shapes_.find(caller);
+    return sh != shapes_.end() && sh->second.own &&
+           std::count(sh->second.calls.begin(), sh->second.calls.end(), c) > 1 && shared(c);
+  }
+  bool shared_anywhere(const Body* c) const {
+    for (const auto& [caller, shape] : shapes_)
+      if (shared_in(caller, c)) return true;
+    return false;
+  }
   // The call of a body that calls of this source enter: taken in where it
   // fuses (at its first instruction, from a body written for one speed),
-  // else entered (k.jsr_native).
+  // else entered (k.jsr_native). A shared callee has a second one,
+  // Name_shared_fused, that takes it in: its one copy in a body calls it so.
   std::string fused_call(const Body& b) const {
+    if (!shared_anywhere(&b)) return fused_call(b, fuses(&b), "_fused");
+    return fused_call(b, false, "_fused") + fused_call(b, true, "_shared_fused");
+  }
+  std::string fused_call(const Body& b, bool fused, const char* suffix) const {
     const Shape& sh = shapes_.at(&b);
     const std::string native = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
                                "uint16_t kit_at_) KIT_LAMBDA { return " + b.name + "(kit_s_, kit_e_, kit_at_); })";
     std::string text = "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline "
-                       "RoutineResult " + b.name + "_fused(Routine& k, uint16_t site) {\n";
+                       "RoutineResult " + b.name + suffix + "(Routine& k, uint16_t site) {\n";
     // Entered at its first instruction from a body written for one ROM speed,
     // the callee's copy for that speed is entered directly: its rows' flags
     // and the speed are known.
@@ -658,11 +709,71 @@ struct Emitter {
     const std::string entered = "k.jsr_native(site, game_callee<kit_callee_>(), [](CpuState* kit_s_, KitEntry kit_e_, "
                                 "uint16_t kit_at_) KIT_LAMBDA { return " + copy + "(kit_s_, kit_e_, kit_at_); })";
     if (!sh.speeds) return text + "  return " + native + ";\n}\n\n";
-    if (!fuses(&b)) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
+    if (!fused) return text + first + "    return " + entered + ";\n  else\n    return " + native + ";\n}\n\n";
     return text + first + "    return k.jsr_fused(site, game_callee<kit_callee_>(), "
            "[](Routine& kit_c_, uint16_t kit_at_) KIT_LAMBDA {\n      return " + b.name + "_body<" +
            (sh.with_rows ? "false, " : "") + "kit_fetch_, true>(kit_c_, kit_at_);\n    });\n  else\n    return " +
            native + ";\n}\n\n";
+  }
+
+  // A callee taken into a body once for all its calls there (shared): each
+  // call stores its address and number and goes to the one copy, written
+  // after the body's code, which goes back by the number to the code after
+  // the call. Where the body's code is written the callees' sizes are not
+  // all known, so its head and end carry marks (shared_mark) and its calls
+  // are rewritten once every body is written.
+  static std::string shared_mark(const char* what, const Body& b) {
+    return std::string("  // @kit-shared-") + what + "@" + b.name + "\n";
+  }
+  std::string shared_calls(std::string text, const std::vector<Body>& bodies) const {
+    for (const Body& b : bodies) {
+      const std::string decls = shared_mark("decls", b), ends = shared_mark("blocks", b);
+      const size_t from = text.find(decls), to = text.find(ends);
+      if (from == std::string::npos || to == std::string::npos || to < from) continue;
+      std::set<std::string> names;
+      if (const auto sh = shapes_.find(&b); sh != shapes_.end())
+        for (const Body* c : sh->second.calls)
+          if (shared_in(&b, c)) names.insert(c->name);
+      // The calls by callee and entry: (the call's line, its address).
+      std::map<std::pair<std::string, std::string>, std::vector<std::pair<size_t, std::string>>> calls;
+      const std::string lead = "  KIT_JSR_FUSED(";
+      for (size_t at = text.find(lead, from); at != std::string::npos && at < to; at = text.find(lead, at + 1)) {
+        if (text[at - 1] != '\n') continue;
+        const size_t open = at + lead.size(), close = text.find(");", open);
+        std::vector<std::string> args;
+        std::stringstream list(text.substr(open, close - open));
+        for (std::string a; std::getline(list, a, ',');) args.push_back(a.substr(a.find_first_not_of(' ')));
+        if (args.size() == 3 && names.count(args[1])) calls[{args[1], args[2]}].push_back({at, args[0]});
+      }
+      std::string head, tail;
+      std::vector<std::pair<size_t, std::string>> lines;  // the calls rewritten: where, what
+      int group = 0;
+      for (const auto& [callee, sites] : calls) {
+        if (sites.size() < 2) continue;
+        const std::string g = std::to_string(++group);
+        const std::string site = "kit_site_" + g + "_", back = "kit_back_" + g + "_", call = "kit_call_" + g + "_";
+        head += "  uint16_t " + site + " = 0;  // the calls of " + callee.first + ": the call's address\n  uint8_t " +
+                back + " = 0;  // and number\n";
+        tail += "  " + call + ":;  // " + callee.first + ", taken in once for this body's calls\n  KIT_JSR_FUSED(" +
+                site + ", " + callee.first + "_shared, " + callee.second + ");\n  switch (" + back + ") {\n";
+        for (size_t n = 1; n < sites.size(); n++)
+          tail += "    case " + std::to_string(n) + ": goto " + back + std::to_string(n) + ";\n";
+        tail += "    default: goto " + back + "0;\n  }\n";
+        for (size_t n = 0; n < sites.size(); n++)
+          lines.push_back({sites[n].first, "  " + site + " = " + sites[n].second + ";\n  " + back + " = " +
+                                               std::to_string(n) + ";\n  goto " + call + ";\n  " + back +
+                                               std::to_string(n) + ":;"});
+      }
+      // From the end, so that the places found before stay where they are.
+      text.replace(to, ends.size(), tail);
+      std::sort(lines.begin(), lines.end());
+      for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const size_t end = text.find(";", text.find(")", it->first));
+        text.replace(it->first, end + 1 - it->first, it->second);
+      }
+      text.replace(from, decls.size(), head);
+    }
+    return text;
   }
 
   std::string banked_defs_;
@@ -933,6 +1044,7 @@ struct Emitter {
     // (see the end).
     std::ostringstream head;
     std::swap(out, head);
+    out << shared_mark("decls", b);
     row_sets_.clear();
     row_set_decls_.clear();
     if (!live_layouts(b, mine, blocks)) return false;
@@ -1071,7 +1183,7 @@ struct Emitter {
       last = &st;
     }
     if (live && last) fallthrough(b, *last, blocks);
-    out << "}\n\n";
+    out << shared_mark("blocks", b) << "}\n\n";
     std::swap(out, head);
     // A body in the usual modes that stores to no MEMSEL itself is written
     // for either ROM speed, the one its entry finds (KIT_FETCH_SPEED): its
@@ -1081,6 +1193,12 @@ struct Emitter {
     shape.speeds = speeds;
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
+    shape.own = loops(mine);
+    const std::string code = head.str();
+    shape.calls_out = false;
+    for (const char* out_of_line :
+         {"KIT_JSR(", "KIT_JSR_NATIVE", "KIT_JSL(", "KIT_CALL_PUSHED(", "k.interpret_until(", "k.balanced("})
+      shape.calls_out = shape.calls_out || code.find(out_of_line) != std::string::npos;
     // A short body goes in line into its entries (the row's entry wrapper
     // and its in-line entry, `_Called`) and into the calls of this source
     // that enter it: what its entry hands it stays in registers, and the
@@ -2879,18 +2997,21 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       any_direct = true;
       s << (e.shapes_.count(&b) && Emitter::entered_in_line(e.shapes_.at(&b)) ? "[[gnu::always_inline]] inline " : "")
         << "RoutineResult " << b.name << "(CpuState* kit_s_, KitEntry kit_e_, uint16_t at);\n";
-      if (e.shapes_.count(&b) && e.fuses(&b)) {
+      if (e.shapes_.count(&b) && (e.fuses(&b) || e.shared_anywhere(&b))) {
         const Emitter::Shape& sh = e.shapes_.at(&b);
         s << "template <" << (sh.with_rows ? "bool kit_rows_, " : "") << "uint8_t kit_fetch_, bool kit_fused_>\n"
           << "[[gnu::always_inline]] inline RoutineResult " << b.name << "_body(Routine& kit_entry_, uint16_t at);\n";
       }
       s << "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline RoutineResult "
         << b.name << "_fused(Routine& k, uint16_t site);\n";
+      if (e.shapes_.count(&b) && e.shared_anywhere(&b))
+        s << "template <uint8_t kit_fetch_, uint32_t kit_callee_>\n[[gnu::always_inline]] inline RoutineResult "
+          << b.name << "_shared_fused(Routine& k, uint16_t site);\n";
     }
   if (any_direct) s << "\n";
   s << (e.banked_defs_.empty() ? "" : "// Calls of a routine listed in bank $80+ with a low-bank row of its own.\n" +
                                           e.banked_defs_ + "\n")
-    << e.out.str();
+    << e.shared_calls(e.out.str(), f.bodies);
   if (any_direct) {
     s << "// The calls of bodies that calls of this source enter (KIT_JSR_FUSED).\n";
     for (const Body& b : f.bodies)

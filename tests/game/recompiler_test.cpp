@@ -1645,7 +1645,9 @@ Big:
 // entered (at every call, the one of a caller that calls it once too) where
 // a caller calls it three times, so that the caller's hot code does not
 // spread over three copies of the callee's.
-TEST_F(RecompilerTest, ACalleeCalledOftenByOneBodyIsEnteredNotCopiedAtEachCall) {
+TEST_F(RecompilerTest, ACalleeCalledOftenByOneBodyIsTakenInThereOnceForAllItsCalls) {
+  // Pair and Trio have a loop each (their own record) and 61 instructions:
+  // two copies fit in a body, three do not. Out calls a routine of no row.
   std::string text = R"(.family Copies "copies"
 .org $00D000
         .a16
@@ -1659,30 +1661,94 @@ Twice:
 Thrice:
         jsr Trio
         jsr Trio
-        jsr Trio
+        dey
+        bne Thrice_Again
+Thrice_Out:
+        jsr Out
+        jsr Out
+        jsr Out
         rts
-.routine Copies_Once m0x0 one call
-Once:
+Thrice_Again:
+        jsr Trio
+        bra Thrice
+.routine Copies_Plain m0x0 one call
+Plain:
+        jsr Trio
+        jsr Trio
         jsr Trio
         rts
 )";
-  for (const char* label : {"Pair", "Trio"}) {
-    text += std::string(".routine Copies_") + label + " m0x0 one call\n" + label + ":\n";
-    for (int i = 0; i < 60; i++) text += "        inx\n";
+  for (const char* label : {"Pair", "Trio", "Out"}) {
+    text += std::string(".routine Copies_") + label + " m0x0 one call\n" + label + ":\n        ldx #$0002\n" +
+            label + "_Loop:\n        dex\n        bne " + label + "_Loop\n" + label + "_Done:\n";
+    for (int i = 0; i < 57; i++) text += "        iny\n";
+    if (std::string(label) == "Out") text += "        jsr $E000\n        rep #$30\n";
     text += "        rts\n";
   }
   const Generated g = generate(text);
   ASSERT_EQ(g.status, 0) << g.messages;
-  auto fused = [&](const char* name) {
-    const size_t at = g.source.find(std::string("RoutineResult ") + name + "_fused(Routine& k, uint16_t site) {");
+  auto part = [&](const std::string& head) {
+    const size_t at = g.source.find(head);
     if (at == std::string::npos) return std::string();
     return g.source.substr(at, g.source.find("\n}\n", at) - at);
   };
-  ASSERT_FALSE(fused("Copies_Pair").empty()) << g.source;
-  ASSERT_FALSE(fused("Copies_Trio").empty()) << g.source;
-  EXPECT_NE(fused("Copies_Pair").find("k.jsr_fused("), std::string::npos) << fused("Copies_Pair");
-  EXPECT_EQ(fused("Copies_Trio").find("k.jsr_fused("), std::string::npos) << fused("Copies_Trio");
-  EXPECT_NE(fused("Copies_Trio").find("k.jsr_native("), std::string::npos) << fused("Copies_Trio");
+  auto fused = [&](const char* name) { return part(std::string("RoutineResult ") + name + "(Routine& k, uint16_t site) {"); };
+  auto body = [&](const char* name) { return part(std::string("RoutineResult ") + name + "_body(Routine& kit_entry_"); };
+  auto count = [](const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+  };
+  // Two copies of Pair fit: each call takes it in where it stands.
+  EXPECT_NE(fused("Copies_Pair_fused").find("k.jsr_fused("), std::string::npos) << fused("Copies_Pair_fused");
+  EXPECT_EQ(fused("Copies_Pair_shared_fused"), "") << g.source;
+  // Three of Trio do not: its calls enter it, but in a body that keeps its
+  // own record (a loop) the three calls store their address and number and
+  // go to one copy, which goes back by the number to the code after each
+  // call (the check of the widths after it, then the next instruction).
+  EXPECT_EQ(fused("Copies_Trio_fused").find("k.jsr_fused("), std::string::npos) << fused("Copies_Trio_fused");
+  EXPECT_NE(fused("Copies_Trio_shared_fused").find("k.jsr_fused("), std::string::npos) << g.source;
+  const std::string thrice = body("Copies_Thrice");
+  ASSERT_FALSE(thrice.empty()) << g.source;
+  EXPECT_EQ(count(thrice, "KIT_JSR_FUSED(kit_site_1_, Copies_Trio_shared, "), 1u) << thrice;
+  EXPECT_EQ(count(thrice, "goto kit_call_1_;"), 3u) << thrice;
+  expect_in_order(thrice, {
+                              "uint16_t kit_site_1_ = 0;",
+                              "uint8_t kit_back_1_ = 0;",
+                              "kit_site_1_ = 0xD007;",
+                              "kit_back_1_ = 0;",
+                              "goto kit_call_1_;",
+                              "kit_back_1_0:;",
+                              "KIT_USUAL_MODES_AFTER_INSIDE(0xD007, 0xD00A, 0xD007);",
+                              "kit_site_1_ = 0xD00A;",
+                              "kit_back_1_ = 1;",
+                              "goto kit_call_1_;",
+                              "kit_back_1_1:;",
+                              "KIT_USUAL_MODES_AFTER_INSIDE(0xD00A, 0xD00D, 0xD007);",
+                              "k.dey<",
+                              // Out calls out: entered at each call.
+                              "KIT_JSR_FUSED(0xD010, Copies_Out, ",
+                              "KIT_JSR_FUSED(0xD013, Copies_Out, ",
+                              "KIT_JSR_FUSED(0xD016, Copies_Out, ",
+                              "kit_site_1_ = 0xD01A;",
+                              "kit_back_1_ = 2;",
+                              "goto kit_call_1_;",
+                              "kit_back_1_2:;",
+                              "kit_call_1_:;",
+                              "KIT_JSR_FUSED(kit_site_1_, Copies_Trio_shared, ",
+                              "switch (kit_back_1_) {",
+                              "case 1: goto kit_back_1_1;",
+                              "case 2: goto kit_back_1_2;",
+                              "default: goto kit_back_1_0;",
+                          });
+  EXPECT_EQ(fused("Copies_Out_fused").find("k.jsr_fused("), std::string::npos) << fused("Copies_Out_fused");
+  EXPECT_EQ(fused("Copies_Out_shared_fused"), "") << g.source;
+  // A body without a loop runs on the record, where the callee's loop would
+  // run too: it enters Trio at each call.
+  const std::string plain = body("Copies_Plain");
+  ASSERT_FALSE(plain.empty()) << g.source;
+  EXPECT_EQ(count(plain, "kit_call_"), 0u) << plain;
+  EXPECT_EQ(count(plain, ", Copies_Trio, "), 3u) << plain;
 }
 
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
