@@ -333,6 +333,18 @@ RoutineResult CallsLoop_M1X1(CpuState* st) { return kit_enter(st, "CallsLoop", 0
 inline constexpr RoutineVariants kCallsLoop =
     kit_variants(0x009700, kAnyMX, CallsLoop_M1X1, nullptr, "CallsLoop", CallsLoop_Called);
 
+// A row written by hand that drops `g_dropped` bytes of the stack (PLA, A
+// 8 bits) and returns by RTS or RTL (`g_returns_long`): a return that pulls
+// its address where the routine's own frame is not on top.
+int g_dropped = 2;
+bool g_returns_long = false;
+RoutineResult DropsItsReturn(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9900, 2, 8, 6);
+  for (int i = 0; i < g_dropped; i++) k.pla();
+  return g_returns_long ? k.rtl(0x9902) : k.rts(0x9902);
+}
+KIT_ENTRY(DropsItsReturn_M1X1, 0x9900, DropsItsReturn)
+
 // A caller of either that notes whether its check of the modes after the
 // call was left out.
 const RoutineVariants* g_callee = &kCalledLoop;
@@ -725,14 +737,14 @@ TEST_F(ProtocolTest, ABlockChargedWithTheOneBeforeItYieldsAndChargesAsTwoHeaders
 
 // A call row's in-line entry takes every way it leaves out of line (a
 // record other than the machine's, no native frame below, the frame past
-// the cap, a caller outside the usual modes, an event due at the entry) by
-// the same entry compiled apart, and skips the first header's test of the
-// next event only where it has made it: for a deadline at every clock of
-// the run (and none), the two entries yield at the same block with the same
-// clocks, step the same events at the same clocks, and leave the same
-// frames, S and P.
+// the cap, a caller outside the usual modes, an event due at the entry: a
+// refresh line or a deadline) by the same entry compiled apart, and skips
+// the first header's test of the next event only where it has made it: for
+// a deadline at every clock of the run (and none), the two entries yield at
+// the same block with the same clocks, step the same events at the same
+// clocks, and leave the same frames, S and P.
 TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
-  enum Case { kPlain, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual };
+  enum Case { kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual };
   struct Run {
     RoutineResult result;
     uint32_t unwind_pc;
@@ -763,7 +775,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     // The next event armed as the caller's last header leaves it (else the
     // entry finds it due and always goes apart).
     g_hot_path.deadline_diag = 0;
-    g_refresh_charged_upto = 5000;
+    g_refresh_charged_upto = c == kLineDue ? 4000 : 5000;  // due at 4364, or 364 clocks in
     g_hot_path.refresh_phase = 1000;
     kit_next_event_arm();
     if (c == kPastTheCap)
@@ -792,8 +804,12 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     return r;
   };
   int yields_at_entry = 0, yields_inside = 0;
-  for (const Case c : {kPlain, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual}) {
+  for (const Case c : {kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual}) {
     const Run whole = run(CalledLoop_CalledApart, c, -1);
+    // The line due at the entry is the first step, at the first header.
+    if (c == kLineDue) {
+      ASSERT_TRUE(!whole.steps.empty() && whole.steps.front() == 5000);
+    }
     ASSERT_EQ(whole.x, 0);
     // The loop runs across a refresh line (the machine's clock, which a
     // record of its own leaves standing, does not).
@@ -821,6 +837,84 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
   EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
   EXPECT_GT(yields_inside, 0);    // and some at a later header
   kit_doubles::watchdog_hook = nullptr;
+}
+
+// A return whose address is pulled out of line (the routine's own frame not
+// on top) ends as the same pulls made through the bus byte by byte do (the
+// short ways' bound out of reach): the same clocks, S and open bus, and the
+// caller's frame, found below, is the one it returns from. Also where the
+// last byte lies past low work RAM, and in emulation mode, where the pulls
+// wrap in page 1.
+TEST_F(ProtocolTest, AReturnPulledOutOfLineEndsAsItsPullsThroughTheBus) {
+  struct Case {
+    const char* what;
+    bool long_return;
+    uint16_t caller_s;  // the caller's entry S (its return address above)
+    bool emulation;
+  };
+  const Case cases[] = {
+      {"RTS", false, 0x01F0, false},
+      {"RTL", true, 0x01F0, false},
+      {"RTS at the top of low work RAM", false, 0x1FFE, false},
+      {"RTL at the top of low work RAM", true, 0x1FFD, false},
+      {"RTS in emulation mode, wrapping", false, 0x01FF, true},
+  };
+  struct Run {
+    RoutineResult result;
+    uint64_t master;
+    uint16_t sp;
+    uint8_t open_bus;
+    int top;
+    std::string last;
+  };
+  auto run = [&](const Case& c, bool through_bus) {
+    reset_all();
+    s->e = c.emulation;
+    s->m = s->x = 1;
+    s->PB = 0x00;
+    s->master_cycles = 5000;
+    const auto page = [&](int v) { return uint16_t(c.emulation ? 0x0100 | (v & 0xFF) : v); };
+    // What the caller's own caller pushed (past low work RAM the bus answers,
+    // not the work RAM behind it).
+    for (int i = 1; i <= 3; i++)
+      if (page(c.caller_s + i) < 0x2000) g_ram[page(c.caller_s + i)] = uint8_t(0x30 + i);
+    g_ram[0x2000] = g_ram[0x2001] = 0x5A;
+    // The caller's frame, then its call: a JSR (or JSL) pushed the return
+    // address below the caller's entry S.
+    s->S = c.caller_s;
+    s->host_return_valid = c.long_return ? 3 : 2;
+    RecompStackPush("caller");
+    const int n = c.long_return ? 3 : 2;
+    g_dropped = n;
+    g_returns_long = c.long_return;
+    for (int i = 0; i < n; i++) g_ram[page(c.caller_s - i)] = uint8_t(0xC0 + i);
+    s->S = page(c.caller_s - n);
+    s->host_return_valid = uint8_t(n);
+    const uint32_t bounds = g_bus_bounds.read_low8;
+    if (through_bus) g_bus_bounds.read_low8 = 0;
+    Run r;
+    r.result = DropsItsReturn_M1X1(s);
+    g_bus_bounds.read_low8 = bounds;
+    r.master = s->master_cycles;
+    r.sp = s->S;
+    r.open_bus = s->open_bus;
+    r.top = g_recomp_stack_top;
+    r.last = g_last_recomp_func;
+    return r;
+  };
+  for (const Case& c : cases) {
+    const Run in_line = run(c, false), bus = run(c, true);
+    EXPECT_EQ(in_line.result, bus.result) << c.what;
+    EXPECT_EQ(in_line.master, bus.master) << c.what;
+    EXPECT_EQ(in_line.sp, bus.sp) << c.what;
+    EXPECT_EQ(in_line.open_bus, bus.open_bus) << c.what;
+    EXPECT_EQ(in_line.top, bus.top) << c.what;
+    EXPECT_EQ(in_line.last, bus.last) << c.what;
+    if (!c.emulation && c.caller_s < 0x1F00) {
+      EXPECT_EQ(in_line.result, RoutineResult(1)) << c.what;  // back from the caller's frame
+      EXPECT_EQ(in_line.sp, uint16_t(c.caller_s + (c.long_return ? 3 : 2))) << c.what;
+    }
+  }
 }
 
 // The entry wrapper's in-line way and its way apart agree wherever the
