@@ -488,11 +488,15 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 }
 
 // VMADD and then a VRAM data word, two stores of one block (the HUD's every
-// cell): where VMADD takes the common way to its in-line store, both in one
-// call, the data word's start `gap` master clocks after VMADD's start less
-// its access; where the data word does not take the common way it is left
-// to the caller (1), and where VMADD does not, both (0), with nothing
-// changed. What each store does is what ppu_word_clock_store does with it.
+// cell): where VMADD takes the common way to the in-line store or to the
+// walk, both in one call, the data word's start `gap` master clocks after
+// VMADD's start less its access; where the data word does not take the
+// common way it is left to the caller (1), and where VMADD does not, both
+// (0), with nothing changed. What each store does is what
+// ppu_word_clock_store does with it. VMADD's walk (the machine's beam and
+// the PPU alone) leaves g_cpu's clock at the store's start, so the data
+// word's clock is VMADD's end either way; the walk may change the bus,
+// HDMA or the hold, so after it the data word's way is tested whole.
 uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                      uint32_t words, uint32_t gap) {
   const uint64_t now = clock + 12;
@@ -500,16 +504,23 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   Snes* const snes = g_snes;
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !snes_sync_master_clock_in_line(snes, start), 0)) return 0;
+  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
   recomp_bus_detail::note(bank, 0x2116);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   g_cpu.master_cycles = start;
-  vmadd_in_line(ppu, uint16_t(words));
-  // The data word: the same bus, record and bank, VMADD left no hold and no
-  // log behind; only the hold's clock and a refresh line may differ.
   const uint64_t now2 = now + 12;
-  const uint64_t start2 = store_start(block_start + 12 + gap, now2);
-  if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0)) return 1;
+  uint64_t start2;
+  if (__builtin_expect(snes_sync_master_clock_in_line(snes, start), 1)) {
+    vmadd_in_line(ppu, uint16_t(words));
+    // The same bus, record and bank; VMADD left no hold and no log behind:
+    // only the hold's clock and a refresh line may differ.
+    start2 = store_start(block_start + 12 + gap, now2);
+    if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0)) return 1;
+  } else {
+    write_ppu_word_walk(snes, 0x2116, uint16_t(words));
+    start2 = store_start(block_start + 12 + gap, now2);
+    if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return 1;
+  }
   recomp_bus_detail::note(bank, 0x2118);
   g_main_cpu_cycles_estimate += 256;
   g_cpu.master_cycles = start2;
