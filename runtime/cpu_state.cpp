@@ -110,6 +110,8 @@ void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
+  const KitUnitClockStorePair pair = stores ? stores->vmadd_vram_word : nullptr;
+  take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
 }
 
 void kit_link_register_units(const KitRegisterUnits* units) {

@@ -435,8 +435,17 @@ struct KitRegisterUnits {
 // KitRegisterUnits.
 using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                        uint16_t offset, uint16_t value);
+// Two word stores of one block on a body's clocks, VMADD ($2116) and then a
+// VRAM data word ($2118): `words` the address (low half) and the data word
+// (high half), `gap` the master clocks from the first instruction's start to
+// the second's less the first's access. Returns the clock after both; 1
+// where it made only the first (the second is the caller's, at the clock
+// after the first), 0 where it made neither (both are the caller's).
+using KitUnitClockStorePair = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                           uint32_t words, uint32_t gap);
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
+  KitUnitClockStorePair vmadd_vram_word = nullptr;
 };
 // The same for a known register read: handed the clocks and the byte the
 // data bus carried before the access (the instruction's last fetched byte),

@@ -128,6 +128,15 @@ struct KitLongPointerSeen {
 // the save-RAM window (sram_lng, sram_lngx, which the generator writes for
 // long operands there), so the access looks at save RAM's learnt pages in
 // line before anything else.
+// The first of two word stores made by one operation
+// (GuestOps::vmadd_vram_word): its value, the second's rest of the block's
+// charge and the first's rest less it.
+struct KitStorePair {
+  uint16_t first;
+  uint32_t rest;
+  uint32_t gap;
+};
+
 struct Ea {
   uint32_t a;
   bool in_bank;
@@ -603,6 +612,36 @@ struct GuestOps {
       case KitRegUnit::kDma: return unit_store_by<N, KitRegUnit::kDma>(bank, offset, v);
       case KitRegUnit::kNone: break;
     }
+  }
+  // VMADD ($2116, at `o`) and then a VRAM data word ($2118) of one block
+  // (KIT_STORE_PAIR): `pair` holds the address, the data word's rest
+  // of the block's charge and the address's rest less it. Where VMADD takes
+  // the common way one call makes both (KitUnitClockStores::vmadd_vram_word), the
+  // second's start handed over as that difference; else each store takes
+  // its own way, as two unit_store_by would, the second's start from the
+  // clock the first leaves. (Where VMADD was made in line and the data
+  // word is left over, VMADD's clock after it is the clock plus its access.)
+  KIT_OP void vmadd_vram_word(Abs o, const KitStorePair& pair, uint16_t word) {
+    const uint8_t bank = uint8_t(ea(o).a >> 16);
+    const uint16_t address = pair.first;
+    if ((usual_modes || s == rec) && !(bank & 0x40)) {
+      kit_fused_frames_out(fused, rec);
+      s->open_bus = uint8_t(word >> 8);
+      const uint64_t clock = s->master_cycles;
+      const uint64_t end = g_kit_unit_clock_stores.vmadd_vram_word(rec, clock, s->block_start_master, bank,
+                                                                   uint32_t(word) << 16 | address, pair.gap);
+      if (__builtin_expect(end > 1, 1)) {
+        s->master_cycles = end;
+        s->block_start_master = clock + 12 - pair.rest;
+        return;
+      }
+      if (end == 1) s->master_cycles = clock + 12;  // VMADD made in line
+      else unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2116, address);
+    } else {
+      unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2116, address);
+    }
+    s->block_start_master = s->master_cycles - pair.rest;
+    unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2118, word);
   }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).

@@ -209,10 +209,14 @@ extern template void cpu_write16_paced_unit<KitRegUnit::kDma>(CpuState*, uint8_t
 template <int N, KitRegUnit U>
 uint64_t kit_own_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                              uint16_t value);
+// The kit's own pair of VMADD and a VRAM data word makes neither: the
+// caller makes both with the stores above.
+inline uint64_t kit_own_clock_store_pair(CpuState*, uint64_t, uint64_t, uint8_t, uint32_t, uint32_t) { return 0; }
 inline constexpr KitUnitClockStores kKitOwnClockStores{
     kit_own_clock_store<1, KitRegUnit::kPpu>, kit_own_clock_store<1, KitRegUnit::kCpu>,
     kit_own_clock_store<1, KitRegUnit::kDma>, kit_own_clock_store<2, KitRegUnit::kPpu>,
-    kit_own_clock_store<2, KitRegUnit::kCpu>, kit_own_clock_store<2, KitRegUnit::kDma>};
+    kit_own_clock_store<2, KitRegUnit::kCpu>, kit_own_clock_store<2, KitRegUnit::kDma>,
+    kit_own_clock_store_pair};
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores);
 template <int N, KitRegUnit U> RT_ALWAYS_INLINE inline KitUnitClockStore kit_unit_clock_store() {
   return kit_per_unit<N, U>(g_kit_unit_clock_stores);

@@ -472,6 +472,46 @@ __attribute__((noinline)) uint64_t vram_word_shadowed(uint16_t word, uint16_t va
   return end;
 }
 
+// A VRAM data word ($2118) after the common way's sync, at `now` (the
+// clock after the access; g_cpu's clock at the store's start, `start`).
+RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uint64_t now, uint64_t start) {
+  // Where a listener may hear it (the mod hooks changed since the PPU last
+  // asked them among them: its own way asks), the PPU's own way.
+  const bool heard = g_ppu_taps.vram_write_log_hook || !ppu_mods_known_not_watching_vram();
+  if (__builtin_expect(ppu->vram_remap != 0 || heard, 0)) return ppu_word_other(ppu, 0x2118, value, now - start);
+  const uint16_t word = ppu->vram_addr & 0x7FFF;
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
+    ppu->vram[word] = value;
+    written_mark(&ppu->vram_written, word, 7);
+    ppu->vram_generation++;
+    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+    if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return vram_word_shadowed(word, value, now);
+    return now;
+  }
+  // A step after the low byte: the low byte, the step, the high byte, as
+  // ppu_write_word stores them where the shadow does not listen either.
+  if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return ppu_word_other(ppu, 0x2118, value, now - start);
+  written_mark(&ppu->vram_written, word, 7);
+  ppu->vram_generation += 2;
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+  ppu->vram[word] = uint16_t((ppu->vram[word] & 0xFF00) | (value & 0xFF));
+  const uint16_t next = ppu->vram_addr & 0x7FFF;
+  written_mark(&ppu->vram_written, next, 7);
+  ppu->vram[next] = uint16_t((ppu->vram[next] & 0x00FF) | (value & 0xFF00));
+  return now;
+}
+// VMADD ($2116) as ppu_write_word makes it where the raster recorder takes
+// no writes and no remapping is on: both bytes logged, the address set
+// once, the read latch prefetched from the word it names.
+RT_ALWAYS_INLINE inline bool vmadd_in_line_way(const Ppu* ppu) {
+  return !g_ppu_taps.raster_recording && ppu->vram_remap == 0;
+}
+RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
+  ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
+  ppu->vram_addr = value;
+  ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
+}
+
 uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                               uint16_t value) {
   const uint64_t now = clock + 12;
@@ -486,41 +526,55 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
     return ppu_word_walked(snes, offset, value, now - start);
   Ppu* const ppu = snes->ppu;
-  if (offset == 0x2118) {
-    // Where a listener may hear it (the mod hooks changed since the PPU last
-    // asked them among them: its own way asks), the PPU's own way.
-    const bool heard = g_ppu_taps.vram_write_log_hook || !ppu_mods_known_not_watching_vram();
-    if (__builtin_expect(ppu->vram_remap != 0 || heard, 0)) return ppu_word_other(ppu, offset, value, now - start);
-    const uint16_t word = ppu->vram_addr & 0x7FFF;
-    if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
-      ppu->vram[word] = value;
-      written_mark(&ppu->vram_written, word, 7);
-      ppu->vram_generation++;
-      ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
-      if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return vram_word_shadowed(word, value, now);
-      return now;
-    }
-    // A step after the low byte: the low byte, the step, the high byte, as
-    // ppu_write_word stores them where the shadow does not listen either.
-    if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return ppu_word_other(ppu, offset, value, now - start);
-    written_mark(&ppu->vram_written, word, 7);
-    ppu->vram_generation += 2;
-    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
-    ppu->vram[word] = uint16_t((ppu->vram[word] & 0xFF00) | (value & 0xFF));
-    const uint16_t next = ppu->vram_addr & 0x7FFF;
-    written_mark(&ppu->vram_written, next, 7);
-    ppu->vram[next] = uint16_t((ppu->vram[next] & 0x00FF) | (value & 0xFF00));
-    return now;
-  }
-  if (offset == 0x2116 && __builtin_expect(!g_ppu_taps.raster_recording && ppu->vram_remap == 0, 1)) {
-    // VMADD as ppu_write_word makes it: both bytes logged, the address set
-    // once, the read latch prefetched from the word it names.
-    ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
-    ppu->vram_addr = value;
-    ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
+  if (offset == 0x2118) return vram_word_in_line(ppu, value, now, start);
+  if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
+    vmadd_in_line(ppu, value);
     return now;
   }
   return ppu_word_other(ppu, offset, value, now - start);
+}
+
+// VMADD and then a VRAM data word, two stores of one block (the HUD's every
+// cell): where VMADD takes the common way to the in-line store or to the
+// walk, both in one call, the data word's start `gap` master clocks after
+// VMADD's start less its access; where the data word does not take the
+// common way it is left to the caller (1), and where VMADD does not, both
+// (0), with nothing changed. What each store does is what
+// ppu_word_clock_store does with it. VMADD's walk (the machine's beam and
+// the PPU alone) leaves g_cpu's clock at the store's start, so the data
+// word's clock is VMADD's end either way; the walk may change the bus,
+// HDMA or the hold, so after it the data word's way is tested whole.
+uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                     uint32_t words, uint32_t gap) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
+  recomp_bus_detail::note(bank, 0x2116);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  const uint64_t now2 = now + 12;
+  uint64_t start2;
+  if (__builtin_expect(snes_sync_master_clock_in_line(snes, start), 1)) {
+    vmadd_in_line(ppu, uint16_t(words));
+    // The same bus, record and bank; VMADD left no hold and no log behind:
+    // only the hold's clock and a refresh line may differ.
+    start2 = store_start(block_start + 12 + gap, now2);
+    if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0)) return 1;
+  } else {
+    write_ppu_word_walk(snes, 0x2116, uint16_t(words));
+    start2 = store_start(block_start + 12 + gap, now2);
+    if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return 1;
+  }
+  recomp_bus_detail::note(bank, 0x2118);
+  g_main_cpu_cycles_estimate += 256;
+  g_cpu.master_cycles = start2;
+  const uint16_t word = uint16_t(words >> 16);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
+    return ppu_word_walked(snes, 0x2118, word, now2 - start2);
+  return vram_word_in_line(ppu, word, now2, start2);
 }
 }  // namespace
 
@@ -570,7 +624,8 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
   if (write == &WriteReg && write_word == &WriteRegWord)
     return {ppu_clock_store,                                       cpu_clock_store,
             dma_clock_store<1>,                                    ppu_word_clock_store,
-            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>};
+            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>,
+            vmadd_vram_word_clock_store};
   return {};
 }
 

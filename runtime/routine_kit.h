@@ -2049,6 +2049,25 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     stmt;                                                                                                \
   } while (0)
 
+// Two register stores of one block, `first` and the one right after it,
+// `second`, made by one operation `stmt` (GuestOps::vmadd_vram_word): the
+// first's start set as KIT_AT_INSTRUCTION sets it, and `stmt` handed the
+// first's value, the second's rest of the block's charge and the first's
+// rest less it (kit_store_pair_).
+#define KIT_STORE_PAIR(first, second, value, stmt, ...)                                                             \
+  do {                                                                                                              \
+    constexpr KitFigures kit_rest_first_ =                                                                          \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), first, __VA_ARGS__);           \
+    constexpr KitFigures kit_rest_second_ =                                                                         \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__);          \
+    const bool kit_pair_fast_ = k.fast_fetch();                                                                     \
+    k.s->block_start_master = k.s->master_cycles - (kit_pair_fast_ ? kit_rest_first_.fast : kit_rest_first_.slow);  \
+    const KitStorePair kit_store_pair_{                                                                             \
+        uint16_t(value), kit_pair_fast_ ? kit_rest_second_.fast : kit_rest_second_.slow,                            \
+        kit_pair_fast_ ? kit_rest_first_.fast - kit_rest_second_.fast : kit_rest_first_.slow - kit_rest_second_.slow}; \
+    stmt;                                                                                                           \
+  } while (0)
+
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its
 // blocks are charged at that speed with no test, and where the speed may

@@ -1078,6 +1078,7 @@ struct Emitter {
     dead_flags(b, mine, order, blocks, false, flags_to_compute_, branch_beyond_);
     dead_flags(b, mine, order, blocks, true, flags_plain_copy_, branch_beyond_plain_);
     plan_held_flags(order, blocks, enters);
+    plan_store_pairs(b, order, blocks, enters, live_width);
     plan_fell(mine, blocks, enters, live_width);
     plan_copy_loops(mine, blocks, live_width);
     plan_pointer_loops(mine);
@@ -1372,6 +1373,45 @@ struct Emitter {
       held_branches_[j] = i;
     }
   }
+  // VMADD and then a VRAM data word right after it in one block, each a
+  // word store timed at its instruction (register_timing): one operation
+  // makes both (GuestOps::vmadd_vram_word), so that one call takes the
+  // common way of both.
+  void plan_store_pairs(const Body& b, const std::vector<size_t>& order, const std::set<uint32_t>& blocks,
+                        const std::map<uint32_t, const Row*>& enters,
+                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    store_pairs_.clear();
+    store_pair_seconds_.clear();
+    auto plain = [&](size_t i) {
+      return m.statements[i].opcode >= 0 && !f.interpreted.count(i) && !live_width.count(i) &&
+             !live_args_.count(i);
+    };
+    // Whether statement i is a word store (abs) of `offset`.
+    auto word_store = [&](size_t i, uint16_t offset) {
+      const ListingStatement& st = m.statements[i];
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic;
+      if (std::string(info.mode) != "abs" || operand_value(st) != offset) return false;
+      return (mn == "STA" && st.m16) || ((mn == "STX" || mn == "STY") && st.x16);
+    };
+    for (size_t k = 0; k + 1 < order.size(); k++) {
+      const size_t i = order[k], j = order[k + 1];
+      if (j != i + 1 || !plain(i) || !plain(j) || !word_store(i, 0x2116) || !word_store(j, 0x2118)) continue;
+      const ListingStatement& first = m.statements[i];
+      const ListingStatement& second = m.statements[j];
+      if (first.addr24 + first.bytes.size() != second.addr24 || blocks.count(second.addr24) ||
+          enters.count(second.addr24))
+        continue;
+      const auto at = register_timing(b, first, "abs", 0x2116, blocks);
+      if (!at || register_timing(b, second, "abs", 0x2118, blocks) != at) continue;
+      store_pairs_[i] = j;
+      store_pair_seconds_.insert(j);
+      k++;
+    }
+  }
+  std::map<size_t, size_t> store_pairs_;    // VMADD's store: the VRAM data word's it makes with it
+  std::set<size_t> store_pair_seconds_;     // those VRAM data words' stores
+
   // The flags one copy of instruction i computes (-1: every flag), with the
   // held flag named and, where nothing after its branch reads it, left out
   // of the record.
@@ -2827,6 +2867,20 @@ struct Emitter {
     if (const char* form = memory_operand_form(mode, v)) {
       const int digits = mode.rfind("long", 0) == 0 ? 6 : mode.rfind("abs", 0) == 0 ? 4 : 2;
       const std::string op = "k." + op_name(mn) + widths + "(" + memory_operand(here, form, hex(v, digits)) + ")";
+      if (const auto pair = store_pairs_.find(here); pair != store_pairs_.end()) {
+        // VMADD, made with the VRAM data word after it (plan_store_pairs).
+        const ListingStatement& second = m.statements[pair->second];
+        const auto at = register_timing(b, st, mode, v, blocks);
+        emit("KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) +
+             ", (k.vmadd_vram_word(" + memory_operand(here, form, hex(v, digits)) + ", kit_store_pair_, k.s->" +
+             std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + hex16(at->first) +
+             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        return true;
+      }
+      if (store_pair_seconds_.count(here)) {
+        emit("// made with the store before it:");
+        return true;
+      }
       if (const auto at = register_timing(b, st, mode, v, blocks)) {
         // The block's charge was paid at its start: the hardware sees this
         // access at the instruction's own start, as in the interpreter.

@@ -495,6 +495,70 @@ Next:
   EXPECT_EQ(g.source.find("KIT_FETCH_SPEED"), std::string::npos) << g.source;
 }
 
+// VMADD and the VRAM data word right after it, both word stores timed at
+// their instructions in one block, are made by one operation; a store that
+// starts its block, one with anything between, a byte store, the other
+// order, a long operand or a label between leave each store to itself.
+TEST_F(RecompilerTest, VmaddAndTheVramWordAfterItAreOneOperation) {
+  const Generated g = generate(R"(.family Pairs "pairs"
+.org $80B000
+        .a16
+        .i16
+.routine Pairs_Draw m0x0 one call
+Draw:
+        ldx #$1000
+        stx $2116
+        sta $2118
+        sty $2116
+        sta $2118
+        stx $2116
+        lda #$0001
+        sta $2118
+        sta $2118
+        sta $2116
+        sta $002116
+        sta $2118
+        stx $2116
+Next:
+        sta $2118
+Byte:
+        stx $2116
+        stx $2116
+        sep #$20
+        .a8
+        sta $2118
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "KIT_STORE_PAIR(0xB003, 0xB006, k.s->X, (k.vmadd_vram_word(ab(0x2116), kit_store_pair_, k.s->A)), 0xB000);",
+      "KIT_STORE_PAIR(0xB009, 0xB00C, k.s->Y, (k.vmadd_vram_word(ab(0x2116), kit_store_pair_, k.s->A)), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB00F, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB015, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB018, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB01B, (k.sta<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB01E, (k.sta<16, 16>(lng(0x002116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB022, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB025, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_BLOCK(0xB028);",
+      "k.sta<16, 16>(ab(0x2118));",
+      "KIT_BLOCK(0xB02B);",
+      "k.stx<16, 16>(ab(0x2116));",
+      "KIT_AT_INSTRUCTION(0xB02E, (k.stx<16, 16>(ab(0x2116))), 0xB02B);",
+      "KIT_AT_INSTRUCTION(0xB033, (k.sta<8, 16>(ab(0x2118))), 0xB02B);",
+  };
+  size_t at = 0;
+  for (const char* line : kInOrder) {
+    const size_t found = g.source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
+    at = found;
+  }
+  size_t n = 0;
+  for (size_t p = g.source.find("KIT_STORE_PAIR("); p != std::string::npos; p = g.source.find("KIT_STORE_PAIR(", p + 1))
+    n++;
+  EXPECT_EQ(n, 2u) << g.source;
+}
+
 // A pushed call whose callee may back out to a label of the caller: the
 // caller's call notes its activation, the callee's jump there ends its own
 // activation where that caller waits (else it is a tail jump), the

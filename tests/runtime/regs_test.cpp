@@ -13,6 +13,7 @@
 #include "snes/cart.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
+#include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
 #include "snes/ws_shadow.h"
 #include "tests/runtime/bridge_fixture.h"
@@ -831,6 +832,200 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
   }
 }
 
+// VMADD and then a VRAM data word made by one call (the pair of a body's
+// block, KitUnitClockStores::vmadd_vram_word), with the caller's part where
+// the call leaves a store to it (what GuestOps::vmadd_vram_word does),
+// against the same two word stores on a body's clocks one by one, each way
+// on a fresh machine over one program of 240 pairs: gaps that put the pairs
+// at every offset of a line (the beam's line ends, a refresh line falling
+// due before either store, for some pairs between the two), the first
+// store's instruction starting far behind the machine's clock, a general
+// DMA's hold at either store's clock, banks $00 and $80, VMADD with bit 15
+// set; in every VMAIN step, remapped or not, with each listener and the
+// widescreen shadow in turn. After every pair: the clock, g_cpu's clock the
+// stores left, the machine's clock and the bus address; at the end the
+// machine, VRAM, the address, the latch,
+// the VRAM generation, the write log, the raster fields, what the hook and
+// the mod heard, the shadow, the bus address and the register counter.
+TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
+  enum Listener : uint8_t { kNone, kRaster, kHook, kMod, kLogOff, kShadow };
+  struct Case {
+    uint8_t vmain;
+    Listener listener;
+  };
+  const Case cases[] = {
+      {0x80, kNone}, {0x81, kNone}, {0x00, kNone}, {0x01, kNone},   {0x84, kNone},  {0x8C, kNone},   {0x04, kNone},
+      {0x80, kRaster}, {0x80, kHook}, {0x00, kHook}, {0x80, kMod}, {0x80, kLogOff}, {0x80, kShadow}, {0x00, kShadow},
+  };
+  struct Pair {
+    uint16_t address, word;
+    uint32_t before;     // the clock moves on by this much first
+    uint32_t rest, gap;  // the data word's rest of the block's charge, VMADD's rest less it
+    uint8_t bank;
+    int hold;  // a general DMA's hold laid at VMADD's clock (1) or the data word's (2)
+    bool refresh;  // a refresh line falls due between VMADD's start and the data word's
+  };
+  const uint32_t gaps[] = {24, 30, 54};
+  std::vector<Pair> program;
+  for (uint32_t k = 0; k < 240; k++) {
+    Pair p;
+    p.address = uint16_t(0x1000 + k * 7) | (k % 17 == 3 ? 0x8000 : 0);
+    p.word = uint16_t(k * 0x1357 + 0x0101);
+    p.before = 30 + (k * 181) % 1500;
+    p.rest = k % 23 == 5 ? 760 : k % 2 ? 12 : 40;
+    p.gap = gaps[k % 3];
+    p.bank = k % 5 == 0 ? 0x80 : 0x00;
+    p.hold = k % 31 == 7 ? 1 : k % 31 == 19 ? 2 : 0;
+    p.refresh = k % 13 == 6;
+    program.push_back(p);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;  // after every pair (see above)
+    std::vector<uint8_t> snapshot;
+    std::vector<uint16_t> vram;
+    uint16_t vram_addr, latch;
+    uint32_t generation, bus_address;
+    uint64_t counter;
+    std::vector<RegisterWriteLogEntry> wlog;
+    std::string raster;
+    std::vector<std::pair<uint32_t, uint8_t>> hook;
+    std::vector<uint16_t> mod;
+    std::vector<uint16_t> shadow;
+    uint32_t made[3] = {};  // the pair call's answers: neither, VMADD only, both
+  };
+  const auto run = [&](const Case& c, bool paired) {
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(i * 0x9E37 + 5);
+    g_kit_dma_hold = {};
+    ppu_wlog_set_kept(c.listener != kLogOff);
+    if (c.listener == kRaster) ppu_rasterBegin(g_ppu);
+    if (c.listener == kHook) ppu_set_vram_write_log_hook(vram_heard::on_hook);
+    if (c.listener == kMod) {
+      ModHooks hooks;
+      hooks.on_vram_write = vram_heard::on_mod;
+      mod_hooks_install(hooks);
+    }
+    if (c.listener == kShadow) {
+      WriteReg(0x2107, 0x11);  // BG1's map at $1000, two screens wide
+      WsShadowReset();
+      WsShadowSetWorld(0, 256 + 16, 0);
+      WsShadowFrame(g_ppu);
+    }
+    vram_heard::hook.clear();
+    vram_heard::mod.clear();
+    g_ppu_mods_vram = {};  // each run starts with what the PPU knows of the mod hooks the same
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    Outcome o;
+    WriteReg(0x2115, c.vmain);
+    const uint32_t generation = g_ppu->vram_generation;
+    const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Pair& p : program) {
+      g_cpu.master_cycles += p.before;
+      const uint64_t clock = g_cpu.master_cycles, start = clock - p.rest - p.gap;
+      if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 12, true};
+      if (p.refresh) {
+        g_refresh_charged_upto = start;
+        g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
+      }
+      uint64_t end = paired ? layer.vmadd_vram_word(&g_cpu, clock, start, p.bank, uint32_t(p.word) << 16 | p.address,
+                                                    p.gap)
+                            : 0;
+      if (paired) o.made[end > 1 ? 2 : end]++;
+      if (end <= 1) {
+        const uint64_t after = end == 1 ? clock + 12 : layer.ppu_word(&g_cpu, clock, start, p.bank, 0x2116, p.address);
+        o.clocks.push_back(g_cpu.master_cycles);
+        end = layer.ppu_word(&g_cpu, after, after - p.rest, p.bank, 0x2118, p.word);
+      } else {
+        o.clocks.push_back(0);  // g_cpu's clock between the stores is not seen
+      }
+      o.clocks.push_back(g_cpu.master_cycles);
+      g_cpu.master_cycles = end;
+      o.clocks.push_back(end);
+      o.clocks.push_back(g_snes->master_clock);
+      o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
+      g_kit_dma_hold = {};
+    }
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    o.snapshot.resize(measure.pos);
+    StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
+    snes_saveload(g_snes, &ss);
+    o.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
+    o.vram_addr = g_ppu->vram_addr;
+    o.latch = g_ppu->vram_read_latch;
+    o.generation = g_ppu->vram_generation - generation;
+    o.bus_address = *g_recomp_bus.cpu_bus_addr;
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) o.wlog.push_back(g_ppu_wlog.entries[i % kPpuWlogEntries]);
+    char dump[4096];
+    o.raster.assign(dump, ppu_rasterDebugDump(dump, sizeof dump));
+    o.hook = vram_heard::hook;
+    o.mod = vram_heard::mod;
+    if (c.listener == kShadow) {
+      for (uint32_t col = 0; col < 64; col++)
+        for (uint32_t row = 0; row < 32; row++) {
+          uint16_t entry = 0;
+          o.shadow.push_back(WsShadowLookupWorldTile(0, col, row, &entry) ? entry : 0xFFFF);
+        }
+      WsShadowReset();
+      WsShadowFrame(g_ppu);
+    }
+    ppu_set_vram_write_log_hook(nullptr);
+    mod_hooks_install(ModHooks{});
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    const Outcome one_by_one = run(c, false), paired = run(c, true);
+    ASSERT_EQ(paired.clocks.size(), one_by_one.clocks.size());
+    for (size_t i = 0; i < paired.clocks.size(); i++) {
+      if (i % 5 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
+      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 5 << " value " << i % 5;
+    }
+    EXPECT_EQ(paired.vram, one_by_one.vram);
+    EXPECT_EQ(paired.vram_addr, one_by_one.vram_addr);
+    EXPECT_EQ(paired.latch, one_by_one.latch);
+    EXPECT_EQ(paired.generation, one_by_one.generation);
+    EXPECT_EQ(paired.bus_address, one_by_one.bus_address);
+    EXPECT_EQ(paired.counter, one_by_one.counter);
+    ASSERT_EQ(paired.wlog.size(), one_by_one.wlog.size());
+    for (size_t i = 0; i < paired.wlog.size(); i++) {
+      EXPECT_EQ(paired.wlog[i].address, one_by_one.wlog[i].address) << i;
+      EXPECT_EQ(paired.wlog[i].value, one_by_one.wlog[i].value) << i;
+      EXPECT_EQ(paired.wlog[i].line, one_by_one.wlog[i].line) << i;
+      EXPECT_EQ(paired.wlog[i].frame, one_by_one.wlog[i].frame) << i;
+    }
+    EXPECT_EQ(paired.raster, one_by_one.raster);
+    EXPECT_EQ(paired.hook, one_by_one.hook);
+    EXPECT_EQ(paired.mod, one_by_one.mod);
+    EXPECT_EQ(paired.shadow, one_by_one.shadow);
+    ASSERT_EQ(paired.snapshot.size(), one_by_one.snapshot.size());
+    size_t first = 0;
+    while (first < paired.snapshot.size() && paired.snapshot[first] == one_by_one.snapshot[first]) first++;
+    EXPECT_EQ(first, paired.snapshot.size()) << "the snapshots differ from byte " << first;
+    // The program meets every answer of the pair call where VMADD can go in
+    // line (no remapping, no raster recorder); the listeners hear every data
+    // byte.
+    if (c.listener != kRaster && (c.vmain & 0x0C) == 0) {
+      EXPECT_GT(paired.made[0], 0u);
+      EXPECT_GT(paired.made[1], 0u);
+      EXPECT_GT(paired.made[2], 60u);
+    } else {
+      EXPECT_EQ(paired.made[0], program.size());
+    }
+    EXPECT_EQ(one_by_one.hook.size(), c.listener == kHook ? 2 * program.size() : 0u);
+    EXPECT_EQ(one_by_one.mod.size(), c.listener == kMod ? 2 * program.size() : 0u);
+    EXPECT_EQ(one_by_one.wlog.empty(), c.listener == kLogOff);
+  }
+}
+
 // The mode-7 stores on a body's clocks (the register layer's take the
 // matrix, the centre and their latch in line) against the paced unit stores
 // on the record, each way on a fresh machine over one program: after every
@@ -1258,7 +1453,7 @@ TEST_F(RegsTest, VramWordWritesFeedTheWidescreenShadow) {
       SCOPED_TRACE(testing::Message() << "on a body's clocks " << on_clocks << ", VMAIN $" << std::hex << int(vmain));
       TearDown();
       SetUp();
-      WriteReg(0x2107, 0x11);
+      WriteReg(0x2107, 0x11);  // BG1's map at $1000, two screens wide
       WsShadowReset();
       WsShadowSetWorld(0, 256 + 16, 0);
       WsShadowFrame(g_ppu);
