@@ -482,7 +482,9 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     return f;
   };
   struct Outcome {
-    std::vector<uint64_t> clocks, holds;  // after every store; the hold's clock and whether it was followed
+    // After every store: the clock, the hold's clock and whether it was
+    // followed, the machine's clock.
+    std::vector<uint64_t> clocks, holds, machine_clocks;
     std::vector<uint8_t> snapshot;
     KitDmaHold hold;
     uint32_t bus_address;
@@ -546,6 +548,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       }
       o.clocks.push_back(g_cpu.master_cycles);
       o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      o.machine_clocks.push_back(g_snes->master_clock);
     }
     o.snapshot = snapshot();
     o.hold = g_kit_dma_hold;
@@ -558,6 +561,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     SCOPED_TRACE(way_name[way]);
     EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
     EXPECT_EQ(outcome[way].holds, outcome[0].holds);
+    EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
     EXPECT_EQ(outcome[way].hold.clock, outcome[0].hold.clock);
     EXPECT_EQ(outcome[way].hold.followed, outcome[0].hold.followed);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
