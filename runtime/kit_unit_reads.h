@@ -31,7 +31,8 @@ RT_ALWAYS_INLINE inline uint16_t read_bytes(uint16_t offset, uint8_t bus, Read r
 // A read of N bytes at a timed register of unit U in a system bank: the
 // access time (6 master clocks a byte), then `read(offset, bus)` at the
 // instruction's start, never before the machine's own clock, with the
-// pauses fallen due by then paid first. What the read adds to the clock is
+// pauses fallen due by then paid first (a refresh line as a store pays it,
+// kit_unit_stores::pay_refresh_line). What the read adds to the clock is
 // kept.
 template <int N, class Read>
 RT_ALWAYS_INLINE inline KitClockRead read_on_clock_any(CpuState* rec, uint64_t clock, uint64_t block_start,
@@ -41,8 +42,10 @@ RT_ALWAYS_INLINE inline KitClockRead read_on_clock_any(CpuState* rec, uint64_t c
   const uint64_t now = clock + 6 * N;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   uint64_t at = start;
-  if (rec == &g_cpu && (kit_unit_stores::refresh_line_due(start) || g_velkor_last_hdmaen != 0))
-    at = kit_unit_stores::pay_pauses(start);
+  if (rec == &g_cpu) {
+    if (kit_unit_stores::refresh_line_due(start)) at = kit_unit_stores::pay_refresh_line(start);
+    else if (g_velkor_last_hdmaen != 0) at = kit_unit_stores::pay_pauses(start);
+  }
   rec->master_cycles = at;
   recomp_bus_detail::note(bank, offset);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit

@@ -482,7 +482,9 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     return f;
   };
   struct Outcome {
-    std::vector<uint64_t> clocks, holds;  // after every store; the hold's clock and whether it was followed
+    // After every store: the clock, the hold's clock and whether it was
+    // followed, the machine's clock.
+    std::vector<uint64_t> clocks, holds, machine_clocks;
     std::vector<uint8_t> snapshot;
     KitDmaHold hold;
     uint32_t bus_address;
@@ -546,6 +548,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       }
       o.clocks.push_back(g_cpu.master_cycles);
       o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      o.machine_clocks.push_back(g_snes->master_clock);
     }
     o.snapshot = snapshot();
     o.hold = g_kit_dma_hold;
@@ -558,6 +561,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     SCOPED_TRACE(way_name[way]);
     EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
     EXPECT_EQ(outcome[way].holds, outcome[0].holds);
+    EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
     EXPECT_EQ(outcome[way].hold.clock, outcome[0].hold.clock);
     EXPECT_EQ(outcome[way].hold.followed, outcome[0].hold.followed);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
@@ -1199,7 +1203,7 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
 // line due only at the machine's clock), a refresh line due, HDMA running,
 // banks $80, $BF, $7E (work RAM) and $C0, and the diagnostics unread.
 TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
-  enum Kind : uint8_t { kStore, kRead, kRefresh, kDiagnostics, kBeamDriven };
+  enum Kind : uint8_t { kStore, kRead, kRefresh, kArmed, kHeader, kDiagnostics, kBeamDriven };
   struct Step {
     Kind kind;
     uint8_t bytes, bank;
@@ -1237,6 +1241,20 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
       {kRefresh, 0, 0, 0, 1354, 0, 30},           {kRead, 1, 0x00, 0x2134, 0x21, 20, 50},
       {kRead, 1, 0x7E, 0x2134, 0x21, 6, 0},
       {kRead, 2, 0x7F, 0x4216, 0x42, 6, 0},       {kRead, 2, 0xC0, 0x2134, 0x21, 6, 0},
+      // A refresh line due where the block headers' next event stands armed
+      // for its quick step: the read takes the line's pause and arms the
+      // next line's, line after line (each unit, a start behind the clock);
+      // a header in between, two lines due at once, and a header at the end.
+      {kArmed, 0, 0, 0, 1300, 0, 0},              {kRead, 2, 0x00, 0x2134, 0x21, 100, 30},
+      {kHeader, 0, 0, 0, 0, 200, 0},              {kRead, 1, 0x00, 0x4214, 0x42, 1164, 0},
+      {kRead, 2, 0x00, 0x4302, 0x43, 1364, 10},   {kRead, 1, 0x00, 0x4212, 0x42, 1300, 0},
+      {kHeader, 0, 0, 0, 0, 200, 0},              {kHeader, 0, 0, 0, 0, 1300, 0},
+      {kRead, 2, 0x00, 0x2139, 0x21, 1300, 0},    {kRead, 1, 0x00, 0x2137, 0x21, 2800, 0},
+      {kRead, 2, 0x00, 0x4216, 0x42, 1350, 0},    {kHeader, 0, 0, 0, 0, 1400, 0},
+      // HDMA switched on after the event was armed: the pauses' full way.
+      {kArmed, 0, 0, 0, 1200, 0, 0},              {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kRead, 1, 0x00, 0x2134, 0x21, 300, 0},     {kRead, 2, 0x00, 0x4302, 0x43, 300, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kHeader, 0, 0, 0, 0, 1400, 0},
       {kBeamDriven, 0, 0, 0, 0, 0, 0},            {kDiagnostics, 0, 0, 0, 0, 0, 0},
       {kRead, 2, 0x00, 0x4214, 0x42, 6, 0},       {kRead, 1, 0x00, 0x4212, 0x42, 90000, 30},
       {kRead, 2, 0x00, 0x2134, 0x21, 6, 0},
@@ -1288,6 +1306,24 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
         case kRefresh:
           g_refresh_charged_upto = g_cpu.master_cycles - st.back;
           g_hot_path.refresh_phase = st.value;
+          kit_next_event_reset();
+          continue;
+        case kArmed:
+          kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+          snes_refresh_state_set(st.value, g_cpu.master_cycles);
+          WatchdogCheck();  // the line credit
+          kit_next_event_arm();
+          EXPECT_NE(g_kit_next_event.line_end, 0u) << "armed for the quick step";
+          continue;
+        case kHeader:
+          // A block header: the quick step where the event stands armed for
+          // it, else the full step.
+          g_cpu.block_start_master = g_cpu.master_cycles;
+          if (kit_next_event_due_at(g_cpu.master_cycles)) {
+            if (const uint64_t after = kit_event_quick(g_cpu.master_cycles)) g_cpu.master_cycles = after;
+            else kit_event_step(&g_cpu);
+          }
+          o.clocks.push_back(g_cpu.master_cycles);
           continue;
         case kDiagnostics: recomp_hw_reset_diagnostics(); continue;
         case kBeamDriven: snes_set_beam_clock_driven(st.value); continue;
@@ -1321,8 +1357,7 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
     }
     o.snapshot = snapshot();
     o.counter = g_main_cpu_cycles_estimate - counter;
-    o.refresh_upto = g_refresh_charged_upto;
-    o.refresh_phase = g_hot_path.refresh_phase;
+    snes_refresh_state_get(&o.refresh_phase, &o.refresh_upto);  // as the last header leaves it
   }
   // The program reads what it set up: the products and the quotient.
   ASSERT_GE(outcome[0].values.size(), 4u);
