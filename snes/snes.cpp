@@ -604,9 +604,7 @@ inline bool sync_in_stretch(Snes* snes, uint64_t target) {
     return false;
   const uint32_t clocks = uint32_t(target - now);
   if (target < q.until) {
-    snes->h_pos = uint16_t(h + clocks);
-    if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
-    snes->master_clock = target;
+    snes_move_in_line(snes, h, clocks, target);
     return true;
   }
   move_across_quiet_lines(snes, h, v, clocks);

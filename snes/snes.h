@@ -187,6 +187,13 @@ struct SnesQuietStretch {
 };
 extern SnesQuietStretch g_snes_quiet;
 inline void snes_forget_quiet() { g_snes_quiet.until = 0; }
+// The beam moved on inside its line, from dot `h` by `clocks` to the
+// machine clock `target`, the automatic read's busy time counted down.
+inline void snes_move_in_line(Snes* snes, uint32_t h, uint32_t clocks, uint64_t target) {
+  snes->h_pos = uint16_t(h + clocks);
+  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
+  snes->master_clock = target;
+}
 // The sync's in-line part: true when the machine (not null) is at `target`
 // afterwards, having been there already or crossed the quiet stretch to it;
 // false, changing nothing, when the sync must walk.
@@ -197,10 +204,7 @@ inline bool snes_sync_master_clock_in_line(Snes* snes, uint64_t target) {
   const uint32_t h = snes->h_pos;
   if (!(target < q.until && target > now && q.machine == snes && now - h == q.line_start && snes->v_pos == q.line))
     return false;
-  const uint32_t clocks = uint32_t(target - now);
-  snes->h_pos = uint16_t(h + clocks);
-  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
-  snes->master_clock = target;
+  snes_move_in_line(snes, h, uint32_t(target - now), target);
   return true;
 }
 inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
