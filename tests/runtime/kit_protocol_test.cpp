@@ -737,14 +737,15 @@ TEST_F(ProtocolTest, ABlockChargedWithTheOneBeforeItYieldsAndChargesAsTwoHeaders
 
 // A call row's in-line entry takes every way it leaves out of line (a
 // record other than the machine's, no native frame below, the frame past
-// the cap, a caller outside the usual modes, an event due at the entry: a
-// refresh line or a deadline) by the same entry compiled apart, and skips
+// the cap or pushes that must ask the write log, a caller outside the usual
+// modes, an event due at the entry: a refresh line or a deadline) by the
+// same entry compiled apart, and skips
 // the first header's test of the next event only where it has made it: for
 // a deadline at every clock of the run (and none), the two entries yield at
 // the same block with the same clocks, step the same events at the same
 // clocks, and leave the same frames, S and P.
 TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
-  enum Case { kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual };
+  enum Case { kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual };
   struct Run {
     RoutineResult result;
     uint32_t unwind_pc;
@@ -752,6 +753,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     uint16_t x, sp;
     uint8_t p;
     int top;
+    int32_t push_cap;  // the push the slow way reads the write log's switches again
     std::string last;
     std::vector<FellSeen> seen;
     std::vector<uint64_t> steps;
@@ -782,6 +784,10 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
       for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
     else if (c != kNoFrameBelow)
       RecompStackPush("caller");
+    if (c == kPushesMustAsk) {
+      g_bridge->wlog_push_watch = 1;
+      recomp_stack_bounds_update();
+    }
     // The caller's JSR at $00:F000 pushed $F002.
     g_ram[0x01FF] = 0xF0;
     g_ram[0x01FE] = 0x02;
@@ -798,13 +804,14 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     r.sp = rec->S;
     r.p = rec->P;
     r.top = g_recomp_stack_top;
+    r.push_cap = g_bridge->recomp_push_cap;
     r.last = g_last_recomp_func;
     r.seen = g_fell_seen;
     r.steps = steps;
     return r;
   };
   int yields_at_entry = 0, yields_inside = 0;
-  for (const Case c : {kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kCallerNotUsual}) {
+  for (const Case c : {kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual}) {
     const Run whole = run(CalledLoop_CalledApart, c, -1);
     // The line due at the entry is the first step, at the first header.
     if (c == kLineDue) {
@@ -827,6 +834,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
       ASSERT_EQ(in_line.sp, apart.sp) << where;
       ASSERT_EQ(in_line.p, apart.p) << where;
       ASSERT_EQ(in_line.top, apart.top) << where;
+      ASSERT_EQ(in_line.push_cap, apart.push_cap) << where;
       ASSERT_EQ(in_line.last, apart.last) << where;
       ASSERT_EQ(in_line.seen, apart.seen) << where;
       ASSERT_EQ(in_line.steps, apart.steps) << where;
