@@ -2177,32 +2177,14 @@ inline RecompFunc kept_handler_entry(const CpuState* cpu, uint32_t pc24) {
 // the handler (the round trip through Interp816State: flags as 0 or 1, P
 // made from them, PB the handler's bank).
 inline void handler_registers(CpuState* cpu, uint8_t bank) {
-  // Flag bytes already 0 or 1 (the usual case) go across unchanged.
+  // Flag bytes already 0 or 1 (the usual case) go across unchanged, with P
+  // packed from them.
   uint64_t bytes;
   std::memcpy(&bytes, &cpu->m, sizeof bytes);  // m x e n v z c i
-  if (__builtin_expect(((bytes | cpu->flag_d) & 0xFEFEFEFEFEFEFEFEull) == 0, 1)) {
-    cpu->PB = bank;
-    const uint8_t gathered = uint8_t(bytes * 0x0102040810204080ull >> 56);  // bit k: byte k
-    cpu->P = uint8_t(cpu_p_detail::kTable.p[gathered] | cpu->flag_d << 3);
-    return;
-  }
+  cpu->PB = bank;
+  if (__builtin_expect(((bytes | cpu->flag_d) & 0xFEFEFEFEFEFEFEFEull) == 0, 1)) return cpu_mirrors_to_p(cpu);
   Interp816State regs;
-  regs.a = cpu->A;
-  regs.x = cpu->X;
-  regs.y = cpu->Y;
-  regs.sp = cpu->S;
-  regs.dp = cpu->D;
-  regs.db = cpu->DB;
-  regs.pb = bank;
-  regs.c = cpu->flag_c != 0;
-  regs.z = cpu->flag_z != 0;
-  regs.v = cpu->flag_v != 0;
-  regs.n = cpu->flag_n != 0;
-  regs.i = cpu->flag_i != 0;
-  regs.d = cpu->flag_d != 0;
-  regs.xf = cpu->x != 0;
-  regs.mf = cpu->m != 0;
-  regs.e = cpu->e != 0;
+  sync_cpu_to_interp(cpu, &regs);
   sync_interp_to_cpu(&regs, cpu);
 }
 

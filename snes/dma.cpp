@@ -446,6 +446,16 @@ struct SpanStore {
   uint8_t unit;
 };
 
+// A span of n bytes taken whole: the channel's registers as the general
+// loop leaves them at its end, no channel left, no time owed.
+static inline void span_taken(Dma* dma, DmaChannel& ch, uint32_t n) {
+  ch.a_addr = uint16_t(ch.a_addr + n);
+  ch.size = 0;
+  ch.unit_index = 0;
+  dma->busy = 0;
+  dma->wait_clocks = 0;
+}
+
 // The whole of channel c's transfer from one piece of memory read upwards
 // into the VRAM data ports or into one PPU data port (OAM, CGRAM), as
 // run_to_ppu moves it, the caller having seen that no S-DD1 streams it and
@@ -480,11 +490,7 @@ static inline bool span_start(Dma* dma, int c, SpanStore* out) {
   Ppu* const ppu = snes->ppu;
   if (vram && g_vram_notify_hook) g_vram_notify_hook(ch.a_bank, ch.a_addr, ppu ? ppu->vram_addr : 0, ch.size);
   *out = SpanStore{ppu, p, n, ch.b_addr, high_units, uint8_t(ch.unit_index & 3)};
-  ch.a_addr = uint16_t(ch.a_addr + n);
-  ch.size = 0;
-  ch.unit_index = 0;
-  dma->busy = 0;
-  dma->wait_clocks = 0;
+  span_taken(dma, ch, n);
   return true;
 }
 
@@ -545,11 +551,7 @@ void dma_run_channel(Dma* dma, int c) {
   const uint8_t* const p = snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr);
   const uint8_t unit = ch.unit_index & 3;
   for (DmaChannel& other : dma->channels) other.dma_active = 0;
-  ch.a_addr = uint16_t(ch.a_addr + left);
-  ch.size = 0;
-  ch.unit_index = 0;
-  dma->busy = 0;
-  dma->wait_clocks = 0;
+  span_taken(dma, ch, left);
   return ppu_vram_data_write_block(snes->ppu, p, left, high_units, unit);
 }
 

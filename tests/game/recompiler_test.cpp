@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,26 @@ struct Generated {
   int status = -1;
   std::string header, source, messages;
 };
+
+// Expects `lines` in `source` in this order.
+void expect_in_order(const std::string& source, std::span<const char* const> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    const size_t found = source.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << source;
+    at = found;
+  }
+}
+void expect_in_order(const std::string& source, std::initializer_list<const char*> lines) {
+  expect_in_order(source, std::span<const char* const>(lines.begin(), lines.size()));
+}
+
+// How often `what` stands in `text`.
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+  return n;
+}
 
 class RecompilerTest : public ::testing::Test {
  protected:
@@ -208,12 +229,7 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
       "{\"Demo_Second\", kGuardRows1, 1, kGuardSpans1, 1},",
       "const RomGuardFamily kDemoFamilyGuard = {\"a demo family\", &kit_listing_, kGuardRoutines, 2};",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
 }
 
 // The bodies run in the usual modes (D = 0, binary, native): checked at the
@@ -271,22 +287,17 @@ Joined_Rest:
   // modes' checks see to the speed too).
   EXPECT_EQ(interrupt.find("KIT_FETCH_SPEED"), std::string::npos) << interrupt;
   EXPECT_NE(call.find("KIT_FETCH_SPEED(kit_fetch_);"), std::string::npos) << call;
-  size_t at = 0;
-  for (const char* line : {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
-                           "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
-                           // PLD and TCD change only D of the modes; SEP, PLP and SED
-                           // only the decimal flag; XCE and a call may change any.
-                           "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB009, 0xB00A, 0xB009);",
-                           "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00A, 0xB00C, 0xB009);",
-                           "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00E, 0xB00F, 0xB009);",
-                           "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB00F, 0xB010, 0xB009);", "k.xce();",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0xB009);", "k.sed();",
-                           "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB011, 0xB012, 0xB009);", "KIT_JSL(0xB012,",
-                           "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0xB009);", "return k.rts(0xB016);"}) {
-    const size_t found = call.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << call;
-    at = found;
-  }
+  expect_in_order(call, {"KIT_USUAL_MODES(at);", "KIT_JSR(0xB006, game_callee<0x00B100>());",
+                         "KIT_USUAL_MODES_AFTER(0xB006, 0xB009);",  // a block starts there
+                         // PLD and TCD change only D of the modes; SEP, PLP and SED
+                         // only the decimal flag; XCE and a call may change any.
+                         "k.pld();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB009, 0xB00A, 0xB009);",
+                         "k.sep(0x08);", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00A, 0xB00C, 0xB009);",
+                         "k.rep(0x08);", "k.plp();", "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB00E, 0xB00F, 0xB009);",
+                         "k.tcd();", "KIT_USUAL_MODES_AFTER_INSIDE_DP(0xB00F, 0xB010, 0xB009);", "k.xce();",
+                         "KIT_USUAL_MODES_AFTER_INSIDE(0xB010, 0xB011, 0xB009);", "k.sed();",
+                         "KIT_USUAL_MODES_AFTER_INSIDE_D(0xB011, 0xB012, 0xB009);", "KIT_JSL(0xB012,",
+                         "KIT_USUAL_MODES_AFTER_INSIDE(0xB012, 0xB016, 0xB009);", "return k.rts(0xB016);"});
   // REP only clears flags: nothing to check after it.
   EXPECT_GT(call.find("KIT_USUAL_MODES", call.find("k.rep(0x08);")), call.find("k.plp();"));
   // The row that joins the block after the PLP gives its block another end.
@@ -406,12 +417,7 @@ Sum:
       "(sram_lngx(0xFF1234));", "(lng(0x6F0000));",       "(lng(0x778000));",       "(lngx(0x7E2000));",
       "(lng(0x7F0000));",       "(lng(0x808000));",       "(lng(0x80420B))",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
 }
 
 TEST_F(RecompilerTest, ComputedJumpsAndPushedCalls) {
@@ -476,17 +482,9 @@ Next:
       "KIT_AT_INSTRUCTION(0xA016, (k.stx<16, 16>(ab(0x420C))), 0xA011);",
       "k.memsel_rest(kit_memsel_, 1);",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
   // Four corrections in all: none after the byte store at $420C.
-  size_t n = 0;
-  for (size_t p = g.source.find("k.memsel_rest("); p != std::string::npos; p = g.source.find("k.memsel_rest(", p + 1))
-    n++;
-  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(count_of(g.source, "k.memsel_rest("), 4u);
   // The body that sets the speed is written once, reading it at every block.
   EXPECT_NE(g.source.find("RoutineResult Speed_Select(CpuState* kit_s_, KitEntry kit_e_, [[maybe_unused]] uint16_t at) {\n"
                           "  Routine kit_entry_(kit_s_, kit_e_);\n"),
@@ -547,16 +545,8 @@ Byte:
       "KIT_AT_INSTRUCTION(0xB02E, (k.stx<16, 16>(ab(0x2116))), 0xB02B);",
       "KIT_AT_INSTRUCTION(0xB033, (k.sta<8, 16>(ab(0x2118))), 0xB02B);",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
-  size_t n = 0;
-  for (size_t p = g.source.find("KIT_STORE_PAIR("); p != std::string::npos; p = g.source.find("KIT_STORE_PAIR(", p + 1))
-    n++;
-  EXPECT_EQ(n, 2u) << g.source;
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 2u) << g.source;
 }
 
 // A pushed call whose callee may back out to a label of the caller: the
@@ -971,12 +961,7 @@ TEST_F(RecompilerTest, RowsInsideABlockAndRowsWithTheirOwnBlocks) {
       "return k.fast_fetch() ? Shaped_Main_as<false, kKitFetchFast>(kit_s_, kit_e_, at) : Shaped_Main_as<false, "
       "kKitFetchSlow>(kit_s_, kit_e_, at);",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
 }
 
 TEST_F(RecompilerTest, RefusesRowWordsTheCodeDoesNotBearOut) {
@@ -1050,12 +1035,7 @@ TEST_F(RecompilerTest, RowsThatHandOverInsideTheBody) {
       "return k.rts_held(0xC00A);",
       "KIT_JSR(0xC00B, kBanked_81C000);",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
 
   // Only where the flow comes with the widths named: none here (m = 1).
   std::string widths = kHandOvers;
@@ -1171,12 +1151,7 @@ TEST_F(RecompilerTest, AMendBeforeABlockAndAStretchLeftToTheInterpreter) {
       // Its bytes are no part of the routine: not compiled, not guarded.
       "constexpr RomGuardSpan kGuardSpans0[] = {{0x008000, 14}, {0x008010, 1}, };",
   };
-  size_t at = 0;
-  for (const char* line : kInOrder) {
-    const size_t found = g.source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << g.source;
-    at = found;
-  }
+  expect_in_order(g.source, kInOrder);
   EXPECT_EQ(g.source.find("wai"), std::string::npos) << "the stretch's instruction is not compiled";
 
   // The header: the predicate and the sites the interpreter's guard is laid
@@ -1230,16 +1205,6 @@ Near:
 }  // namespace
 
 namespace {
-
-// Expects `lines` in `source` in this order.
-void expect_in_order(const std::string& source, std::initializer_list<const char*> lines) {
-  size_t at = 0;
-  for (const char* line : lines) {
-    const size_t found = source.find(line, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << source;
-    at = found;
-  }
-}
 
 // A block reached with more than one width (after a callee that comes back
 // with its own): up to the REP/SEP that sets a width, each instruction is
@@ -1758,11 +1723,6 @@ Plain:
   };
   auto fused = [&](const char* name) { return part(std::string("RoutineResult ") + name + "(Routine& k, uint16_t site) {"); };
   auto body = [&](const char* name) { return part(std::string("RoutineResult ") + name + "_body(Routine& kit_entry_"); };
-  auto count = [](const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-  };
   // Two copies of Pair fit: each call takes it in where it stands.
   EXPECT_NE(fused("Copies_Pair_fused").find("k.jsr_fused("), std::string::npos) << fused("Copies_Pair_fused");
   EXPECT_EQ(fused("Copies_Pair_shared_fused"), "") << g.source;
@@ -1774,8 +1734,8 @@ Plain:
   EXPECT_NE(fused("Copies_Trio_shared_fused").find("k.jsr_fused("), std::string::npos) << g.source;
   const std::string thrice = body("Copies_Thrice");
   ASSERT_FALSE(thrice.empty()) << g.source;
-  EXPECT_EQ(count(thrice, "KIT_JSR_FUSED(kit_site_1_, Copies_Trio_shared, "), 1u) << thrice;
-  EXPECT_EQ(count(thrice, "goto kit_call_1_;"), 3u) << thrice;
+  EXPECT_EQ(count_of(thrice, "KIT_JSR_FUSED(kit_site_1_, Copies_Trio_shared, "), 1u) << thrice;
+  EXPECT_EQ(count_of(thrice, "goto kit_call_1_;"), 3u) << thrice;
   expect_in_order(thrice, {
                               "uint16_t kit_site_1_ = 0;",
                               "uint8_t kit_back_1_ = 0;",
@@ -1811,8 +1771,8 @@ Plain:
   // run too: it enters Trio at each call.
   const std::string plain = body("Copies_Plain");
   ASSERT_FALSE(plain.empty()) << g.source;
-  EXPECT_EQ(count(plain, "kit_call_"), 0u) << plain;
-  EXPECT_EQ(count(plain, ", Copies_Trio, "), 3u) << plain;
+  EXPECT_EQ(count_of(plain, "kit_call_"), 0u) << plain;
+  EXPECT_EQ(count_of(plain, ", Copies_Trio, "), 3u) << plain;
 }
 
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
