@@ -1,5 +1,6 @@
 #include "snes/joypad.h"
 
+#include <array>
 #include <cstring>
 
 #include "base/state_stream.h"
@@ -10,6 +11,19 @@ JoypadState g_jp;
 namespace {
 
 constexpr uint16_t kButtonMask = 0x0FFF;
+
+// Each byte with its bit order reversed: a word's reversal is the reversal
+// of its low byte in the high byte and of its high byte in the low byte.
+constexpr std::array<uint8_t, 256> make_reversed_bytes() {
+  std::array<uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; b++) {
+    unsigned r = 0;
+    for (unsigned bit = 0; bit < 8; bit++) r |= ((b >> bit) & 1) << (7 - bit);
+    table[b] = uint8_t(r);
+  }
+  return table;
+}
+constexpr std::array<uint8_t, 256> kReversedByte = make_reversed_bytes();
 
 bool any_multitap() { return g_jp.multitap[0] || g_jp.multitap[1]; }
 
@@ -149,16 +163,17 @@ void joypad_auto_read(Snes* snes) {
 }
 
 uint8_t joypad_auto_read_reg_addr(Snes* snes, uint16_t address) {
-  if (address < 0x4218 || address > 0x421F) return 0;
-  unsigned word = (address - 0x4218) >> 1;
-  bool high = address & 1;
-  uint16_t value;
-  if (any_multitap()) {
-    value = g_jp.auto_read_valid ? g_jp.auto_read[word] : 0;
-  } else {
-    if (word >= 2 || !snes) return 0;
-    value = joypad_auto_read_word(word == 0 ? snes->pad1_buttons : snes->pad2_buttons);
+  const unsigned index = uint16_t(address - 0x4218);  // byte 0-7 of the four words
+  if (index > 7) return 0;
+  const bool high = index & 1;
+  if (__builtin_expect(!any_multitap(), 1)) {
+    // The machine's pad words as they stand. The low byte of a word's
+    // reversal is its high byte reversed, the high byte its low byte.
+    if (index > 3 || !snes) return 0;
+    const uint16_t word = index < 2 ? snes->pad1_buttons : snes->pad2_buttons;
+    return kReversedByte[high ? uint8_t(word) : uint8_t(word >> 8)];
   }
+  const uint16_t value = g_jp.auto_read_valid ? g_jp.auto_read[index >> 1] : 0;
   return high ? uint8_t(value >> 8) : uint8_t(value);
 }
 
@@ -167,7 +182,9 @@ void joypad_saveload(StateStream* ss) {
   ss_bytes(ss, &g_jp, sizeof(g_jp));
 }
 
-uint16_t joypad_auto_read_word(uint16_t word) { return SwapInputBits(word); }
+uint16_t joypad_auto_read_word(uint16_t word) {
+  return uint16_t(kReversedByte[uint8_t(word)] << 8 | kReversedByte[uint8_t(word >> 8)]);
+}
 
 uint8_t joypad_auto_read_reg(uint16_t word, bool high) {
   uint16_t r = joypad_auto_read_word(word);

@@ -984,12 +984,7 @@ void snes_write(Snes* snes, uint32_t addr, uint8_t value) {
   cart_write(snes->cart, bank, offset, value);
 }
 
-uint16_t SwapInputBits(uint16_t word) {
-  word = uint16_t((word & 0x5555) << 1 | (word >> 1 & 0x5555));
-  word = uint16_t((word & 0x3333) << 2 | (word >> 2 & 0x3333));
-  word = uint16_t((word & 0x0F0F) << 4 | (word >> 4 & 0x0F0F));
-  return uint16_t(word << 8 | word >> 8);
-}
+uint16_t SwapInputBits(uint16_t word) { return joypad_auto_read_word(word); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] CPU I/O registers

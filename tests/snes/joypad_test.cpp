@@ -34,6 +34,38 @@ TEST_F(Joypad, AutoReadRegistersWithoutMultitap) {
   for (uint16_t address = 0x421C; address <= 0x421F; address++) EXPECT_EQ(snes_readReg(snes_, address), 0);
 }
 
+// Bit n of a word to bit 15 - n, one bit at a time.
+uint16_t reversed(uint16_t word) {
+  uint16_t r = 0;
+  for (int bit = 0; bit < 16; bit++) r = uint16_t(r | ((word >> bit) & 1) << (15 - bit));
+  return r;
+}
+
+TEST_F(Joypad, AutoReadBytesAreTheReversalOfEveryButtonWord) {
+  for (uint32_t w = 0; w < 0x10000; w++) ASSERT_EQ(joypad_auto_read_word(uint16_t(w)), reversed(uint16_t(w))) << w;
+  // Each 12-bit word on either seat, with another word on the other seat:
+  // the low and high bytes come from the right word and the right half.
+  for (uint16_t buttons = 0; buttons <= 0x0FFF; buttons++) {
+    const uint16_t other = uint16_t(~buttons & 0x0FFF);
+    snes_->pad1_buttons = buttons;
+    snes_->pad2_buttons = other;
+    const uint16_t pad1 = reversed(buttons), pad2 = reversed(other);
+    ASSERT_EQ(snes_readReg(snes_, 0x4218), uint8_t(pad1)) << buttons;
+    ASSERT_EQ(snes_readReg(snes_, 0x4219), uint8_t(pad1 >> 8)) << buttons;
+    ASSERT_EQ(snes_readReg(snes_, 0x421A), uint8_t(pad2)) << buttons;
+    ASSERT_EQ(snes_readReg(snes_, 0x421B), uint8_t(pad2 >> 8)) << buttons;
+  }
+  // Not the latched copy: a read after a strobe follows the live word.
+  snes_->pad1_buttons = B;
+  Strobe();
+  snes_->pad1_buttons = R;
+  EXPECT_EQ(snes_readReg(snes_, 0x4218), 0x10);
+  EXPECT_EQ(snes_readReg(snes_, 0x4219), 0x00);
+  EXPECT_EQ(joypad_auto_read_reg_addr(snes_, 0x4217), 0);
+  EXPECT_EQ(joypad_auto_read_reg_addr(snes_, 0x4220), 0);
+  EXPECT_EQ(joypad_auto_read_reg_addr(nullptr, 0x4218), 0);
+}
+
 TEST_F(Joypad, SerialReadAfterStrobe) {
   const uint16_t order[12] = {B, Y, Select, Start, Up, Down, Left, Right, A, X, L, R};
   for (int held = 0; held < 12; held++) {
