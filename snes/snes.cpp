@@ -990,6 +990,18 @@ uint16_t SwapInputBits(uint16_t word) { return joypad_auto_read_word(word); }
 // [SECTION] CPU I/O registers
 //-----------------------------------------------------------------------------
 
+namespace {
+
+// $4212. Out of line: the beam's nudge is the one call a register read
+// makes, and the other registers' reads stay leaves.
+__attribute__((noinline)) uint8_t read_hvbjoy(Snes* snes, uint8_t open_bus) {
+  if (!g_machine.beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
+  return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
+                 (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (open_bus & 0x3E) | (snes->auto_joy_timer ? 0x01 : 0));
+}
+
+}  // namespace
+
 uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
   switch (addr) {
     case 0x4016: return joypad_read_port(snes, 0);
@@ -1007,18 +1019,15 @@ uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
       snes->irq_flag = 0;
       return value;
     }
-    case 0x4212:
-      if (!g_machine.beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
-      return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
-                     (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (open_bus & 0x3E) |
-                     (snes->auto_joy_timer ? 0x01 : 0));
+    case 0x4212: return read_hvbjoy(snes, open_bus);
     case 0x4213: return joypad_read_iobit();
     case 0x4214: return uint8_t(snes->div_result);
     case 0x4215: return uint8_t(snes->div_result >> 8);
     case 0x4216: return uint8_t(snes->mul_result);
     case 0x4217: return uint8_t(snes->mul_result >> 8);
     default:
-      if (addr >= 0x4218 && addr <= 0x421F) return joypad_auto_read_reg_addr(snes, addr);
+      // $4218-$421F the pads' words; the pads' read answers 0 past them.
+      if (addr > 0x4217) return joypad_auto_read_reg_addr(snes, addr);
       return 0;
   }
 }

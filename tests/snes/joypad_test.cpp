@@ -64,6 +64,10 @@ TEST_F(Joypad, AutoReadBytesAreTheReversalOfEveryButtonWord) {
   EXPECT_EQ(joypad_auto_read_reg_addr(snes_, 0x4217), 0);
   EXPECT_EQ(joypad_auto_read_reg_addr(snes_, 0x4220), 0);
   EXPECT_EQ(joypad_auto_read_reg_addr(nullptr, 0x4218), 0);
+  // Every button held: the registers that are no pad's read 0 all the same.
+  snes_->pad1_buttons = snes_->pad2_buttons = 0x0FFF;
+  for (uint16_t address : {0x4200, 0x4205, 0x420F, 0x4220, 0x4221, 0x42FF, 0x4300, 0xFFFF})
+    EXPECT_EQ(snes_readReg(snes_, address), 0) << std::hex << address;
 }
 
 TEST_F(Joypad, SerialReadAfterStrobe) {
