@@ -992,12 +992,18 @@ uint16_t SwapInputBits(uint16_t word) { return joypad_auto_read_word(word); }
 
 namespace {
 
-// $4212. Out of line: the beam's nudge is the one call a register read
-// makes, and the other registers' reads stay leaves.
-__attribute__((noinline)) uint8_t read_hvbjoy(Snes* snes, uint8_t open_bus) {
-  if (!g_machine.beam_clock_driven && !g_interp_apu_driving) nudge_beam(snes);
+// $4212: bit 7 in vertical blank, bit 6 in horizontal blank, bit 0 the
+// automatic read under way, the rest the open bus.
+inline uint8_t hvbjoy(const Snes* snes, uint8_t open_bus) {
   return uint8_t(((snes->in_vblank || snes->v_pos > kLastVisibleLine) ? 0x80 : 0) |
                  (snes->h_pos > kSnesHdmaDot - 1 ? 0x40 : 0) | (open_bus & 0x3E) | (snes->auto_joy_timer ? 0x01 : 0));
+}
+
+// $4212 with the beam nudged first. Out of line, so that the register reads
+// make no call and save no registers.
+__attribute__((noinline)) uint8_t hvbjoy_nudged(Snes* snes, uint8_t open_bus) {
+  nudge_beam(snes);
+  return hvbjoy(snes, open_bus);
 }
 
 }  // namespace
@@ -1019,7 +1025,9 @@ uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus) {
       snes->irq_flag = 0;
       return value;
     }
-    case 0x4212: return read_hvbjoy(snes, open_bus);
+    case 0x4212:
+      if (!g_machine.beam_clock_driven && !g_interp_apu_driving) return hvbjoy_nudged(snes, open_bus);
+      return hvbjoy(snes, open_bus);
     case 0x4213: return joypad_read_iobit();
     case 0x4214: return uint8_t(snes->div_result);
     case 0x4215: return uint8_t(snes->div_result >> 8);
