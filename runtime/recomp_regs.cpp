@@ -544,14 +544,12 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // the PPU alone) leaves g_cpu's clock at the store's start, so the data
 // word's clock is VMADD's end either way; the walk may change the bus,
 // HDMA or the hold, so after it the data word's way is tested whole.
-uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                     uint32_t words, uint32_t gap) {
-  const uint64_t now = clock + 12;
-  const uint64_t start = store_start(block_start, now);
-  Snes* const snes = g_snes;
-  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+//
+// The pair made apart, VMADD's common way tested: from VMADD's sync on.
+__attribute__((noinline)) uint64_t vmadd_vram_word_apart(Snes* snes, uint64_t now, uint64_t block_start, uint64_t start,
+                                                         uint8_t bank, uint32_t words, uint32_t gap) {
+  CpuState* const rec = &g_cpu;
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
   recomp_bus_detail::note(bank, 0x2116);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   g_cpu.master_cycles = start;
@@ -575,6 +573,44 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return ppu_word_walked(snes, 0x2118, word, now2 - start2);
   return vram_word_in_line(ppu, word, now2, start2);
+}
+
+uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                     uint32_t words, uint32_t gap) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
+  // Most pairs fall inside the quiet rest of one line, the data word
+  // stepping the address after its high byte, no one listening: the beam
+  // crosses to the data word's start once (two moves inside a line are one
+  // move by their sum, and VMADD's store does not look at the beam), and
+  // both stores are made there. The data word's start is VMADD's end at
+  // the earliest, the machine standing at VMADD's start after its sync.
+  const uint64_t now2 = now + 12;
+  uint64_t start2 = block_start + 12 + gap;
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  const bool quiet_word = ppu->vram_inc_on_high != 0 && !g_ppu_taps.vram_write_log_hook &&
+                          ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+  if (__builtin_expect(quiet_word && g_recomp_bus.snes == snes && snes->master_clock <= start &&
+                           g_kit_dma_hold.clock != now && !kit_unit_stores::refresh_line_due(start2) &&
+                           snes_sync_master_clock_in_line(snes, start2),
+                       1)) {
+    recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+    g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+    g_cpu.master_cycles = start2;
+    vmadd_in_line(ppu, uint16_t(words));
+    const uint16_t address = uint16_t(words) & 0x7FFF;
+    ppu->vram[address] = uint16_t(words >> 16);
+    written_mark(&ppu->vram_written, address, 7);
+    ppu->vram_generation++;
+    ppu->vram_addr = uint16_t(uint16_t(words) + ppu->vram_inc);
+    return now2;
+  }
+  return vmadd_vram_word_apart(snes, now, block_start, start, bank, words, gap);
 }
 }  // namespace
 
