@@ -546,9 +546,10 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // HDMA or the hold, so after it the data word's way is tested whole.
 //
 // The pair made apart, VMADD's common way tested: from VMADD's sync on.
-__attribute__((noinline)) uint64_t vmadd_vram_word_apart(Snes* snes, uint64_t now, uint64_t block_start, uint64_t start,
+__attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t block_start, uint64_t start,
                                                          uint8_t bank, uint32_t words, uint32_t gap) {
   CpuState* const rec = &g_cpu;
+  Snes* const snes = g_snes;
   Ppu* const ppu = snes->ppu;
   recomp_bus_detail::note(bank, 0x2116);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
@@ -580,7 +581,12 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+  // VMADD's common way (common_way) but for the refresh line, tested below.
+  if (__builtin_expect(g_kit_dma_hold.clock == clock ||
+                           ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+                           rec != &g_cpu || snes == nullptr,
+                       0))
+    return 0;
   Ppu* const ppu = snes->ppu;
   if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
   // Most pairs fall inside the quiet rest of one line, the data word
@@ -588,7 +594,8 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   // crosses to the data word's start once (two moves inside a line are one
   // move by their sum, and VMADD's store does not look at the beam), and
   // both stores are made there. The data word's start is VMADD's end at
-  // the earliest, the machine standing at VMADD's start after its sync.
+  // the earliest, the machine standing at VMADD's start after its sync. A
+  // refresh line due by VMADD's start is due by the data word's.
   const uint64_t now2 = now + 12;
   uint64_t start2 = block_start + 12 + gap;
   if (start2 > now2) start2 = now2;
@@ -610,7 +617,8 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
     ppu->vram_addr = uint16_t(uint16_t(words) + ppu->vram_inc);
     return now2;
   }
-  return vmadd_vram_word_apart(snes, now, block_start, start, bank, words, gap);
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0)) return 0;
+  return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 }  // namespace
 
