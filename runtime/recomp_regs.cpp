@@ -587,46 +587,55 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t 
   return vram_word_in_line(ppu, word, now2, start2);
 }
 
-uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                     uint32_t words, uint32_t gap) {
+// The pair where VMADD takes the common way, its start computed whole.
+__attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                           uint8_t bank, uint32_t words, uint32_t gap) {
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  // VMADD's common way (common_way) but for the refresh line, tested below.
-  if (__builtin_expect(g_kit_dma_hold.clock == clock ||
-                           ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
-                           rec != &g_cpu || snes == nullptr,
-                       0))
-    return 0;
-  Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+  if (__builtin_expect(!vmadd_in_line_way(snes->ppu), 0)) return 0;
+  return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
+}
+
+uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                     uint32_t words, uint32_t gap) {
   // Most pairs fall inside the quiet rest of one line, no one listening to
-  // the data word (the shadow neither): the beam
-  // crosses to the data word's start once (two moves inside a line are one
-  // move by their sum, and VMADD's store does not look at the beam), and
-  // both stores are made there. The data word's start is VMADD's end at
-  // the earliest, the machine standing at VMADD's start after its sync. A
-  // refresh line due by VMADD's start is due by the data word's.
-  const uint64_t now2 = now + 12;
+  // the data word (the shadow neither), the machine short of VMADD's
+  // instruction start: the beam crosses to the data word's start once (two
+  // moves inside a line are one move by their sum, and VMADD's store does
+  // not look at the beam), and both stores are made there. VMADD's start is
+  // then its instruction's start or its access's end (store_start), the
+  // data word's VMADD's end at the earliest; a refresh line due by VMADD's
+  // start is due by the data word's.
+  const uint64_t now = clock + 12, now2 = clock + 24;
+  const uint64_t start = block_start < now ? block_start : now;
   uint64_t start2 = block_start + 12 + gap;
   if (start2 > now2) start2 = now2;
   if (start2 < start) start2 = start;
-  const bool quiet_word =
-      !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
-  if (__builtin_expect(quiet_word && g_recomp_bus.snes == snes && snes->master_clock <= start &&
-                           g_kit_dma_hold.clock != now && !kit_unit_stores::refresh_line_due(start2) &&
-                           snes_sync_master_clock_in_line(snes, start2),
-                       1)) {
-    recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
-    g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
-    g_cpu.master_cycles = start2;
-    vmadd_in_line(ppu, uint16_t(words));
-    if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
-    else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
-    return now2;
+  Snes* const snes = g_snes;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (__builtin_expect(
+          snes != nullptr && g_recomp_bus.snes == snes && snes->master_clock <= start && rec == &g_cpu &&
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
+              hold.clock != clock && hold.clock != now,
+          1)) {
+    Ppu* const ppu = snes->ppu;
+    const bool quiet_word =
+        !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+    if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word && !kit_unit_stores::refresh_line_due(start2) &&
+                             snes_sync_master_clock_in_line(snes, start2),
+                         1)) {
+      recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+      g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+      g_cpu.master_cycles = start2;
+      vmadd_in_line(ppu, uint16_t(words));
+      if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+      else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+      return now2;
+    }
   }
-  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0)) return 0;
-  return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
+  return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
 }
 }  // namespace
 
