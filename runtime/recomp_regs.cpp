@@ -472,6 +472,28 @@ __attribute__((noinline)) uint64_t vram_word_shadowed(uint16_t word, uint16_t va
   return end;
 }
 
+// A VRAM data word no one hears (no remapping, no listener, the shadow
+// aside), the address stepping after the high byte: the word at once.
+RT_ALWAYS_INLINE inline void vram_word_stepped_after_high(Ppu* ppu, uint16_t value) {
+  const uint16_t word = ppu->vram_addr & 0x7FFF;
+  ppu->vram[word] = value;
+  written_mark(&ppu->vram_written, word, 7);
+  ppu->vram_generation++;
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+}
+// The same stepping after the low byte: the low byte, the step, the high
+// byte, as ppu_write_word stores them where the shadow does not listen.
+RT_ALWAYS_INLINE inline void vram_word_stepped_after_low(Ppu* ppu, uint16_t value) {
+  const uint16_t word = ppu->vram_addr & 0x7FFF;
+  written_mark(&ppu->vram_written, word, 7);
+  ppu->vram_generation += 2;
+  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+  ppu->vram[word] = uint16_t((ppu->vram[word] & 0xFF00) | (value & 0xFF));
+  const uint16_t next = ppu->vram_addr & 0x7FFF;
+  written_mark(&ppu->vram_written, next, 7);
+  ppu->vram[next] = uint16_t((ppu->vram[next] & 0x00FF) | (value & 0xFF00));
+}
+
 // A VRAM data word ($2118) after the common way's sync, at `now` (the
 // clock after the access; g_cpu's clock at the store's start, `start`).
 RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uint64_t now, uint64_t start) {
@@ -481,23 +503,12 @@ RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uin
   if (__builtin_expect(ppu->vram_remap != 0 || heard, 0)) return ppu_word_other(ppu, 0x2118, value, now - start);
   const uint16_t word = ppu->vram_addr & 0x7FFF;
   if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
-    ppu->vram[word] = value;
-    written_mark(&ppu->vram_written, word, 7);
-    ppu->vram_generation++;
-    ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
+    vram_word_stepped_after_high(ppu, value);
     if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return vram_word_shadowed(word, value, now);
     return now;
   }
-  // A step after the low byte: the low byte, the step, the high byte, as
-  // ppu_write_word stores them where the shadow does not listen either.
   if (__builtin_expect(g_ppu_taps.ws_shadow_feed != 0, 0)) return ppu_word_other(ppu, 0x2118, value, now - start);
-  written_mark(&ppu->vram_written, word, 7);
-  ppu->vram_generation += 2;
-  ppu->vram_addr = uint16_t(ppu->vram_addr + ppu->vram_inc);
-  ppu->vram[word] = uint16_t((ppu->vram[word] & 0xFF00) | (value & 0xFF));
-  const uint16_t next = ppu->vram_addr & 0x7FFF;
-  written_mark(&ppu->vram_written, next, 7);
-  ppu->vram[next] = uint16_t((ppu->vram[next] & 0x00FF) | (value & 0xFF00));
+  vram_word_stepped_after_low(ppu, value);
   return now;
 }
 // VMADD ($2116) as ppu_write_word makes it where the raster recorder takes
@@ -544,14 +555,13 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // the PPU alone) leaves g_cpu's clock at the store's start, so the data
 // word's clock is VMADD's end either way; the walk may change the bus,
 // HDMA or the hold, so after it the data word's way is tested whole.
-uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                     uint32_t words, uint32_t gap) {
-  const uint64_t now = clock + 12;
-  const uint64_t start = store_start(block_start, now);
+//
+// The pair made apart, VMADD's common way tested: from VMADD's sync on.
+__attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t block_start, uint64_t start,
+                                                         uint8_t bank, uint32_t words, uint32_t gap) {
+  CpuState* const rec = &g_cpu;
   Snes* const snes = g_snes;
-  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(!vmadd_in_line_way(ppu), 0)) return 0;
   recomp_bus_detail::note(bank, 0x2116);
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   g_cpu.master_cycles = start;
@@ -575,6 +585,57 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return ppu_word_walked(snes, 0x2118, word, now2 - start2);
   return vram_word_in_line(ppu, word, now2, start2);
+}
+
+// The pair where VMADD takes the common way, its start computed whole.
+__attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                           uint8_t bank, uint32_t words, uint32_t gap) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr, 0)) return 0;
+  if (__builtin_expect(!vmadd_in_line_way(snes->ppu), 0)) return 0;
+  return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
+}
+
+uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                     uint32_t words, uint32_t gap) {
+  // Most pairs fall inside the quiet rest of one line, no one listening to
+  // the data word (the shadow neither), the machine short of VMADD's
+  // instruction start: the beam crosses to the data word's start once (two
+  // moves inside a line are one move by their sum, and VMADD's store does
+  // not look at the beam), and both stores are made there. VMADD's start is
+  // then its instruction's start or its access's end (store_start), the
+  // data word's VMADD's end at the earliest; a refresh line due by VMADD's
+  // start is due by the data word's.
+  const uint64_t now = clock + 12, now2 = clock + 24;
+  const uint64_t start = block_start < now ? block_start : now;
+  uint64_t start2 = block_start + 12 + gap;
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  Snes* const snes = g_snes;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (__builtin_expect(
+          snes != nullptr && g_recomp_bus.snes == snes && snes->master_clock <= start && rec == &g_cpu &&
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
+              hold.clock != clock && hold.clock != now,
+          1)) {
+    Ppu* const ppu = snes->ppu;
+    const bool quiet_word =
+        !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+    if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word && !kit_unit_stores::refresh_line_due(start2) &&
+                             snes_sync_master_clock_in_line(snes, start2),
+                         1)) {
+      recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+      g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+      g_cpu.master_cycles = start2;
+      vmadd_in_line(ppu, uint16_t(words));
+      if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+      else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+      return now2;
+    }
+  }
+  return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
 }
 }  // namespace
 

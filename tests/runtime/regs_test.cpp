@@ -844,12 +844,12 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
 // at every offset of a line (the beam's line ends, a refresh line falling
 // due before either store, for some pairs between the two), the first
 // store's instruction starting far behind the machine's clock, a general
-// DMA's hold at either store's clock, banks $00 and $80, VMADD with bit 15
-// set; in every VMAIN step, remapped or not, with each listener and the
-// widescreen shadow in turn. After every pair: the clock, g_cpu's clock the
-// stores left, the machine's clock and the bus address; at the end the
-// machine, VRAM, the address, the latch,
-// the VRAM generation, the write log, the raster fields, what the hook and
+// DMA's hold at either store's clock, the machine standing past VMADD's
+// access, banks $00 and $80, VMADD with bit 15 set; in every VMAIN step,
+// remapped or not, with each listener and the widescreen shadow in turn.
+// After every pair: the clock, g_cpu's clock the stores left, the machine's
+// clock, the bus address and the hold; at the end the machine, VRAM, the
+// address, the latch, the VRAM generation, the write log, the raster fields, what the hook and
 // the mod heard, the shadow, the bus address and the register counter.
 TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   enum Listener : uint8_t { kNone, kRaster, kHook, kMod, kLogOff, kShadow };
@@ -868,6 +868,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     uint8_t bank;
     int hold;  // a general DMA's hold laid at VMADD's clock (1) or the data word's (2)
     bool refresh;  // a refresh line falls due between VMADD's start and the data word's
+    bool ahead;    // the machine stands past VMADD's access, short of the data word's end
   };
   const uint32_t gaps[] = {24, 30, 54};
   std::vector<Pair> program;
@@ -881,6 +882,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     p.bank = k % 5 == 0 ? 0x80 : 0x00;
     p.hold = k % 31 == 7 ? 1 : k % 31 == 19 ? 2 : 0;
     p.refresh = k % 13 == 6;
+    p.ahead = k % 29 == 11;
     program.push_back(p);
   }
   struct Outcome {
@@ -931,6 +933,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
       g_cpu.master_cycles += p.before;
       const uint64_t clock = g_cpu.master_cycles, start = clock - p.rest - p.gap;
       if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 12, true};
+      if (p.ahead) snes_sync_master_clock(g_snes, clock + 18);
       if (p.refresh) {
         g_refresh_charged_upto = start;
         g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
@@ -951,6 +954,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
       o.clocks.push_back(end);
       o.clocks.push_back(g_snes->master_clock);
       o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
+      o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
       g_kit_dma_hold = {};
     }
     StateStream measure = StateStreamMemory(nullptr, 0, true);
@@ -990,8 +994,8 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     const Outcome one_by_one = run(c, false), paired = run(c, true);
     ASSERT_EQ(paired.clocks.size(), one_by_one.clocks.size());
     for (size_t i = 0; i < paired.clocks.size(); i++) {
-      if (i % 5 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
-      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 5 << " value " << i % 5;
+      if (i % 6 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
+      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 6 << " value " << i % 6;
     }
     EXPECT_EQ(paired.vram, one_by_one.vram);
     EXPECT_EQ(paired.vram_addr, one_by_one.vram_addr);
