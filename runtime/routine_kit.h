@@ -642,7 +642,7 @@ class Routine : public kit::GuestOps {
 
   // The routine's own object never has its address taken, nor has its copy
   // of the record (guest_ops.h): what runs out of line runs on a copy of the
-  // routine that works on the record (copy().ret_pulled(...)), with the body's
+  // routine that works on the record (copy().block_event(...)), with the body's
   // copy published first, and everything a body calls on k is in line. So
   // the compiler keeps k's fields and the body's registers in host registers
   // instead of loading them again after every store of a byte (which may
@@ -1225,21 +1225,46 @@ class Routine : public kit::GuestOps {
         return 0;
       }
     }
-    return outside([&](CpuState*) KIT_LAMBDA { return copy().ret_pulled(site, n, f); });
+    // The routine's facts go out as values: nothing of the routine is put in
+    // memory on the way out (a copy of it would take a store a field).
+    return outside([&](CpuState* r) KIT_LAMBDA {
+      return n == 3 ? ret_pulled<3>(r, expect, entry_s, kind, site, f) : ret_pulled<2>(r, expect, entry_s, kind, site, f);
+    });
   }
-  // The return address pulled through the bus.
-  [[gnu::noinline]] RoutineResult ret_pulled(uint16_t site, int n, uint16_t f) {
-    const uint8_t lo = pull8();
-    const uint8_t hi = pull8();
-    const uint32_t bank = n == 3 ? pull8() : rec->PB;
-    const uint32_t r = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+  // The return address pulled (S = f on the record) by n byte pulls, with
+  // the routine's facts as arguments. The pulls read the slots directly
+  // where every one of them would go so through the bus (native mode, low
+  // work RAM, no bus flag sending reads the full way), booked as n byte
+  // pulls leave them; else they go through the bus byte by byte.
+  template <int n>
+  [[gnu::noinline]] static RoutineResult ret_pulled(CpuState* rec, uint32_t expect, uint16_t entry_s, uint8_t kind,
+                                                    uint16_t site, uint16_t f) {
+    uint32_t r;
+    if (__builtin_expect(!rec->e && uint32_t(f) + uint32_t(n) < g_bus_bounds.read_low8, 1)) {
+      KIT_ACCESS_PLAIN(pulls(rec, f, n));
+      const uint8_t* slot = rec->ram + f;
+      const uint32_t bank = n == 3 ? slot[3] : rec->PB;
+      r = bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1);
+      rec->S = uint16_t(f + n);
+      rec->master_cycles += 8 * uint32_t(n);
+      rec->open_bus = slot[n];
+      KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(rec, 0, uint16_t(f + 1), n));
+    } else {
+      Routine k(rec, KitEntry{expect, entry_s, kind, false});
+      const uint8_t lo = k.pull8();
+      const uint8_t hi = k.pull8();
+      const uint32_t bank = n == 3 ? k.pull8() : rec->PB;
+      r = bank << 16 | uint16_t((hi << 8 | lo) + 1);
+    }
     if (__builtin_expect(kind == n && f == entry_s && r == expect, 1)) {
       RecompStackPop();
       return 0;
     }
-    return ret_slow(site, n, f, r);
+    return ret_slow(rec, expect, entry_s, kind, site, n, f, r);
   }
-  RoutineResult ret_slow(uint16_t site, int n, uint16_t f, uint32_t r);
+  // Every other return (below).
+  static RoutineResult ret_slow(CpuState* rec, uint32_t expect, uint16_t entry_s, uint8_t kind, uint16_t site, int n,
+                                uint16_t f, uint32_t r);
 };
 
 // The routine's members for the uncommon ways: calls and jumps through
@@ -1279,9 +1304,11 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::interrupt_to_interpreter(uint32_t
 
 // Every return but the common one (this routine's own frame, back to where
 // it was called from): a rewritten return address, a return that pops
-// another frame, a return into the run that owns the native chain.
-inline RoutineResult Routine::ret_slow(uint16_t site, int n, uint16_t f, uint32_t r) {
-  const uint32_t site24 = uint32_t(rec->PB) << 16 | site;
+// another frame, a return into the run that owns the native chain. S is past
+// the pulls on the record `s`, which the routine worked on.
+[[gnu::noinline]] inline RoutineResult Routine::ret_slow(CpuState* s, uint32_t expect, uint16_t entry_s, uint8_t kind, uint16_t site, int n,
+                                                  uint16_t f, uint32_t r) {
+  const uint32_t site24 = uint32_t(s->PB) << 16 | site;
   const uint16_t s_after = s->S;
   const uint16_t restore = uint16_t(entry_s + n);
 
