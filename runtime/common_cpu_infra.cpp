@@ -187,10 +187,24 @@ int resolve(uint16_t s, bool add_frame_size) {
 
 }  // namespace
 
-int cpu_resolve_ancestor_skip(uint16_t ret_s) {
+namespace {
+[[gnu::noinline]] int resolve_ancestor_skip(uint16_t ret_s) {
   const int skip = resolve(ret_s, false);
   if (g_recomp_stack_top >= 2 && (s_infra.trap.count || !s_infra.trap.read)) trap_check(ret_s, skip);
   return skip;
+}
+}  // namespace
+
+// The common case first, before anything is saved: the frame below the
+// top one matches (a routine that drops its return address and returns
+// from its caller), and no trap is set.
+int cpu_resolve_ancestor_skip(uint16_t ret_s) {
+  const int32_t top = g_recomp_stack_top;
+  if (__builtin_expect(top >= 2 && top <= kRecompStackMax && s_infra.trap.read && !s_infra.trap.count, 1)) {
+    const RecompFrameFacts& below = g_recomp_shadow.facts[top - 2];
+    if (below.entry_s_valid && below.entry_s == ret_s) return 1 + int(g_hot_path.recomp_stack_overflow);
+  }
+  return resolve_ancestor_skip(ret_s);
 }
 
 int cpu_resolve_post_return_skip(uint16_t s_after) { return resolve(s_after, true); }

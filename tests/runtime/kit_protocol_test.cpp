@@ -359,6 +359,35 @@ RoutineResult CallsRow(Routine& k, uint16_t at) {
 }
 KIT_ENTRY(CallsRow_M1X1, 0x9800, CallsRow)
 
+// ---------------------------------------------------------------- call rows that only return
+// Bodies of a bare RTS ($9A00) and a bare RTL ($9B00) in the generator's
+// form, written for the ROM speed their entry finds. OnlyRts and OnlyRtl
+// are marked as the generator marks such a body (kit_only_return: their
+// in-line entries book the return without a frame); the Framed twins run
+// the same bodies unmarked (their in-line entries push the frame and run
+// the body).
+constexpr KitFigures kRtsFigures{6, 26, 24, 0}, kRtlFigures{6, 26, 24, 0};
+template <bool kLong>
+RoutineResult returns_only(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(k.fast_fetch() ? kKitFetchFast : kKitFetchSlow);
+  constexpr KitFigures kFigures = kLong ? kRtlFigures : kRtsFigures;
+  KIT_BLOCK(at, kFigures.cycles, kFigures.slow, kFigures.fast);
+  return kLong ? k.rtl_held(at) : k.rts_held(at);
+}
+RoutineResult OnlyRts(CpuState* st, KitEntry e, uint16_t at) { return returns_only<false>(st, e, at); }
+RoutineResult OnlyRtl(CpuState* st, KitEntry e, uint16_t at) { return returns_only<true>(st, e, at); }
+RoutineResult FramedRts(CpuState* st, KitEntry e, uint16_t at) { return returns_only<false>(st, e, at); }
+RoutineResult FramedRtl(CpuState* st, KitEntry e, uint16_t at) { return returns_only<true>(st, e, at); }
+template <> inline constexpr KitOnlyReturn kit_only_return<kit_body_of(OnlyRts)> = {2, kRtsFigures};
+template <> inline constexpr KitOnlyReturn kit_only_return<kit_body_of(OnlyRtl)> = {3, kRtlFigures};
+KIT_DEF_CALLED_CALL(OnlyRts, 0x9A00, OnlyRts)
+KIT_DEF_CALLED_CALL(OnlyRtl, 0x9B00, OnlyRtl)
+KIT_DEF_CALLED_CALL(FramedRts, 0x9A00, FramedRts)
+KIT_DEF_CALLED_CALL(FramedRtl, 0x9B00, FramedRtl)
+
 namespace {
 
 class ProtocolTest : public KitTest {
@@ -844,6 +873,131 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
   }
   EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
   EXPECT_GT(yields_inside, 0);    // and some at a later header
+  kit_doubles::watchdog_hook = nullptr;
+}
+
+// A call row whose body only returns: its in-line entry, which books the
+// return without a frame, leaves what the same body's in-line entry with
+// its frame and its entry compiled apart leave - clocks, S, open bus, the
+// return address the caller finds it came back to, the frames, the top
+// frame's name, the yields and the events stepped - for an RTS and an RTL,
+// at both ROM speeds, and where it goes apart: an event due (a refresh line,
+// a deadline), a record of its own, no frame below, the cap, pushes that
+// must ask the write log, a pop that closes the write log's scope, a caller
+// outside the usual modes and a call of the other kind (the return ladder).
+// Only the plain cases leave the frame's slot unwritten.
+TEST_F(ProtocolTest, ACallRowThatOnlyReturnsEntersWithoutAFrameAsWithOne) {
+  enum Case {
+    kPlain, kFastRom, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kScopeEnds,
+    kCallerNotUsual, kOtherKind
+  };
+  struct Run {
+    RoutineResult result;
+    uint32_t unwind_pc, came_back_to;
+    uint64_t master, cycles, block_start;
+    uint16_t sp;
+    uint8_t open_bus, p;
+    int top;
+    int32_t push_cap;
+    std::string last, slot;
+    std::vector<uint64_t> steps;
+    size_t tiers;
+    uint32_t tier_target;
+    bool operator==(const Run&) const = default;
+  };
+  std::vector<uint64_t> steps;
+  CpuState own{};
+  const char* const kUntouched = "untouched";
+  auto run = [&](KitCalledEntry f, bool long_row, Case c, int64_t deadline) {
+    reset_all();
+    EXPECT_TRUE(cpu_bus_plain());
+    steps.clear();
+    kit_doubles::watchdog_hook = [&] { steps.push_back(g_cpu.master_cycles); };
+    s->e = 0;
+    s->P = 0;
+    s->PB = c == kFastRom ? 0x80 : 0x00;
+    g_memsel = c == kFastRom ? 1 : 0;
+    s->master_cycles = 5000;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->interp_bounce_recomp_base = 0;
+    if (deadline >= 0) interp_bridge_set_master_deadline(uint64_t(5000 + deadline));
+    g_hot_path.deadline_diag = 0;
+    g_refresh_charged_upto = c == kLineDue ? 4000 : 5000;  // due at 4364, or 364 clocks in
+    g_hot_path.refresh_phase = 1000;
+    kit_next_event_arm();
+    if (c == kPastTheCap)
+      for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
+    else if (c != kNoFrameBelow)
+      RecompStackPush("caller");
+    if (c == kPushesMustAsk) g_bridge->wlog_push_watch = 1;
+    if (c == kScopeEnds) g_bridge->wlog_scope_depth = g_recomp_stack_top + 1;
+    recomp_stack_bounds_update();
+    if (g_recomp_stack_top < kRecompStackMax) g_recomp_shadow.names_from_none[g_recomp_stack_top + 1] = kUntouched;
+    // The caller's JSR at $00:F000 pushed $F002, or its JSL at $80:F000
+    // pushed $80:F003 (the call's kind, unless the case calls the other).
+    const bool long_call = long_row != (c == kOtherKind);
+    if (long_call) {
+      g_ram[0x01FF] = 0x80;
+      g_ram[0x01FE] = 0xF0;
+      g_ram[0x01FD] = 0x03;
+      s->S = 0x01FC;
+    } else {
+      g_ram[0x01FF] = 0xF0;
+      g_ram[0x01FE] = 0x02;
+      s->S = 0x01FD;
+    }
+    s->host_return_valid = long_call ? 3 : 2;
+    g_kit_came_back_to = kNoReturnAddress;
+    own = *s;
+    CpuState* rec = c == kOwnRecord ? &own : s;
+    const uint32_t back = long_call ? 0x80F004 : uint32_t(s->PB) << 16 | 0xF003;
+    Run r;
+    r.result = f(rec, KitCalled{back, c != kCallerNotUsual, uint8_t(long_call ? 3 : 2)});
+    r.unwind_pc = g_bridge->lle_unwind_active ? g_bridge->lle_unwind_pc24 : 0;
+    r.came_back_to = g_kit_came_back_to;
+    r.master = rec->master_cycles;
+    r.cycles = rec->cycles;
+    r.block_start = rec->block_start_master;
+    r.sp = rec->S;
+    r.open_bus = rec->open_bus;
+    r.p = rec->P;
+    r.top = g_recomp_stack_top;
+    r.push_cap = g_bridge->recomp_push_cap;
+    r.last = g_last_recomp_func;
+    r.slot = g_recomp_stack_top < kRecompStackMax ? g_recomp_shadow.names_from_none[g_recomp_stack_top + 1] : "";
+    r.steps = steps;
+    r.tiers = tier_calls().size();
+    r.tier_target = tier_calls().empty() ? 0 : tier_calls().front().target;
+    return r;
+  };
+  struct Row {
+    bool long_row;
+    KitCalledEntry only, apart, framed;
+  };
+  const Row rows[] = {{false, OnlyRts_Called, OnlyRts_CalledApart, FramedRts_Called},
+                      {true, OnlyRtl_Called, OnlyRtl_CalledApart, FramedRtl_Called}};
+  int without_frame = 0;
+  for (const Row& row : rows)
+    for (const Case c : {kPlain, kFastRom, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk,
+                         kScopeEnds, kCallerNotUsual, kOtherKind}) {
+      const int64_t span = int64_t(run(row.apart, row.long_row, c, -1).master - 5000);
+      for (int64_t deadline = -1; deadline <= span + 1; deadline++) {
+        const std::string where = std::string(row.long_row ? "RTL" : "RTS") + " case " + std::to_string(int(c)) +
+                                  " deadline +" + std::to_string(deadline);
+        Run apart = run(row.apart, row.long_row, c, deadline);
+        Run framed = run(row.framed, row.long_row, c, deadline);
+        Run only = run(row.only, row.long_row, c, deadline);
+        // The frame's name in its slot above the top: the one difference.
+        const bool skipped = only.slot == kUntouched;
+        EXPECT_EQ(skipped, (c == kPlain || c == kFastRom) && deadline != 0) << where;
+        without_frame += skipped;
+        only.slot = apart.slot = framed.slot = "";
+        ASSERT_EQ(only, apart) << where;
+        ASSERT_EQ(framed, apart) << where;
+      }
+    }
+  EXPECT_GT(without_frame, 0);
   kit_doubles::watchdog_hook = nullptr;
 }
 
