@@ -1228,7 +1228,8 @@ class Routine : public kit::GuestOps {
     // The routine's facts go out as values: nothing of the routine is put in
     // memory on the way out (a copy of it would take a store a field).
     return outside([&](CpuState* r) KIT_LAMBDA {
-      return n == 3 ? ret_pulled<3>(r, expect, entry_s, kind, site, f) : ret_pulled<2>(r, expect, entry_s, kind, site, f);
+      return n == 3 ? ret_pulled<3>(r, expect, entry_s, kind, site, f)
+                    : ret_pulled<2>(r, expect, entry_s, kind, site, f);
     });
   }
   // The return address pulled (S = f on the record) by n byte pulls, with
@@ -1273,7 +1274,9 @@ class Routine : public kit::GuestOps {
   }
   // The routine's entry S and return kind in one argument, so that every
   // argument of ret_slow goes in a register and the ways above jump to it.
-  static constexpr uint32_t ret_frame(uint16_t entry_s, uint8_t kind) { return uint32_t(entry_s) | uint32_t(kind) << 16; }
+  static constexpr uint32_t ret_frame(uint16_t entry_s, uint8_t kind) {
+    return uint32_t(entry_s) | uint32_t(kind) << 16;
+  }
   // Every other return (below).
   template <int n>
   static RoutineResult ret_slow(CpuState* rec, uint32_t expect, uint32_t frame, uint16_t site, uint16_t f, uint32_t r);
@@ -1457,66 +1460,6 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   kit_pack_p_outermost(&g_cpu);  // the checking build packs wherever the entry would
 #endif
   return r;
-}
-
-// A call row whose body is a bare RTS or RTL, which the generator marks
-// (kit_only_return): the return's byte count and its block's figures. A
-// row of any other body keeps n = 0, and its in-line entry is
-// kit_enter_called.
-struct KitOnlyReturn {
-  uint8_t n = 0;  // 2 RTS, 3 RTL; 0 for a body that does more
-  KitFigures block{};
-};
-template <auto Body> inline constexpr KitOnlyReturn kit_only_return{};
-// The in-line entry of such a row: where kit_enter_called would run the
-// body in line and the return would take its common way (the call's kind
-// the return's, the frame's pop in line too), it books what the frame's
-// push, the block's header, the return and the pop leave - the block's
-// charge at the ROM speed the body would be written for, the pulls' clocks,
-// S and open bus, the return address the caller came back to, the top
-// frame's name - without pushing the frame; else it jumps to `slow`, the
-// entry compiled apart (a tail jump: nothing is saved on the way in). The
-// slots hold the address the call pushed in line (nothing runs between the
-// push and the pull).
-template <KitOnlyReturn R, class Body>
-RT_ALWAYS_INLINE inline RoutineResult kit_enter_called_return(CpuState* s, const char* name, uint16_t entry, Body body,
-                                                              KitCalled called, KitCalledEntry slow) {
-  if constexpr ((R.n != 2 && R.n != 3) || R.block.dp_ops != 0 || R.block.dma_hold != 0) {
-    return kit_enter_called(s, name, entry, body, called, slow);
-  } else {
-    const int32_t top = g_recomp_stack_top;
-    if (__builtin_expect(s != &g_cpu || top == 0 || !recomp_stack_detail::push_in_line_allowed() ||
-                             top < g_bridge->recomp_pop_floor || !called.usual || called.kind != R.n ||
-                             kit_next_event_due(&g_cpu),
-                         0))
-      return slow(s, called);
-    CpuState* const c = &g_cpu;
-    const uint16_t f = c->S;
-    const bool fast = Routine::fast_fetch_now(c);
-#ifdef KIT_CHECK_WIDTHS
-    {
-      const uint8_t* slot = c->ram + f;
-      const uint32_t bank = R.n == 3 ? slot[3] : c->PB;
-      if ((bank << 16 | uint16_t(recomp_bus_detail::le16(slot + 1) + 1)) != called.expect)
-        kit_held_return_changed(c, entry, called.expect);
-    }
-#endif
-    c->block_start_master = c->master_cycles;
-    c->cycles += R.block.cycles;
-    c->master_cycles += fast ? R.block.fast : R.block.slow;
-    {
-      CpuState* const s = c;  // the record the access checks read
-      KIT_ACCESS_PLAIN(pulls(s, f, R.n));
-      s->S = uint16_t(f + R.n);
-      s->master_cycles += 8 * uint32_t(R.n);
-      s->open_bus = s->ram[uint32_t(f) + R.n];
-      KIT_ACCESS_SAME("return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), R.n));
-    }
-    // Back at the caller's speed: its own bank's (a JSR), or FastROM (a JSL).
-    if (R.n == 2 || fast) g_kit_came_back_to = called.expect;
-    g_last_recomp_func = g_recomp_shadow.names_from_none[top];
-    return 0;
-  }
 }
 
 // The in-line entry wrapper of a call row (name_Native): kit_enter's entry
@@ -1970,8 +1913,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
     return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called);          \
   }                                                                                             \
   RoutineResult name##_Called(CpuState* s, KitCalled called) {                                  \
-    return kit_enter_called_return<kit_only_return<kit_body_of(body)>>(s, #name, uint16_t(addr), kit_body_of(body), \
-                                                                       called, &name##_CalledApart);                \
+    return kit_enter_called(s, #name, uint16_t(addr), kit_body_of(body), called, &name##_CalledApart); \
   }
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)

@@ -1196,7 +1196,6 @@ struct Emitter {
     shape.size = mine.size();
     shape.own = loops(mine);
     const std::string code = head.str();
-    only_return(b, mine, speeds, code);
     shape.calls_out = false;
     for (const char* out_of_line :
          {"KIT_JSR(", "KIT_JSR_NATIVE", "KIT_JSL(", "KIT_CALL_PUSHED(", "k.interpret_until(", "k.balanced("})
@@ -1262,39 +1261,6 @@ struct Emitter {
     return true;
   }
   bool memsel_store_ = false;  // the body has a MEMSEL store (memsel_rest)
-
-  // ---- bodies that only return
-  //
-  // A call row whose body is its RTS or RTL alone (one block of the
-  // listing's own shape, written for either ROM speed, its return held):
-  // its in-line entry books the block's charge and the return without
-  // pushing a frame (kit_enter_called_return), from the figures the body's
-  // header charges. By body: the byte count and the block's address.
-  void only_return(const Body& b, const std::set<size_t>& mine, bool speeds, const std::string& code) {
-    if (!speeds || !row_sets_.empty() || b.rows.size() != 1 || b.rows[0].kind != "call" || b.rows[0].inside ||
-        mine.size() != 1 || !returns_held_)
-      return;
-    const ListingStatement& st = m.statements[*mine.begin()];
-    if ((st.opcode != 0x60 && st.opcode != 0x6B) || st.addr24 != b.rows[0].statement24) return;
-    const std::string site = hex16(st.addr24);
-    const std::string ret = st.opcode == 0x60 ? "rts_held(" : "rtl_held(";
-    if (code.find("  KIT_BLOCK(" + site + ");") == std::string::npos ||
-        code.find("return k." + ret + site + ")") == std::string::npos)
-      return;
-    only_returns_.push_back({b.name, {st.opcode == 0x60 ? 2 : 3, st.addr24}});
-  }
-  std::vector<std::pair<std::string, std::pair<int, uint32_t>>> only_returns_;
-  std::string only_return_marks() const {
-    if (only_returns_.empty()) return "";
-    std::ostringstream s;
-    s << "// Bodies that only return: their rows' in-line entries book the return\n"
-         "// without a frame (kit_enter_called_return).\n";
-    for (const auto& [name, r] : only_returns_)
-      s << "template <>\ninline constexpr KitOnlyReturn kit_only_return<kit_body_of(" << name << ")> = {\n    "
-        << r.first << ", kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(r.second) << ")};\n";
-    return s.str() + "\n";
-  }
   // The most instructions of a body that goes in line into its entries;
   // one that takes callees into itself does not.
   static constexpr size_t kEnteredInLineMost = 24;
@@ -3105,7 +3071,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     for (const Body& b : f.bodies)
       if (!b.hand && e.direct_bodies_.count(&b) && e.shapes_.count(&b)) s << e.fused_call(b);
   }
-  s << "}  // namespace\n\n" << e.only_return_marks() << "KIT_FAMILY_DEFINE(" << table << ")\n";
+  s << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   s << e.guard(f.id, f.title) << e.inner_sites(f.id);
   source = s.str();
   return true;

@@ -377,44 +377,6 @@ Calls:
   }
 }
 
-// A call row whose body is its RTS or RTL alone is marked for its in-line
-// entry, which books the return without a frame (kit_only_return), with the
-// figures its header charges; a poll row, a body that runs anything before
-// its return and a return at the live widths are not.
-TEST_F(RecompilerTest, ACallRowThatOnlyReturnsIsMarkedForItsEntry) {
-  const Generated g = generate(R"(.family Bare "bare returns"
-.org $00B000
-        .a8
-        .i8
-.routine Bare_Rts m1x1 one call
-Rts:
-        rts
-.routine Bare_Rtl m1x1 fastrom call
-Rtl:
-        rtl
-.routine Bare_Poll m1x1 one poll
-Poll:
-        rts
-.routine Bare_Nop m1x1 one call
-Nop:
-        nop
-        rts
-.routine Bare_Returns m1x1 one call
-Returns:
-        lda $10
-        rts
-)");
-  ASSERT_EQ(g.status, 0) << g.messages;
-  expect_in_order(g.source, {"inline constexpr KitOnlyReturn kit_only_return<kit_body_of(Bare_Rts)> = {\n"
-                             "    2, kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-                             "0xB000)};",
-                             "inline constexpr KitOnlyReturn kit_only_return<kit_body_of(Bare_Rtl)> = {\n"
-                             "    3, kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-                             "0xB001)};",
-                             "KIT_FAMILY_DEFINE(GAME_FAMILY_Bare)"});
-  EXPECT_EQ(count_of(g.source, "kit_only_return<"), 2u) << g.source;
-}
-
 TEST_F(RecompilerTest, AChangedInstructionChangesTheBody) {
   std::string planted = kTwoRoutines;
   planted.replace(planted.find("dey"), 3, "iny");
