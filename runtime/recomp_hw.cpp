@@ -446,7 +446,6 @@ auto at_instruction_start(CpuState* s, Access&& access) {
 
 }  // namespace
 
-bool kit_hdma_on() { return g_velkor_last_hdmaen != 0; }
 const uint8_t* const g_kit_hdmaen = &g_velkor_last_hdmaen;
 
 // Most catch-ups fall inside the quiet rest of the machine's line that its

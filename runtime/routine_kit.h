@@ -362,7 +362,11 @@ RT_ALWAYS_INLINE inline bool kit_deadline_reached(CpuState* s, Out out = {}) {
 // where every header takes the step, so that a frame ends at the clock it
 // ends at in the interpreter.
 inline constexpr uint64_t kKitDeadlineMargin = 512;
-bool kit_hdma_on();  // the game last wrote a nonzero HDMAEN (recomp_hw.cpp)
+// The HDMAEN the game last wrote (the machine's copy, recomp_hw.cpp), read
+// through the runtime's pointer to it: game code names no symbol of the
+// machine.
+extern const uint8_t* const g_kit_hdmaen;
+RT_ALWAYS_INLINE inline bool kit_hdma_on() { return *g_kit_hdmaen != 0; }  // nonzero: HDMA runs
 RT_ALWAYS_INLINE inline void kit_next_event_arm_from(uint64_t upto, uint64_t phase, bool deadline_diag,
                                                            uint64_t deadline) {
   uint64_t span = upto != 0 && phase < kRefreshLineClocks && !deadline_diag ? kRefreshLineClocks - phase : 0;
@@ -443,35 +447,39 @@ RT_ALWAYS_INLINE inline bool kit_next_event_due(const CpuState* s) {
 // The step itself (kit_event_quick_line) calls nothing and has this file's
 // own copy in every source (internal linkage), so that the compiler sees
 // which few registers it uses and the body around a header keeps the rest
-// where they are across the call. It reads the HDMA byte through the
-// runtime's pointer to it (game code names no symbol of the machine). Where the next event must be armed the
-// full way it gives the clock with kKitQuickArmApart set, and the header
-// arms it (kit_event_quick_arm).
-extern const uint8_t* const g_kit_hdmaen;  // the HDMAEN the game last wrote (the machine's copy, recomp_hw.cpp)
+// where they are across the call. It reads the HDMA byte as kit_hdma_on
+// does. Where the next event must be armed the full way it gives the clock
+// with kKitQuickArmApart set, and the header arms it (kit_event_quick_arm).
 inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
 [[gnu::noinline]] inline uint64_t kit_event_quick_arm(uint64_t after) {
   kit_next_event_arm_from(after, g_hot_path.refresh_phase, false, g_bridge->lle_master_deadline);
   return after;
 }
 [[gnu::noinline]] static inline uint64_t kit_event_quick_line(uint64_t now) {
-  if (now >= g_kit_next_event.line_end) return 0;
   KitNextEvent& ev = g_kit_next_event;
-  const uint64_t after = now + kRefreshPauseClocks;
-  const uint64_t phase = after - ev.end;  // past the line's clock, the pause in it
-  kit_refresh_commit({after, phase, after, true});
-  const uint64_t line = ev.end + kRefreshLineClocks;  // the next line's clock
-  const uint64_t deadline = g_bridge->lle_master_deadline;
-  if (__builtin_expect(*g_kit_hdmaen != 0 || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
-    return after | kKitQuickArmApart;
-  ev.base = after;
+  if (now >= ev.line_end) return 0;
+  // Written so that few values are live at once: the clock after the
+  // pause, the line's clock and one more.
+  const uint64_t end = ev.end;
+  now += kRefreshPauseClocks;  // the clock after the pause
+  g_refresh_charged_upto = now;
+  ev.base = now;
+  g_hot_path.refresh_phase = now - end;  // past the line's clock, the pause in it
+  const uint64_t line = end + kRefreshLineClocks;  // the next line's clock
   ev.end = line;
-  ev.line_end = g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
-  return after;
+  ev.line_end = --g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  if (__builtin_expect(kit_hdma_on() || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
+    return now | kKitQuickArmApart;  // the arming overwrites the event
+  return now;
 }
+// One test of the sign on the common way: the clock after the step is
+// positive, the full step's 0 and the arming's flag are not.
 RT_ALWAYS_INLINE inline uint64_t kit_event_quick(uint64_t now) {
   const uint64_t after = kit_event_quick_line(now);
-  if (__builtin_expect((after & kKitQuickArmApart) != 0, 0)) return kit_event_quick_arm(after & ~kKitQuickArmApart);
-  return after;
+  if (__builtin_expect(int64_t(after) > 0, 1)) return after;
+  if (after == 0) return 0;
+  return kit_event_quick_arm(after & ~kKitQuickArmApart);
 }
 
 // MVN (up: X and Y count up) or MVP (down) with the banks dst and src, at

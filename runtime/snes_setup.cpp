@@ -77,6 +77,10 @@ constexpr SetupState& s_setup = g_setup.state;
 
 // The watchdog's clock: the one set for a test, else the process's.
 std::clock_t watchdog_clock() { return s_setup.clock ? s_setup.clock() : std::clock(); }
+
+// Whether the cartridge's coprocessor runs through the refresh pause (the
+// SA-1): only then does the pause reach the cartridge (cart_cpu_refresh).
+bool cart_follows_refresh() { return g_snes && g_snes->cart && g_snes->cart->sa1; }
 }  // namespace
 
 // The phase (the clocks since the last line's refresh point) is g_hot_path.refresh_phase
@@ -106,7 +110,7 @@ void snes_refresh_charge() {
         phase += kRefreshPauseClocks - kLineClocks;
         pause += kRefreshPauseClocks;
       }
-      if (g_snes && g_snes->cart) cart_cpu_refresh(g_snes->cart, now, now + pause);
+      if (cart_follows_refresh()) cart_cpu_refresh(g_snes->cart, now, now + pause);
       now += pause;
       g_cpu.master_cycles = now;
     }
@@ -201,7 +205,6 @@ void refresh_line_credit_clear() {
   g_refresh_line_credit = s_setup.watchdog.credit_given = 0;
   kit_next_event_reset();
 }
-bool cart_follows_refresh() { return g_snes && g_snes->cart && g_snes->cart->sa1; }
 }  // namespace
 
 void WatchdogCheck() {
