@@ -840,17 +840,24 @@ template <int N> inline bool unit_store_in_wram(CpuState* s, uint8_t bank, uint1
   s->open_bus = uint8_t(value >> (8 * (N - 1)));
   return true;
 }
+
+// The rest of a unit's store: the system banks' way, else the full way.
+template <int N, KitRegUnit U>
+__attribute__((noinline)) void unit_store_rest(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<N, U>(s, bank, offset, value);
+  if constexpr (N == 1) cpu_write8_paced_full(s, bank, offset, uint8_t(value));
+  else cpu_write16_paced_full(s, bank, offset, value);
+}
 }  // namespace
 
+// (Work RAM's way first and in place, so it saves no registers.)
 template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<1, U>(s, bank, offset, value);
   if (unit_store_in_wram<1>(s, bank, offset, value)) return;
-  cpu_write8_paced_full(s, bank, offset, value);
+  unit_store_rest<1, U>(s, bank, offset, value);
 }
 template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<2, U>(s, bank, offset, value);
   if (unit_store_in_wram<2>(s, bank, offset, value)) return;
-  cpu_write16_paced_full(s, bank, offset, value);
+  unit_store_rest<2, U>(s, bank, offset, value);
 }
 template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);
 template void cpu_write8_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint8_t);
