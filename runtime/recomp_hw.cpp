@@ -813,13 +813,50 @@ void cpu_write16_paced_full(CpuState* s, uint8_t bank, uint16_t offset, uint16_t
   write16_paced_register(s, bank, offset, value);
 }
 
+namespace {
+// A unit's store whose bank is $7E or $7F lands in work RAM at the register's
+// offset (a long store such as `sta $7E211E`). With no bus flag up, the full
+// way's walk (no save RAM, no timed register, no hook at these offsets) comes
+// to the region's time, the bus address, the bytes and their marks, and the
+// open bus its last byte: made here in that order. Else false.
+template <int N> inline bool unit_store_in_wram(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if ((bank & 0xFE) != 0x7E || g_hot_path.bus_flags) return false;
+  const uint32_t i = (bank == 0x7F ? 0x10000u : 0u) | offset;  // a unit's offset is below $FFFF
+  s->master_cycles += N * region_speed(bank, offset);
+  recomp_bus_detail::note(bank, offset);
+  if constexpr (N == 1) {
+    const uint8_t old = s->ram[i];
+    s->ram[i] = uint8_t(value);
+    wram_written_at(i);
+    debug_on_wram_write_byte(i, old, uint8_t(value));
+  } else {
+    const uint16_t old = uint16_t(s->ram[i] | s->ram[i + 1] << 8);
+    s->ram[i] = uint8_t(value);
+    s->ram[i + 1] = uint8_t(value >> 8);
+    wram_written_at(i);
+    debug_on_wram_write_word(i, old, value);
+  }
+  s->open_bus = uint8_t(value >> (8 * (N - 1)));
+  return true;
+}
+
+// The rest of a unit's store: the system banks' way, else the full way.
+template <int N, KitRegUnit U>
+__attribute__((noinline)) void unit_store_rest(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<N, U>(s, bank, offset, value);
+  if constexpr (N == 1) cpu_write8_paced_full(s, bank, offset, uint8_t(value));
+  else cpu_write16_paced_full(s, bank, offset, value);
+}
+}  // namespace
+
+// (Work RAM's way first and in place, so it saves no registers.)
 template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
-  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<1, U>(s, bank, offset, value);
-  cpu_write8_paced_full(s, bank, offset, value);
+  if (unit_store_in_wram<1>(s, bank, offset, value)) return;
+  unit_store_rest<1, U>(s, bank, offset, value);
 }
 template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<2, U>(s, bank, offset, value);
-  cpu_write16_paced_full(s, bank, offset, value);
+  if (unit_store_in_wram<2>(s, bank, offset, value)) return;
+  unit_store_rest<2, U>(s, bank, offset, value);
 }
 template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);
 template void cpu_write8_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint8_t);

@@ -425,6 +425,9 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kRefresh, 0, 0, 0, 1364 - 1010, 0, 0},     {kStore, 1, 0x00, 0x4316, 0x00, 1000, 0},
       {kStore, 1, 0x00, 0x2100, 0x0E, 2800, 0},
       {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kStore, 1, 0x7E, 0x2118, 0x44, 6, 0},
+      // Long stores to work RAM at a unit's offsets, each bank, both widths.
+      {kStore, 2, 0x7E, 0x211E, 0xA5C3, 6, 0},    {kStore, 2, 0x7F, 0x2122, 0x1357, 6, 0},
+      {kStore, 1, 0x7F, 0x4202, 0x99, 6, 0},      {kStore, 2, 0x7E, 0x437E, 0x2468, 6, 0},
       {kStore, 2, 0xC0, 0x2118, 0x5566, 6, 0},    {kStore, 2, 0x00, 0x4207, 0x0060, 6, 0},
       {kStore, 1, 0x00, 0x4200, 0x11, 6, 0},      {kStore, 2, 0x00, 0x4202, 0x0C0B, 700, 0},
       {kStore, 2, 0x00, 0x2118, 0x3333, 1200, 6}, {kStore, 1, 0x00, 0x4206, 0x07, 6, 0},
