@@ -10,6 +10,7 @@
 //   [SECTION] executing one instruction
 //   [SECTION] the run core
 //   [SECTION] entry points
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -2182,7 +2183,14 @@ inline void handler_registers(CpuState* cpu, uint8_t bank) {
   uint64_t bytes;
   std::memcpy(&bytes, &cpu->m, sizeof bytes);  // m x e n v z c i
   cpu->PB = bank;
-  if (__builtin_expect(((bytes | cpu->flag_d) & 0xFEFEFEFEFEFEFEFEull) == 0, 1)) return cpu_mirrors_to_p(cpu);
+  if (__builtin_expect(((bytes | cpu->flag_d) & 0xFEFEFEFEFEFEFEFEull) == 0, 1)) {
+    // cpu_p's gather on the bytes as loaded (byte k at bits 8k): each is
+    // already its flag's 0 or 1.
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    const uint8_t gathered = uint8_t(bytes * 0x0102040810204080ull >> 56);
+    cpu->P = uint8_t(cpu_p_detail::kTable.p[gathered] | cpu->flag_d << 3);
+    return;
+  }
   Interp816State regs;
   sync_cpu_to_interp(cpu, &regs);
   sync_interp_to_cpu(&regs, cpu);

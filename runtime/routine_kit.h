@@ -1146,7 +1146,29 @@ class Routine : public kit::GuestOps {
   // the bus, as the interpreter does: their time, bus address and open bus.
   // The frame driver resumes the interrupted guest at its own address, so
   // the pulled PC goes nowhere; PB takes the pulled bank.
+  // In native mode with the four slots in low work RAM (and no bus flag set:
+  // then nothing reads the bus address) they are read in one step, booked as
+  // the four byte pulls book them: 8 master clocks a byte, the open bus the
+  // bank, S past them. No refresh pause can fall between the bytes: the
+  // block's header charged the instruction, and the next header charges
+  // whatever line came due meanwhile, as it does after the byte pulls.
   RT_ALWAYS_INLINE RoutineResult rti() {
+    const uint16_t f = s->S;
+    if (__builtin_expect(!emulation_mode() && uint32_t(f) + 3 < read_low16(), 1)) {
+      const uint8_t* slot = s->ram + f;
+      KIT_ACCESS_PLAIN(pulls(s, f, 4));
+      const uint8_t p = slot[1];
+      const uint8_t bank = slot[4];
+      s->S = uint16_t(f + 4);
+      s->master_cycles += 32;
+      s->open_bus = bank;
+      KIT_ACCESS_SAME("interrupt return pull", 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), 4));
+      set_p(p);
+      rec->PB = bank;
+      publish();
+      RecompStackPop();
+      return 0;
+    }
     return outside([&](CpuState*) KIT_LAMBDA { return copy().rti_here(); });
   }
   RoutineResult rti_here() {

@@ -3,6 +3,7 @@
 // real return addresses, skips travelling up, yields unwinding, tail jumps,
 // the return ladder, block charges, RTI and dispatchers.
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -264,6 +265,19 @@ RoutineResult Handler(Routine& k, uint16_t at) {
   return k.rti();
 }
 KIT_ENTRY(Handler_M1X1, 0x8400, Handler)
+
+// The same handler in the generator's form: its entry's facts in, the usual
+// modes checked, run on the record the body keeps.
+RoutineResult UsualHandler(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_BLOCK(0x8400, 7, 30, 24);
+  return k.rti();
+}
+RoutineResult UsualHandler_M1X1(CpuState* st) {
+  return kit_enter(st, "UsualHandler", 0x8400, kit_body_of(UsualHandler));
+}
 
 inline constexpr RoutineVariants kLeaky{{nullptr, nullptr, nullptr, SkipD_M1X1}};
 KIT_DISPATCHER(Leaky, 0x00D000, kLeaky)
@@ -1409,6 +1423,127 @@ TEST_F(ProtocolTest, RtiRestoresStatusAndSkipsTheReturnAddress) {
   EXPECT_EQ(s->flag_c, 1);
   EXPECT_EQ(s->S, 0x01FF);
   EXPECT_EQ(g_recomp_stack_top, 0);
+}
+
+// RTI's pulls read in one step where the stack allows end as the four (in
+// emulation mode three) byte pulls end, through work RAM's short way or the
+// bus: the clock, the refresh charge, S, the open bus, P with its width rule,
+// PB and the shadow frame. The stack across a page edge, at the top of low
+// work RAM and one byte past it, a refresh line falling due between the
+// bytes, and emulation mode's pulls wrapping in page 1.
+TEST_F(ProtocolTest, AnInterruptReturnPulledInOneStepEndsAsItsBytePulls) {
+  struct Case {
+    const char* what;
+    uint16_t sp;
+    bool emulation;
+    uint8_t p;
+    int64_t refresh_at = -1;  // the clocks into the pulls at which a refresh line falls due (-1: none)
+  };
+  const Case cases[] = {
+      {"in the middle of a page", 0x01F0, false, 0xC3},
+      {"across a page edge", 0x01FD, false, 0x02},
+      {"the last slot at the top of low work RAM", 0x1FFB, false, 0x31},
+      {"the bank byte past low work RAM", 0x1FFC, false, 0x81},
+      {"a refresh line due after the first byte", 0x01F0, false, 0x30, 8},
+      {"a refresh line due before the last byte", 0x0EFF, false, 0x20, 20},
+      {"P setting x clears the index registers' high bytes", 0x0400, false, 0x10},
+      {"emulation mode, wrapping in page 1", 0x01FE, true, 0xC0},
+  };
+  enum class Way { kUsualBody, kHandBody, kBytePulls, kThroughTheBus };
+  struct Run {
+    RoutineResult result;
+    uint64_t master, refresh_upto, refresh_phase, watchdog;
+    uint16_t sp, x, y;
+    uint8_t open_bus, p, pb;
+    uint8_t flags[10];
+    int top;
+    std::string last;
+    bool operator==(const Run&) const = default;
+  };
+  constexpr uint64_t kLineStart = 20000;
+  auto run = [&](const Case& c, Way way) {
+    reset_all();
+    cpu_bus_plain();  // the diagnostics read: the bus flags clear, the short ways' bounds set
+    s->e = c.emulation;
+    s->m = s->x = 1;
+    s->X = 0x1234;
+    s->Y = 0xABCD;
+    s->D = 0;
+    s->PB = 0x80;
+    s->P = 0x30;
+    // The frame as the interrupt pushed it: PB (native mode), PC, P.
+    const auto slot = [&](int i) { return uint16_t(c.emulation ? 0x0100 | ((c.sp + i) & 0xFF) : c.sp + i); };
+    const uint8_t frame[] = {c.p, 0x34, 0x12, 0x7F};
+    for (int i = 1; i <= 4; i++)
+      if (slot(i) < 0x2000) g_ram[slot(i)] = frame[i - 1];
+    g_ram[0x2000] = 0x5A;  // work RAM behind the register the bus answers for
+    // The refresh charge started a line ago less the block's start and
+    // charge (30) and the clocks into the pulls where the line falls due.
+    const uint64_t header = c.refresh_at < 0 ? 5000 : kLineStart + kRefreshLineClocks - 30 - uint64_t(c.refresh_at);
+    if (c.refresh_at >= 0) {
+      g_refresh_charged_upto = kLineStart;
+      g_hot_path.refresh_phase = 0;
+    }
+    kit_next_event_reset();
+    s->master_cycles = header;
+    s->S = c.sp;
+    s->host_return_valid = 0;
+    const uint32_t low8 = g_bus_bounds.read_low8, low16 = g_bus_bounds.read_low16;
+    if (way == Way::kBytePulls || way == Way::kThroughTheBus) g_bus_bounds.read_low16 = 0;
+    if (way == Way::kThroughTheBus) g_bus_bounds.read_low8 = 0;
+    Run r{};
+    r.result = way == Way::kUsualBody ? UsualHandler_M1X1(s) : Handler_M1X1(s);
+    g_bus_bounds.read_low8 = low8;
+    g_bus_bounds.read_low16 = low16;
+    r.master = s->master_cycles;
+    r.refresh_upto = g_refresh_charged_upto;
+    r.refresh_phase = g_hot_path.refresh_phase;
+    r.watchdog = kit_doubles::watchdog_calls;
+    r.sp = s->S;
+    r.x = s->X;
+    r.y = s->Y;
+    r.open_bus = s->open_bus;
+    r.p = s->P;
+    r.pb = s->PB;
+    const uint8_t flags[] = {s->m, s->x, s->e, s->flag_n, s->flag_v, s->flag_z, s->flag_c, s->flag_i, s->flag_d, 0};
+    std::memcpy(r.flags, flags, sizeof flags);
+    r.top = g_recomp_stack_top;
+    r.last = g_last_recomp_func;
+    return r;
+  };
+  for (const Case& c : cases) {
+    const Run bus = run(c, Way::kThroughTheBus);
+    EXPECT_TRUE(run(c, Way::kBytePulls) == bus) << c.what;
+    EXPECT_TRUE(run(c, Way::kHandBody) == bus) << c.what;
+    // A body in the usual modes runs only in native mode (in emulation mode
+    // it leaves to the interpreter at its entry).
+    if (!c.emulation) {
+      const Run usual = run(c, Way::kUsualBody);
+      EXPECT_EQ(usual.master, bus.master) << c.what;
+      EXPECT_EQ(usual.sp, bus.sp) << c.what;
+      EXPECT_EQ(usual.open_bus, bus.open_bus) << c.what;
+      EXPECT_EQ(usual.p, bus.p) << c.what;
+      EXPECT_EQ(usual.pb, bus.pb) << c.what;
+      EXPECT_EQ(usual.x, bus.x) << c.what;
+      EXPECT_EQ(usual.y, bus.y) << c.what;
+      EXPECT_EQ(0, std::memcmp(usual.flags, bus.flags, sizeof usual.flags)) << c.what;
+      EXPECT_EQ(usual.refresh_upto, bus.refresh_upto) << c.what;
+      EXPECT_EQ(usual.refresh_phase, bus.refresh_phase) << c.what;
+      EXPECT_EQ(usual.watchdog, bus.watchdog) << c.what;
+      EXPECT_EQ(usual.top, bus.top) << c.what;
+      EXPECT_EQ(usual.result, bus.result) << c.what;
+    }
+    // What the pulls took, worked out apart.
+    const int n = c.emulation ? 3 : 4;
+    EXPECT_EQ(bus.sp, c.emulation ? uint16_t(0x0100 | ((c.sp + 3) & 0xFF)) : uint16_t(c.sp + 4)) << c.what;
+    EXPECT_EQ(bus.p, c.emulation ? uint8_t(c.p | 0x30) : c.p) << c.what;
+    EXPECT_EQ(bus.x, (c.p & 0x10) || c.emulation ? 0x34 : 0x1234) << c.what;
+    if (c.sp + n < 0x2000) {
+      EXPECT_EQ(bus.pb, c.emulation ? 0x80 : 0x7F) << c.what;
+      EXPECT_EQ(bus.open_bus, c.emulation ? 0x12 : 0x7F) << c.what;
+    }
+    EXPECT_EQ(bus.top, 0) << c.what;
+  }
 }
 
 TEST_F(ProtocolTest, NmiDispatcherRunsInInterruptContext) {

@@ -46,8 +46,11 @@ RoutineResult NestedQuiescent(CpuState* cpu) {
   return 0;
 }
 
-// $00:9500 (M1X1): an interrupt handler, LDA #$24 : ADC #$00 : RTI.
+// $00:9500 (M1X1): an interrupt handler, LDA #$24 : ADC #$00 : RTI. It notes
+// the record's P as it is entered.
+uint8_t g_p_at_handler;
 RoutineResult LoadsAndReturns(Routine& k, uint16_t at) {
+  g_p_at_handler = k.rec->P;
   KIT_BLOCK(0x9500, 10, 48, 40);
   k.lda(imm(0x24));
   k.adc(imm(0x00));
@@ -150,7 +153,7 @@ TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
   struct End {
     uint32_t result, steps, bounces, first;
     uint16_t a, s;
-    uint8_t p, pb, flag_c;
+    uint8_t p, pb, flag_c, p_at_handler;
     uint64_t master, edges, resumes;
     int32_t stack_top, depth;
     InterpEdge last_edge;
@@ -165,6 +168,8 @@ TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
     g_ram[s->S--] = 0x56;  // PC low
     g_ram[s->S--] = 0x31;  // P: m x, C
     s->flag_c = c.flag_c;
+    s->P = 0;  // stale: the hand-over packs it
+    g_p_at_handler = 0;
     End e{};
     e.first = 0xFFFFFFFF;
     testing::internal::CaptureStderr();  // the step cap's report
@@ -178,6 +183,7 @@ TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
     e.p = s->P;
     e.pb = s->PB;
     e.flag_c = s->flag_c;
+    e.p_at_handler = g_p_at_handler;
     e.master = s->master_cycles;
     e.edges = interp_bridge_edge_total();
     e.resumes = interp_bridge_resume_total();
@@ -198,6 +204,7 @@ TEST_F(RunCoreTest, AnInterruptRunsHandOffAtItsFirstStepEndsAsItsOwnStepDoes) {
     EXPECT_EQ(handed.p, own.p);
     EXPECT_EQ(handed.pb, own.pb);
     EXPECT_EQ(handed.flag_c, own.flag_c);
+    EXPECT_EQ(handed.p_at_handler, own.p_at_handler);
     EXPECT_EQ(handed.master, own.master);
     EXPECT_EQ(handed.edges, own.edges);
     EXPECT_EQ(handed.resumes, own.resumes);
