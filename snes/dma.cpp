@@ -537,12 +537,37 @@ __attribute__((noinline)) static void run_channel_any(Dma* dma, int c) {
   run_channel_other(dma, c);
 }
 
+// A channel from ROM or low work RAM read upwards into the VRAM data ports,
+// whole in one piece, as span_start takes it, with no S-DD1 (whose board's
+// ROM has no span), trace, long way, VRAM notify hook or report still to
+// make of a source outside ROM; any other takes run_channel_any.
+__attribute__((noinline)) static void run_channel_rom(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  Snes* const snes = dma->snes;
+  const uint8_t high_units = kVramUnits[ch.mode & 7][ch.b_addr & 1];
+  const uint32_t left = ch.size ? ch.size : 0x10000;
+  const SnesSwitches& sw = snes_switches();
+  uint32_t n = 0;
+  const uint8_t* p = nullptr;
+  if (__builtin_expect(!snes || (!s_dbg.not_rom_reported && (ch.a_bank & 0x80) && ch.a_addr < 0x8000) ||
+                           (ch.b_addr & 0xFE) != 0x18 || high_units == 0xFF ||
+                           (ch.from_b | ch.fixed | ch.decrement) || g_vram_notify_hook ||
+                           (sw.dma_debug | sw.dma_long_way) ||
+                           !(p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n)) || n != left,
+                       0))
+    return run_channel_any(dma, c);
+  const uint8_t unit = ch.unit_index & 3;
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  span_taken(dma, ch, n);
+  return ppu_vram_data_write_block(snes->ppu, p, n, high_units, unit);
+}
+
 // Most channels copy a stretch of work RAM upwards into the VRAM data
 // ports with nothing told of it: span_start's way for that case alone, in
 // a call that saves few registers and ends in the PPU's store.
 void dma_run_channel(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
-  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_any(dma, c);
+  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_rom(dma, c);
   Snes* const snes = dma->snes;
   const uint8_t mode = ch.mode & 7;
   const uint8_t high_units = kVramUnits[mode][ch.b_addr & 1];

@@ -320,14 +320,18 @@ TEST_F(DmaTest, StartHooksSeeSdd1AndVramTransfers) {
   EXPECT_EQ(writes_to(0x42, 0x42)[0].value, 0x77);
 }
 
+// The first such transfer reports, whichever way it runs (here the
+// machine's run of a channel into the VRAM ports, from the low mirror).
 TEST_F(DmaTest, NonRomSourceOnLoRomIsReportedOnce) {
-  setup_channel(0, 0x00, 0x40, 0x801000, 1);
+  setup_channel(0, 0x01, 0x18, 0x801000, 2);
   testing::internal::CaptureStderr();
+  dma_run_channel(dma, 0);
+  setup_channel(0, 0x00, 0x40, 0x801000, 1);
   run_general(0x01);
   setup_channel(0, 0x00, 0x40, 0x801000, 1);
   run_general(0x01);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "[dma] channel 0 armed from $80:1000, which is not ROM on this cartridge (1 bytes to $2140)\n");
+  EXPECT_EQ(err, "[dma] channel 0 armed from $80:1000, which is not ROM on this cartridge (2 bytes to $2118)\n");
   EXPECT_EQ(bus.bbus_writes.size(), 2u);  // both still ran
 }
 
