@@ -556,7 +556,7 @@ TEST_F(HdmaTest, TheBeamsLineFollowsTheChannelsThroughEveryChange) {
     return (seed >> 8) % n;
   };
   std::vector<uint8_t> buf(kDmaSectionSize);
-  for (int step = 0; step < 3000; step++) {
+  for (int step = 0; step < 6000; step++) {
     const uint32_t op = pick(100);
     const int c = int(pick(8));
     if (op < 20) {
@@ -578,9 +578,10 @@ TEST_F(HdmaTest, TheBeamsLineFollowsTheChannelsThroughEveryChange) {
       dma_reset(dma);
     } else if (op < 64) {  // a snapshot of another unit's state loaded over this one
       Dma* other = dma_init(&bus.snes);
+      const bool same_switches = pick(2);  // other modes under the same switches
       for (int k = 0; k < 8; k++) {
         other->channels[k] = dma->channels[(k + 3) & 7];
-        other->channels[k].hdma_active = uint8_t(pick(2));
+        other->channels[k].hdma_active = same_switches ? dma->channels[k].hdma_active : uint8_t(pick(2));
         other->channels[k].terminated = uint8_t(pick(2));
       }
       StateStream out = StateStreamMemory(buf.data(), buf.size(), true);
@@ -590,6 +591,7 @@ TEST_F(HdmaTest, TheBeamsLineFollowsTheChannelsThroughEveryChange) {
       dma_saveload(dma, &in);
       ASSERT_FALSE(in.error);
     }
+    if (pick(2)) continue;  // changes pile up between lines too
     // The line as the channels say it goes: each enabled channel's time,
     // the units of those whose tables run and whose unit is due, and a step
     // of those whose tables run (their counter, or the next entry).
