@@ -1,6 +1,5 @@
 #include "base/ppu_dma_trace.h"
 
-void ppudma_record_dma(int, uint32_t, uint32_t) {}
 void ppudma_frame_snapshot(int) {}
 void ppudma_note_interrupt(int, uint32_t) {}
 void ppudma_set_frame_phase(int, int) {}

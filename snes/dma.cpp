@@ -33,6 +33,8 @@ const uint8_t bAdrOffsets[8][4] = {
 
 uint8_t g_hdma_oamdata_at_10c = 0;
 
+uint64_t g_dma_mode_changes = 0;
+
 static DmaVramNotifyHook g_vram_notify_hook = nullptr;
 
 void dma_set_vram_notify_hook(DmaVramNotifyHook hook) { g_vram_notify_hook = hook; }
@@ -82,6 +84,9 @@ void dma_reset(Dma* dma) {
   if (!dma) return;
   snes_forget_quiet();  // the HDMA switches change (start_hdma)
   dma->hdma_init_pending = 0;
+  dma->hdma_enabled = 0;
+  dma->hdma_running = 0xFF;
+  g_dma_mode_changes++;
   for (DmaChannel& ch : dma->channels) {
     ch.b_addr = ch.a_bank = ch.ind_bank = ch.line_counter = ch.scratch_byte = 0xFF;
     ch.a_addr = ch.size = ch.table_addr = 0xFFFF;
@@ -245,6 +250,7 @@ static void start_general(Dma* dma, uint8_t value) {
 static void start_hdma(Dma* dma, uint8_t value) {
   snes_forget_quiet();
   for (int c = 0; c < 8; c++) dma->channels[c].hdma_active = (value >> c) & 1;
+  dma->hdma_enabled = value;
   dma->hdma_init_pending = 0;
 }
 
@@ -531,12 +537,37 @@ __attribute__((noinline)) static void run_channel_any(Dma* dma, int c) {
   run_channel_other(dma, c);
 }
 
+// A channel from ROM or low work RAM read upwards into the VRAM data ports,
+// whole in one piece, as span_start takes it, with no S-DD1 (whose board's
+// ROM has no span), trace, long way, VRAM notify hook or report still to
+// make of a source outside ROM; any other takes run_channel_any.
+__attribute__((noinline)) static void run_channel_rom(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  Snes* const snes = dma->snes;
+  const uint8_t high_units = kVramUnits[ch.mode & 7][ch.b_addr & 1];
+  const uint32_t left = ch.size ? ch.size : 0x10000;
+  const SnesSwitches& sw = snes_switches();
+  uint32_t n = 0;
+  const uint8_t* p = nullptr;
+  if (__builtin_expect(!snes || (!s_dbg.not_rom_reported && (ch.a_bank & 0x80) && ch.a_addr < 0x8000) ||
+                           (ch.b_addr & 0xFE) != 0x18 || high_units == 0xFF ||
+                           (ch.from_b | ch.fixed | ch.decrement) || g_vram_notify_hook ||
+                           (sw.dma_debug | sw.dma_long_way) ||
+                           !(p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n)) || n != left,
+                       0))
+    return run_channel_any(dma, c);
+  const uint8_t unit = ch.unit_index & 3;
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  span_taken(dma, ch, n);
+  return ppu_vram_data_write_block(snes->ppu, p, n, high_units, unit);
+}
+
 // Most channels copy a stretch of work RAM upwards into the VRAM data
 // ports with nothing told of it: span_start's way for that case alone, in
 // a call that saves few registers and ends in the PPU's store.
 void dma_run_channel(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
-  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_any(dma, c);
+  if ((ch.a_bank & 0xFE) != 0x7E) return run_channel_rom(dma, c);
   Snes* const snes = dma->snes;
   const uint8_t mode = ch.mode & 7;
   const uint8_t high_units = kVramUnits[mode][ch.b_addr & 1];
@@ -563,12 +594,19 @@ static inline uint8_t bus_read(Dma* dma, uint8_t bank, uint16_t address) {
   return snes_read(dma->snes, (uint32_t(bank) << 16) | address);
 }
 
-// Reads the entry at table_addr: line count and, for indirect tables, the
-// data address.
-static void load_entry(Dma* dma, DmaChannel& ch) {
+// Channel c's table ended or not, with the unit's summary of the ended ones.
+static inline void set_terminated(Dma* dma, int c, bool ended) {
+  dma->channels[c].terminated = ended;
+  dma->hdma_running = uint8_t((dma->hdma_running & ~(1u << c)) | (unsigned(!ended) << c));
+}
+
+// Reads channel c's entry at table_addr: line count and, for indirect
+// tables, the data address.
+static void load_entry(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
   uint8_t count = bus_read(dma, ch.a_bank, ch.table_addr++);
   ch.line_counter = count;
-  ch.terminated = count == 0;
+  set_terminated(dma, c, count == 0);
   if (count && ch.indirect) {
     uint8_t lo = bus_read(dma, ch.a_bank, ch.table_addr++);
     uint8_t hi = bus_read(dma, ch.a_bank, ch.table_addr++);
@@ -577,9 +615,10 @@ static void load_entry(Dma* dma, DmaChannel& ch) {
   ch.do_transfer = count != 0;
 }
 
-static inline void restart_table(Dma* dma, DmaChannel& ch) {
+static inline void restart_table(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
   ch.table_addr = ch.a_addr;
-  load_entry(dma, ch);
+  load_entry(dma, c);
   ch.unit_index = 0;
 }
 
@@ -607,7 +646,7 @@ static void hdma_line(Dma* dma, int c) {
   }
   ch.line_counter--;
   ch.do_transfer = (ch.line_counter >> 7) & 1;
-  if ((ch.line_counter & 0x7F) == 0) load_entry(dma, ch);
+  if ((ch.line_counter & 0x7F) == 0) load_entry(dma, c);
 }
 
 // The frame's start, when a channel is enabled then: every channel is made
@@ -616,15 +655,13 @@ static void hdma_line(Dma* dma, int c) {
 // happens at all, and a channel enabled later goes on as the last frame
 // left it.
 void dma_initHdma(Dma* dma) {
-  if (!dma) return;
-  uint8_t enabled = 0;
-  for (int c = 0; c < 8; c++) enabled |= uint8_t(dma->channels[c].hdma_active << c);
-  if (!enabled) return;
+  if (!dma || !dma->hdma_enabled) return;
+  dma->hdma_running = 0xFF;
   for (int c = 0; c < 8; c++) {
     DmaChannel& ch = dma->channels[c];
     ch.do_transfer = 1;
     ch.terminated = 0;
-    if (ch.hdma_active) restart_table(dma, ch);
+    if (ch.hdma_active) restart_table(dma, c);
   }
   dma->hdma_init_pending = 0;
 }
@@ -634,17 +671,19 @@ void dma_primeHdmaFirstLine(Dma* dma) {
   for (int c = 0; c < 8; c++) {
     DmaChannel& ch = dma->channels[c];
     if (!ch.hdma_active || ch.terminated || !ch.do_transfer) continue;
-    DmaChannel saved = ch;
+    const DmaChannel saved = ch;
+    const uint8_t running = dma->hdma_running;
     hdma_line(dma, c);
     ch = saved;
+    dma->hdma_running = running;
   }
 }
 
 void dma_doHdma(Dma* dma) {
   if (!dma) return;
-  for (int c = 0; c < 8; c++) {
-    DmaChannel& ch = dma->channels[c];
-    if (ch.hdma_active && !ch.terminated) hdma_line(dma, c);
+  for (uint32_t rest = dma->hdma_enabled; rest; rest &= rest - 1) {
+    const int c = __builtin_ctz(rest);
+    if (dma->hdma_running >> c & 1) hdma_line(dma, c);
   }
 }
 
@@ -655,22 +694,32 @@ __attribute__((noinline)) static uint32_t hdma_lines(Dma* dma, uint32_t running,
   return clocks;
 }
 
+// The line's time for the switches `enabled`, kept for the next lines.
+__attribute__((noinline)) static uint32_t hdma_line_clocks_of(Dma* dma, uint32_t enabled) {
+  uint32_t clocks = kSnesHdmaLineOverhead;
+  for (uint32_t rest = enabled; rest; rest &= rest - 1) clocks += dma_hdma_channel_clocks(dma->channels[__builtin_ctz(rest)]);
+  dma->hdma_line_clocks = clocks;
+  dma->hdma_line_clocks_at = g_dma_mode_changes;
+  dma->hdma_line_clocks_for = uint8_t(enabled);
+  return clocks;
+}
+
 // The enabled channels' time and those still running their tables are
 // looked at first: a channel's line step changes no other channel, nor its
-// own mode or table kind. The look saves no registers: the lines of the
-// channels still running are a call of their own (most lines of a frame
-// whose tables have ended have none).
+// own mode or table kind. The unit's summaries tell both without looking
+// at the channels: the switches and the ended tables, and the line's time
+// as last worked out (a channel's mode and table kind change only with a
+// DMAP store, counted where it changes either). The look saves no registers: the lines of the channels
+// still running are a call of their own (most lines of a frame whose
+// tables have ended have none).
 uint32_t dma_doHdma_clocks(Dma* dma) {
   if (!dma) return 0;
-  uint32_t clocks = 0;
-  uint32_t running = 0;
-  for (int c = 0; c < 8; c++) {
-    const DmaChannel& ch = dma->channels[c];
-    if (!ch.hdma_active) continue;
-    clocks += dma_hdma_channel_clocks(ch);
-    running |= uint32_t(!ch.terminated) << c;
-  }
-  clocks = clocks ? clocks + kSnesHdmaLineOverhead : 0;
+  const uint32_t enabled = dma->hdma_enabled;
+  if (!enabled) return 0;
+  uint32_t clocks = dma->hdma_line_clocks;
+  if (__builtin_expect(dma->hdma_line_clocks_for != enabled || dma->hdma_line_clocks_at != g_dma_mode_changes, 0))
+    clocks = hdma_line_clocks_of(dma, enabled);
+  const uint32_t running = enabled & dma->hdma_running;
   if (running) return hdma_lines(dma, running, clocks);
   return clocks;
 }
@@ -716,10 +765,17 @@ void dma_saveload(Dma* dma, StateStream* ss) {
   ss_pad(ss, legacy ? 3 : 7);
   if (ss_loading(ss)) {
     snes_forget_quiet();  // the HDMA switches change (start_hdma)
-    // The mode and the unit position index the transfer tables.
-    for (DmaChannel& ch : dma->channels) {
+    // The mode and the unit position index the transfer tables; the
+    // switches' summary follows the switches loaded.
+    g_dma_mode_changes++;  // the modes and table kinds change
+    dma->hdma_enabled = 0;
+    dma->hdma_running = 0;
+    for (int c = 0; c < 8; c++) {
+      DmaChannel& ch = dma->channels[c];
       ch.mode &= 7;
       ch.unit_index &= 3;
+      dma->hdma_enabled |= uint8_t((ch.hdma_active != 0) << c);
+      dma->hdma_running |= uint8_t((ch.terminated == 0) << c);
     }
   }
 }

@@ -57,13 +57,26 @@ struct Dma {
   Snes* snes;
   uint8_t hdma_init_pending;  // carried by the rollback residue; no enable sets it (a channel
                               // enabled mid-frame goes on from its own table pointer)
-  uint8_t spare0;
+  uint8_t hdma_enabled;       // the channels' HDMA switches (hdma_active), a bit a channel; kept
+                              // with them (dma_set_hdma_active), not in the snapshot
   DmaChannel channels[8];
-  uint8_t spare1[2];
+  uint8_t hdma_running;  // the channels whose HDMA table has not ended (not terminated), a bit a
+                         // channel; kept with them, not in the snapshot
+  uint8_t spare1;
   uint32_t wait_clocks;  // master clocks still owed by the general DMA
   uint8_t busy;          // a general DMA is in progress
   uint8_t spare2[7];
+  // A visible line's HDMA time (dma_doHdma_clocks) as last worked out, for
+  // the switches in hdma_line_clocks_for and the channels' modes and table
+  // kinds at g_dma_mode_changes' count hdma_line_clocks_at.
+  uint32_t hdma_line_clocks;
+  uint64_t hdma_line_clocks_at;
+  uint8_t hdma_line_clocks_for;
 };
+
+// Changes of a channel's mode or table kind so far, all units: DMAP stores
+// that change either, resets and snapshot loads.
+extern uint64_t g_dma_mode_changes;
 
 // B-address offset of the n-th byte of a unit, per mode; bytes per HDMA unit.
 extern const uint8_t bAdrOffsets[8][4];
@@ -82,6 +95,14 @@ extern uint8_t g_hdma_oamdata_at_10c;
 using DmaVramNotifyHook = void (*)(uint8_t bank, uint16_t address, uint16_t vram_addr,
                                    uint16_t size);
 void dma_set_vram_notify_hook(DmaVramNotifyHook hook);
+
+// Channel c's HDMA switch, as HDMAEN's bit sets it, and the unit's summary
+// of the switches with it. Whoever sets a switch without HDMAEN goes through
+// here (and drops the beam's quiet stretch, as HDMAEN's start does).
+inline void dma_set_hdma_active(Dma* dma, int c, bool on) {
+  dma->channels[c & 7].hdma_active = on;
+  dma->hdma_enabled = uint8_t((dma->hdma_enabled & ~(1u << (c & 7))) | (unsigned(on) << (c & 7)));
+}
 
 // ---------------------------------------------------------------- lifecycle
 Dma* dma_init(Snes* snes);
@@ -111,6 +132,7 @@ DmaTransferSetup dma_transfer_setup(const Dma* dma, int channel);
 // DMA trace off, and the word store at $43x2, $43x5 or $43x8 (r) as
 // dma_write_word makes it then: in line for the register layer's stores.
 inline void dma_set_dmap(DmaChannel& ch, uint8_t v) {
+  g_dma_mode_changes += ((v & 7) != ch.mode) | (((v >> 6) & 1) != ch.indirect);
   ch.mode = v & 7;
   ch.fixed = (v >> 3) & 1;
   ch.decrement = (v >> 4) & 1;

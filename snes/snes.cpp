@@ -173,12 +173,11 @@ inline void start_vblank(Snes* snes) {
 }
 
 // No channel runs HDMA: a visible line's HDMA point then does nothing (no
-// transfer, no time taken), as snes_beam_quiet_clocks plans it.
-__attribute__((noinline)) bool hdma_point_idle(const Snes* snes) {
-  if (!snes->dma) return false;
-  uint8_t any = 0;
-  for (const DmaChannel& ch : snes->dma->channels) any |= ch.hdma_active;
-  return !any;
+// transfer, no time taken), as snes_beam_quiet_clocks plans it. The DMA
+// unit keeps a summary of its channels' switches.
+inline bool hdma_point_idle(const Snes* snes) {
+  const Dma* const dma = snes->dma;
+  return dma && !dma->hdma_enabled;
 }
 
 // A timer IRQ may fire on line v.
@@ -251,8 +250,8 @@ uint32_t beam_walk(Snes* snes, uint32_t clocks);
 // time falls here.
 uint32_t hdma_line_clocks(const Snes* snes) {
   uint32_t sum = 0;
-  for (const DmaChannel& ch : snes->dma->channels)
-    if (ch.hdma_active) sum += dma_hdma_channel_clocks(ch);
+  for (uint32_t rest = snes->dma->hdma_enabled; rest; rest &= rest - 1)
+    sum += dma_hdma_channel_clocks(snes->dma->channels[__builtin_ctz(rest)]);
   return sum ? sum + kSnesHdmaLineOverhead : 0;
 }
 
@@ -266,8 +265,7 @@ uint32_t hdma_line_clocks(const Snes* snes) {
 void hdma_takes_cart_bus(Snes* snes, uint64_t at) {
   Cart* cart = snes->cart;
   const DmaChannel* channels = snes->dma->channels;
-  uint8_t active = 0;
-  for (int c = 0; c < 8; c++) active |= uint8_t(channels[c].hdma_active << c);
+  const uint8_t active = snes->dma->hdma_enabled;
   if (!active) return;
   const uint32_t cpu_bus = cart->cpu_bus_addr;
   at += kSnesHdmaLineOverhead;

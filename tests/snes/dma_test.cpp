@@ -7,6 +7,7 @@
 #include "base/state_stream.h"
 #include "snes/dma.h"
 #include "snes/ppu.h"
+#include "snes/snes.h"
 #include "tests/snes/ppu_bus_double.h"
 
 namespace {
@@ -319,14 +320,18 @@ TEST_F(DmaTest, StartHooksSeeSdd1AndVramTransfers) {
   EXPECT_EQ(writes_to(0x42, 0x42)[0].value, 0x77);
 }
 
+// The first such transfer reports, whichever way it runs (here the
+// machine's run of a channel into the VRAM ports, from the low mirror).
 TEST_F(DmaTest, NonRomSourceOnLoRomIsReportedOnce) {
-  setup_channel(0, 0x00, 0x40, 0x801000, 1);
+  setup_channel(0, 0x01, 0x18, 0x801000, 2);
   testing::internal::CaptureStderr();
+  dma_run_channel(dma, 0);
+  setup_channel(0, 0x00, 0x40, 0x801000, 1);
   run_general(0x01);
   setup_channel(0, 0x00, 0x40, 0x801000, 1);
   run_general(0x01);
   std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "[dma] channel 0 armed from $80:1000, which is not ROM on this cartridge (1 bytes to $2140)\n");
+  EXPECT_EQ(err, "[dma] channel 0 armed from $80:1000, which is not ROM on this cartridge (2 bytes to $2118)\n");
   EXPECT_EQ(bus.bbus_writes.size(), 2u);  // both still ran
 }
 
@@ -496,6 +501,16 @@ TEST_F(HdmaTest, FirstLinePrimingTransfersAndRestoresTheChannel) {
   EXPECT_EQ(0, memcmp(&before, &dma->channels[3], sizeof(DmaChannel)));
   auto lines = run_lines(1);
   EXPECT_EQ(values(lines[0]), (std::vector<uint8_t>{0x31}));
+
+  // A table whose first line ends it: the priming leaves it running.
+  bus.put(0x7E7900, {0x01, 0x32, 0x00});
+  setup_channel(5, 0x00, 0x21, 0x7E7900, 0);
+  enable(0x20);
+  dma_primeHdmaFirstLine(dma);
+  lines = run_lines(2);
+  EXPECT_EQ(values(lines[0]), (std::vector<uint8_t>{0x32}));
+  EXPECT_TRUE(lines[1].empty());
+  EXPECT_EQ(dma->channels[5].terminated, 1);
 }
 
 TEST_F(HdmaTest, OamDataUnitsLandAtTheHighTableEveryLine) {
@@ -521,6 +536,88 @@ TEST_F(HdmaTest, MasterClockEstimate) {
   setup_channel(1, 0x44, 0x40, 0x7E0000, 0);  // 4 bytes, indirect
   dma_startDma(dma, 0x03, true);
   EXPECT_EQ(dma_hdmaMasterEstimate(dma), 224u * (3 * 8 + 5 * 8 + 16) + 4160u);
+}
+
+// The beam's line (dma_doHdma_clocks) answers from the unit's summaries of
+// the switches, the ended tables and the line's time: after any mix of
+// HDMAEN, DMAP and other channel stores, frame starts, lines, a reset and a
+// snapshot load, its time and the channels it steps are what the channels
+// themselves say.
+TEST_F(HdmaTest, TheBeamsLineFollowsTheChannelsThroughEveryChange) {
+  // Tables of one-line entries to end after a few lines, in two kinds.
+  for (int c = 0; c < 8; c++) {
+    const uint32_t table = 0x7E6000 + 0x100 * c;
+    bus.put(table, {uint8_t(1 + c % 3), 0x10, 0x11, 0x12, 0x13, 0x01, 0x20, 0x21, 0x22, 0x23, 0x00});
+    setup_channel(c, 0x00, uint8_t(0x40 + c), table, 0);
+  }
+  uint32_t seed = 0x2545F491u;
+  auto pick = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::vector<uint8_t> buf(kDmaSectionSize);
+  for (int step = 0; step < 6000; step++) {
+    const uint32_t op = pick(100);
+    const int c = int(pick(8));
+    if (op < 20) {
+      dma_startDma(dma, uint8_t(pick(256) & pick(256)), true);
+    } else if (op < 40) {  // DMAP: the modes and table kinds of the example tables
+      static const uint8_t kDmap[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x40, 0x41, 0x44, 0x08, 0x80};
+      dma_write(dma, uint16_t(0x4300 | c << 4), kDmap[pick(sizeof(kDmap))]);
+    } else if (op < 45) {
+      dma_write_word(dma, uint16_t(0x4300 | c << 4), uint16_t(0x4000 | pick(5)));  // DMAP and BBAD at once
+    } else if (op < 50) {
+      dma_write(dma, uint16_t(0x4307 | c << 4), 0x7E);  // indirect bank
+    } else if (op < 58) {
+      dma_initHdma(dma);
+    } else if (op < 60) {
+      const DmaChannel before = dma->channels[c];
+      dma_primeHdmaFirstLine(dma);
+      EXPECT_EQ(0, memcmp(&before, &dma->channels[c], sizeof(DmaChannel))) << step;
+    } else if (op < 61) {
+      dma_reset(dma);
+    } else if (op < 64) {  // a snapshot of another unit's state loaded over this one
+      Dma* other = dma_init(&bus.snes);
+      const bool same_switches = pick(2);  // other modes under the same switches
+      for (int k = 0; k < 8; k++) {
+        other->channels[k] = dma->channels[(k + 3) & 7];
+        other->channels[k].hdma_active = same_switches ? dma->channels[k].hdma_active : uint8_t(pick(2));
+        other->channels[k].terminated = uint8_t(pick(2));
+      }
+      StateStream out = StateStreamMemory(buf.data(), buf.size(), true);
+      dma_saveload(other, &out);
+      dma_free(other);
+      StateStream in = StateStreamMemory(buf.data(), buf.size(), false);
+      dma_saveload(dma, &in);
+      ASSERT_FALSE(in.error);
+    }
+    if (pick(2)) continue;  // changes pile up between lines too
+    // The line as the channels say it goes: each enabled channel's time,
+    // the units of those whose tables run and whose unit is due, and a step
+    // of those whose tables run (their counter, or the next entry).
+    uint32_t expected = 0;
+    size_t units = 0;
+    for (const DmaChannel& ch : dma->channels) {
+      if (!ch.hdma_active) continue;
+      expected += 8 + 8 * transferLength[ch.mode] + (ch.indirect ? 16 : 0);
+      if (!ch.terminated && ch.do_transfer) units += transferLength[ch.mode];
+    }
+    if (expected) expected += kSnesHdmaLineOverhead;
+    DmaChannel before[8];
+    memcpy(before, dma->channels, sizeof(before));
+    bus.bbus_writes.clear();
+    ASSERT_EQ(dma_doHdma_clocks(dma), expected) << step;
+    EXPECT_EQ(bus.bbus_writes.size(), units) << step;
+    for (int k = 0; k < 8; k++) {
+      const DmaChannel& now = dma->channels[k];
+      if (!before[k].hdma_active || before[k].terminated)
+        EXPECT_EQ(0, memcmp(&before[k], &now, sizeof(DmaChannel))) << step << " channel " << k;
+      else
+        EXPECT_TRUE(now.line_counter != before[k].line_counter || now.table_addr != before[k].table_addr)
+            << step << " channel " << k;
+    }
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 // ---------------------------------------------------------------- snapshot section

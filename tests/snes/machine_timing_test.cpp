@@ -49,7 +49,7 @@ TEST_F(Timing, ResetKeepsClockAndClearsWramOnlyWhenAsked) {
 TEST_F(Timing, WholeFrameReturnsToItsStart) {
   // A channel runs HDMA (a line with none does nothing at its HDMA point,
   // and the beam may cross it without a call).
-  snes_->dma->channels[0].hdma_active = 1;
+  dma_set_hdma_active(snes_->dma, 0, 1);
   uint64_t clock = snes_advance_master_cycles(snes_, kSnesClocksPerFrame);
   EXPECT_EQ(clock, kSnesClocksPerFrame);
   EXPECT_EQ(snes_->v_pos, 0);
@@ -335,7 +335,7 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
     snes_->irq_fired_this_frame = 0;
     snes_->irq_late_line = snes_->irq_late_by = 0;
     ResetCoreCalls();
-    for (DmaChannel& ch : snes_->dma->channels) ch.hdma_active = 0;
+    for (int c = 0; c < 8; c++) dma_set_hdma_active(snes_->dma, c, false);
     charged = 0;
     snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged += clocks; });
     std::mt19937 rng(seed);
@@ -384,7 +384,7 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
         snes_writeReg(snes_, 0x420C, uint8_t(pick(4)));
       } else if (op < 88) {
         what = "channel";  // a frame driver's HDMAEN: the DMA unit's start sets the switch and drops the stretch
-        snes_->dma->channels[pick(3)].hdma_active = uint8_t(pick(2));
+        dma_set_hdma_active(snes_->dma, pick(3), uint8_t(pick(2)));
         snes_forget_quiet();
       } else if (op < 90) {
         what = "hold";
@@ -587,8 +587,8 @@ TEST_F(Timing, HdmaTakesItsLineShareFromTheCpu) {
   };
   for (const Case& c : cases) {
     charged.clear();
-    channels[0].hdma_active = c.ch0;
-    channels[3].hdma_active = c.ch3;
+    dma_set_hdma_active(snes_->dma, 0, c.ch0);
+    dma_set_hdma_active(snes_->dma, 3, c.ch3);
     snes_set_master_clock_charge_hook(c.hook ? +[](Snes*, uint64_t clocks) { charged.push_back(clocks); } : nullptr);
     Place(c.line, c.dot);
     const uint64_t target = snes_->master_clock + c.clocks;
@@ -620,7 +620,6 @@ TEST_F(Timing, HdmaTakesItsLineShareFromTheCpu) {
 // HDMA the point does nothing, and the beam passes it in one quiet step (no
 // line run); with a channel on the line runs there, at H = 1024.
 TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
-  DmaChannel* channels = snes_->dma->channels;
   struct Case {
     const char* what;
     bool channel;
@@ -635,7 +634,7 @@ TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
   };
   for (const Case& c : cases) {
     ResetCoreCalls();
-    channels[2].hdma_active = c.channel;
+    dma_set_hdma_active(snes_->dma, 2, c.channel);
     Place(c.line, c.dot);
     const uint64_t target = snes_->master_clock + c.clocks;
     snes_sync_master_clock(snes_, target);
@@ -649,7 +648,7 @@ TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
     }
     EXPECT_EQ(lines, c.hdma_lines) << c.what;
   }
-  channels[2].hdma_active = 0;
+  dma_set_hdma_active(snes_->dma, 2, 0);
 }
 
 // How far the beam may move on before anything happens on its way: to the
@@ -658,7 +657,6 @@ TEST_F(Timing, AShortSyncPassesAnIdleHdmaPoint) {
 // line, or to the first line end at or past `enough` clocks; nothing where
 // the beam stands on an IRQ's line or the automatic read's start.
 TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
-  DmaChannel* channels = snes_->dma->channels;
   constexpr uint32_t kLine = kSnesClocksPerLine, kFar = kSnesClocksPerFrame;
   struct Case {
     const char* what;
@@ -690,14 +688,14 @@ TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
       {"H and V: the V line", 10, 300, false, 1, 1, 50, kFar, (50 - 10) * kLine - 300},
   };
   for (const Case& c : cases) {
-    channels[2].hdma_active = c.channel;
+    dma_set_hdma_active(snes_->dma, 2, c.channel);
     snes_->h_irq_enabled = c.h_irq;
     snes_->v_irq_enabled = c.v_irq;
     snes_->v_timer = c.v_timer;
     Place(c.line, c.dot);
     EXPECT_EQ(snes_beam_quiet_clocks(snes_, c.enough), c.quiet) << c.what;
   }
-  channels[2].hdma_active = 0;
+  dma_set_hdma_active(snes_->dma, 2, 0);
   snes_->h_irq_enabled = snes_->v_irq_enabled = 0;
 }
 
@@ -758,10 +756,10 @@ TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
       ResetCoreCalls();
       charged.clear();
       snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
-      for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
-      channels[1].hdma_active = 1;
+      for (int ch = 0; ch < 8; ch++) dma_set_hdma_active(snes_->dma, ch, false);
+      dma_set_hdma_active(snes_->dma, 1, 1);
       channels[1].mode = 0;
-      channels[4].hdma_active = 1;
+      dma_set_hdma_active(snes_->dma, 4, 1);
       channels[4].mode = 3;
       channels[4].indirect = 1;
       snes_set_hdma_beam_enabled(snes_, c.beam_runs_hdma);
@@ -800,14 +798,13 @@ TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
     }
     EXPECT_EQ(runs[1], runs[0]) << c.what;
   }
-  for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+  for (int ch = 0; ch < 8; ch++) dma_set_hdma_active(snes_->dma, ch, false);
   snes_set_hdma_beam_enabled(snes_, 1);
   g_snes_switches.beam_quiet_stretch = true;
   snes_set_master_clock_charge_hook(nullptr);
 }
 
 TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
-  DmaChannel* channels = snes_->dma->channels;
   static std::vector<uint64_t> charged;
   struct Case {
     const char* what;
@@ -849,8 +846,8 @@ TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
       ResetCoreCalls();
       charged.clear();
       snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
-      for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
-      channels[1].hdma_active = c.hdma;
+      for (int ch = 0; ch < 8; ch++) dma_set_hdma_active(snes_->dma, ch, false);
+      dma_set_hdma_active(snes_->dma, 1, c.hdma);
       snes_set_raster_irq_beam_enabled(c.raster_irq);
       snes_writeReg(snes_, 0x4200, c.nmitimen);
       snes_->v_timer = c.v_timer;
@@ -881,7 +878,7 @@ TEST_F(Timing, AWalkAcrossQuietLinesLeavesTheMachineAsSteppingIt) {
     }
     EXPECT_EQ(runs[1], runs[0]) << c.what;
   }
-  for (int ch = 0; ch < 8; ch++) channels[ch].hdma_active = 0;
+  for (int ch = 0; ch < 8; ch++) dma_set_hdma_active(snes_->dma, ch, false);
   g_snes_switches.beam_quiet_stretch = true;
   snes_set_raster_irq_beam_enabled(1);
   snes_set_master_clock_charge_hook(nullptr);
