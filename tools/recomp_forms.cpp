@@ -233,6 +233,8 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   Bench& b = s_bench;
   take_back_memory();
   for (const State::Byte& byte : state.bytes) poke(byte.addr24, byte.value);
+  // The run's own written marks from here (the memory laid before it marked every page).
+  std::memset(g_wram_written.page, 0, sizeof g_wram_written.page);
 
   const uint32_t entry = entry24(form, state);
   b.stops.clear();
@@ -325,6 +327,7 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   o.cycles = c.cycles;
   o.master = c.master_cycles - state.master;
   o.wram.assign(g_ram, g_ram + kWorkRamSize);
+  o.written.assign(g_wram_written.page, g_wram_written.page + kWrittenPages);
   o.accesses = b.log;
   return o;
 }

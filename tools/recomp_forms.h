@@ -139,6 +139,7 @@ struct Outcome {
   uint8_t open_bus, memsel;
   uint64_t cycles, master;  // taken by the run
   std::vector<uint8_t> wram;
+  std::vector<uint8_t> written;  // work RAM's written marks the run left, a byte a page
   std::vector<Access> accesses;
 };
 constexpr uint32_t kNoEnd = 0xFFFFFFFF;

@@ -440,6 +440,22 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
     EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
     EXPECT_EQ(native.x, 0);
+    // Work RAM's written marks: the page of each word's first byte, as the
+    // stores one by one leave them, where every word is a work-RAM word of
+    // the short way and none goes over the pointers.
+    std::vector<uint8_t> marks(native.written.size(), 0);
+    bool plain = true;
+    for (uint32_t j = 0; j < (r.x ? r.x : 0x10000u); j++) {
+      const uint32_t a = ((uint32_t(r.db) << 16 | r.dest) + uint16_t(r.y + 2 * j)) & 0xFFFFFF;
+      int64_t i = -1;
+      if (a - 0x7E0000u < 0x20000u && (a & 0xFFFF) != 0xFFFF) i = a - 0x7E0000u;
+      else if (!(a & 0x400000) && (a & 0xFFFF) < 0x1FFF) i = a & 0xFFFF;
+      if (i < 0 || (i < 0x22 && i + 2 > 0x10)) plain = false;
+      else marks[(i >> kWramPageShift) & 0xFF] = 1;
+    }
+    if (plain) {
+      EXPECT_EQ(native.written, marks);
+    }
   }
 }
 
