@@ -383,7 +383,8 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
 // refresh line due before the store, HDMA running, MDMAEN laying the hold
 // (by byte, by the high byte of a word, followed by the next store) and
 // lifting it, an H-IRQ stopping a word's first byte, channel stores in the
-// quiet rest of a line (bytes and words, one across two channels), and the
+// quiet rest of a line (bytes and words, one across two channels, a block
+// starting at the machine's clock and behind it), and the
 // full way: bank $7E (work RAM), bank $C0, the diagnostics unread.
 TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   enum Kind : uint8_t { kStore, kRefresh, kArmed, kHeader, kDiagnostics };
@@ -440,6 +441,9 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kStore, 1, 0x00, 0x4305, 0x20, 6, 0},      {kStore, 1, 0x00, 0x420B, 0x01, 6, 0},
       {kStore, 1, 0x00, 0x4311, 0x18, 0, 0},      {kStore, 2, 0x00, 0x431F, 0xA55A, 6, 0},
       {kStore, 2, 0x00, 0x4316, 0x7F01, 6, 0},    {kStore, 2, 0x00, 0x4308, 0x1234, 6, 0},
+      // Channel stores whose block starts right at the machine's clock and
+      // behind it.
+      {kStore, 1, 0x00, 0x4311, 0x18, 0, 12},     {kStore, 2, 0x00, 0x4312, 0x0500, 0, 25},
       // A refresh line due where the block headers' next event stands armed
       // for its quick step: the store takes the line's pause and arms the next
       // line's, line after line (each unit, a start behind the clock); a
