@@ -1518,20 +1518,9 @@ TEST_F(ProtocolTest, AnInterruptReturnPulledInOneStepEndsAsItsBytePulls) {
     // A body in the usual modes runs only in native mode (in emulation mode
     // it leaves to the interpreter at its entry).
     if (!c.emulation) {
-      const Run usual = run(c, Way::kUsualBody);
-      EXPECT_EQ(usual.master, bus.master) << c.what;
-      EXPECT_EQ(usual.sp, bus.sp) << c.what;
-      EXPECT_EQ(usual.open_bus, bus.open_bus) << c.what;
-      EXPECT_EQ(usual.p, bus.p) << c.what;
-      EXPECT_EQ(usual.pb, bus.pb) << c.what;
-      EXPECT_EQ(usual.x, bus.x) << c.what;
-      EXPECT_EQ(usual.y, bus.y) << c.what;
-      EXPECT_EQ(0, std::memcmp(usual.flags, bus.flags, sizeof usual.flags)) << c.what;
-      EXPECT_EQ(usual.refresh_upto, bus.refresh_upto) << c.what;
-      EXPECT_EQ(usual.refresh_phase, bus.refresh_phase) << c.what;
-      EXPECT_EQ(usual.watchdog, bus.watchdog) << c.what;
-      EXPECT_EQ(usual.top, bus.top) << c.what;
-      EXPECT_EQ(usual.result, bus.result) << c.what;
+      Run usual = run(c, Way::kUsualBody);
+      usual.last = bus.last;  // the top frame's name is the body's own
+      EXPECT_TRUE(usual == bus) << c.what;
     }
     // What the pulls took, worked out apart.
     const int n = c.emulation ? 3 : 4;
