@@ -840,23 +840,19 @@ template <int N> inline bool unit_store_in_wram(CpuState* s, uint8_t bank, uint1
   return true;
 }
 
-// The rest of a unit's store: the system banks' way, else the full way.
-template <int N, KitRegUnit U>
-__attribute__((noinline)) void unit_store_rest(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
-  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<N, U>(s, bank, offset, value);
-  if constexpr (N == 1) cpu_write8_paced_full(s, bank, offset, uint8_t(value));
-  else cpu_write16_paced_full(s, bank, offset, value);
-}
 }  // namespace
 
-// (Work RAM's way first and in place, so it saves no registers.)
+// The system banks' way first, as it stands in line (the register stores
+// are most of these calls), then work RAM's, then the full way.
 template <KitRegUnit U> void cpu_write8_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint8_t value) {
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<1, U>(s, bank, offset, value);
   if (unit_store_in_wram<1>(s, bank, offset, value)) return;
-  unit_store_rest<1, U>(s, bank, offset, value);
+  cpu_write8_paced_full(s, bank, offset, value);
 }
 template <KitRegUnit U> void cpu_write16_paced_unit(CpuState* s, uint8_t bank, uint16_t offset, uint16_t value) {
+  if (__builtin_expect(plain_system_bank(bank), 1)) return bus_register_store<2, U>(s, bank, offset, value);
   if (unit_store_in_wram<2>(s, bank, offset, value)) return;
-  unit_store_rest<2, U>(s, bank, offset, value);
+  cpu_write16_paced_full(s, bank, offset, value);
 }
 template void cpu_write8_paced_unit<KitRegUnit::kPpu>(CpuState*, uint8_t, uint16_t, uint8_t);
 template void cpu_write8_paced_unit<KitRegUnit::kCpu>(CpuState*, uint8_t, uint16_t, uint8_t);
