@@ -152,13 +152,18 @@ inline uint64_t cpu_p_bytes(const CpuState* s) {
 #undef CPU_P_BYTE_
   return w;
 }
+// P from the flag bytes m x e n v z c i (byte k at bits 8k), each 0 or 1,
+// and D.
+inline uint8_t p_of_flag_bits(uint64_t bits, uint8_t flag_d) {
+  const uint8_t gathered = uint8_t(bits * 0x0102040810204080ull >> 56);  // bit k: byte k
+  return uint8_t(kTable.p[gathered] | (flag_d != 0) << 3);
+}
 }  // namespace cpu_p_detail
 inline uint8_t cpu_p(const CpuState* s) {
   const uint64_t w = cpu_p_detail::cpu_p_bytes(s);  // byte k of the record at bits 8k
   constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
   const uint64_t set = (((w & kLow7) + kLow7) | w) >> 7 & 0x0101010101010101ull;  // 1 in each nonzero byte
-  const uint8_t gathered = uint8_t(set * 0x0102040810204080ull >> 56);               // bit k: byte k
-  return uint8_t(cpu_p_detail::kTable.p[gathered] | (s->flag_d != 0) << 3);
+  return cpu_p_detail::p_of_flag_bits(set, s->flag_d);
 }
 
 // Packs the flag bytes and m, x into P.

@@ -119,15 +119,6 @@ struct KitLongPointerSeen {
   }
 };
 
-// A resolved operand address. `in_bank` marks direct-page and stack
-// addresses, whose second byte wraps within bank 0. `bus` is the byte the
-// data bus carried last before the access: the instruction's last operand
-// byte, or the last byte of the pointer an indirect operand read. Native
-// code fetches no instruction bytes, so a read that finds nothing driving
-// the bus (open bus) is given it here. `sram`: the operand names a bank of
-// the save-RAM window (sram_lng, sram_lngx, which the generator writes for
-// long operands there), so the access looks at save RAM's learnt pages in
-// line before anything else.
 // The first of two word stores made by one operation
 // (GuestOps::vmadd_vram_word): its value, the second's rest of the block's
 // charge and the first's rest less it.
@@ -137,6 +128,15 @@ struct KitStorePair {
   uint32_t gap;
 };
 
+// A resolved operand address. `in_bank` marks direct-page and stack
+// addresses, whose second byte wraps within bank 0. `bus` is the byte the
+// data bus carried last before the access: the instruction's last operand
+// byte, or the last byte of the pointer an indirect operand read. Native
+// code fetches no instruction bytes, so a read that finds nothing driving
+// the bus (open bus) is given it here. `sram`: the operand names a bank of
+// the save-RAM window (sram_lng, sram_lngx, which the generator writes for
+// long operands there), so the access looks at save RAM's learnt pages in
+// line before anything else.
 struct Ea {
   uint32_t a;
   bool in_bank;

@@ -2187,8 +2187,7 @@ inline void handler_registers(CpuState* cpu, uint8_t bank) {
     // cpu_p's gather on the bytes as loaded (byte k at bits 8k): each is
     // already its flag's 0 or 1.
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
-    const uint8_t gathered = uint8_t(bytes * 0x0102040810204080ull >> 56);
-    cpu->P = uint8_t(cpu_p_detail::kTable.p[gathered] | cpu->flag_d << 3);
+    cpu->P = cpu_p_detail::p_of_flag_bits(bytes, cpu->flag_d);
     return;
   }
   Interp816State regs;

@@ -500,6 +500,16 @@ static inline bool span_start(Dma* dma, int c, SpanStore* out) {
   return true;
 }
 
+// Channel ch's n bytes at p, its whole transfer into the VRAM data ports
+// (`high_units` its port pattern): no channel left running, the channel's
+// registers as the general loop leaves them, the bytes handed to the PPU.
+static inline void span_to_vram(Dma* dma, DmaChannel& ch, const uint8_t* p, uint32_t n, uint8_t high_units) {
+  const uint8_t unit = ch.unit_index & 3;
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  span_taken(dma, ch, n);
+  return ppu_vram_data_write_block(dma->snes->ppu, p, n, high_units, unit);
+}
+
 // Channel c's transfer by the general loop's rules, any channel.
 __attribute__((noinline)) static void run_channel_other(Dma* dma, int c) {
   DmaChannel& ch = dma->channels[c];
@@ -556,10 +566,7 @@ __attribute__((noinline)) static void run_channel_rom(Dma* dma, int c) {
                            !(p = snes_read_span(snes, ch.a_bank, ch.a_addr, left, &n)) || n != left,
                        0))
     return run_channel_any(dma, c);
-  const uint8_t unit = ch.unit_index & 3;
-  for (DmaChannel& other : dma->channels) other.dma_active = 0;
-  span_taken(dma, ch, n);
-  return ppu_vram_data_write_block(snes->ppu, p, n, high_units, unit);
+  return span_to_vram(dma, ch, p, n, high_units);
 }
 
 // Most channels copy a stretch of work RAM upwards into the VRAM data
@@ -579,11 +586,7 @@ void dma_run_channel(Dma* dma, int c) {
                            (sw.dma_debug | sw.dma_long_way),
                        0))
     return run_channel_any(dma, c);
-  const uint8_t* const p = snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr);
-  const uint8_t unit = ch.unit_index & 3;
-  for (DmaChannel& other : dma->channels) other.dma_active = 0;
-  span_taken(dma, ch, left);
-  return ppu_vram_data_write_block(snes->ppu, p, left, high_units, unit);
+  return span_to_vram(dma, ch, snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr), left, high_units);
 }
 
 //-----------------------------------------------------------------------------
@@ -681,10 +684,9 @@ void dma_primeHdmaFirstLine(Dma* dma) {
 
 void dma_doHdma(Dma* dma) {
   if (!dma) return;
-  for (uint32_t rest = dma->hdma_enabled; rest; rest &= rest - 1) {
-    const int c = __builtin_ctz(rest);
-    if (dma->hdma_running >> c & 1) hdma_line(dma, c);
-  }
+  // A channel's line changes only its own bit of hdma_running.
+  for (uint32_t rest = dma->hdma_enabled & dma->hdma_running; rest; rest &= rest - 1)
+    hdma_line(dma, __builtin_ctz(rest));
 }
 
 // The lines of the channels in `running` (a bit a channel); answers
@@ -697,7 +699,8 @@ __attribute__((noinline)) static uint32_t hdma_lines(Dma* dma, uint32_t running,
 // The line's time for the switches `enabled`, kept for the next lines.
 __attribute__((noinline)) static uint32_t hdma_line_clocks_of(Dma* dma, uint32_t enabled) {
   uint32_t clocks = kSnesHdmaLineOverhead;
-  for (uint32_t rest = enabled; rest; rest &= rest - 1) clocks += dma_hdma_channel_clocks(dma->channels[__builtin_ctz(rest)]);
+  for (uint32_t rest = enabled; rest; rest &= rest - 1)
+    clocks += dma_hdma_channel_clocks(dma->channels[__builtin_ctz(rest)]);
   dma->hdma_line_clocks = clocks;
   dma->hdma_line_clocks_at = g_dma_mode_changes;
   dma->hdma_line_clocks_for = uint8_t(enabled);
@@ -709,9 +712,9 @@ __attribute__((noinline)) static uint32_t hdma_line_clocks_of(Dma* dma, uint32_t
 // own mode or table kind. The unit's summaries tell both without looking
 // at the channels: the switches and the ended tables, and the line's time
 // as last worked out (a channel's mode and table kind change only with a
-// DMAP store, counted where it changes either). The look saves no registers: the lines of the channels
-// still running are a call of their own (most lines of a frame whose
-// tables have ended have none).
+// DMAP store, counted where it changes either). The look saves no
+// registers: the lines of the channels still running are a call of their
+// own (most lines of a frame whose tables have ended have none).
 uint32_t dma_doHdma_clocks(Dma* dma) {
   if (!dma) return 0;
   const uint32_t enabled = dma->hdma_enabled;
