@@ -567,15 +567,17 @@ RT_ALWAYS_INLINE inline bool kit_came_back(uint32_t back) {
 }
 
 // n byte pulls from S = f made in one step, where every one of them would
-// read low work RAM the short way: their clocks (8 master clocks a byte), S
-// past them, the bus address where a bus flag may read it (`note_bus`) and
-// the open bus the last byte. The slots are the caller's to read.
-RT_ALWAYS_INLINE inline void kit_pulls_in_line(CpuState* s, uint16_t f, int n, bool note_bus, const char* what) {
+// read low work RAM the short way (`slot` the work RAM at f): their clocks
+// (8 master clocks a byte), S past them, the bus address where a bus flag
+// may read it (`note_bus`) and the open bus the last byte. The slots are
+// the caller's to read.
+RT_ALWAYS_INLINE inline void kit_pulls_in_line(CpuState* s, const uint8_t* slot, uint16_t f, int n, bool note_bus,
+                                               const char* what) {
   KIT_ACCESS_PLAIN(pulls(s, f, n));
   s->S = uint16_t(f + n);
   s->master_cycles += 8 * uint32_t(n);
   if (note_bus) recomp_bus_detail::note(0, uint16_t(f + n));
-  s->open_bus = s->ram[uint32_t(f) + uint32_t(n)];
+  s->open_bus = slot[n];
   KIT_ACCESS_SAME(what, 0, uint16_t(f + 1), kit_access_check::peek(s, 0, uint16_t(f + 1), n));
 }
 
@@ -1168,9 +1170,10 @@ class Routine : public kit::GuestOps {
   RT_ALWAYS_INLINE RoutineResult rti() {
     const uint16_t f = s->S;
     if (__builtin_expect(!emulation_mode() && uint32_t(f) + 3 < read_low16(), 1)) {
-      const uint8_t p = s->ram[uint32_t(f) + 1];
-      const uint8_t bank = s->ram[uint32_t(f) + 4];
-      kit_pulls_in_line(s, f, 4, false, "interrupt return pull");
+      const uint8_t* slot = s->ram + f;
+      const uint8_t p = slot[1];
+      const uint8_t bank = slot[4];
+      kit_pulls_in_line(s, slot, f, 4, false, "interrupt return pull");
       set_p(p);
       rec->PB = bank;
       publish();
@@ -1242,7 +1245,7 @@ class Routine : public kit::GuestOps {
       if (held && !same) kit_held_return_changed(rec, site, expect);  // the recompiler's proof was wrong
 #endif
       if (__builtin_expect(held || same, 1)) {
-        kit_pulls_in_line(s, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
+        kit_pulls_in_line(s, slot, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
         if (fused) {
           fused->in_line = true;  // the caller goes on with these fields
           if (fused->pushed) RecompStackPop();
@@ -1278,7 +1281,7 @@ class Routine : public kit::GuestOps {
     const uint8_t* slot = rec->ram + f;
     const uint32_t bank = n == 3 ? slot[3] : rec->PB;
     const uint32_t r = bank << 16 | uint16_t((slot[2] << 8 | slot[1]) + 1);
-    kit_pulls_in_line(rec, f, n, false, "return pull");
+    kit_pulls_in_line(rec, slot, f, n, false, "return pull");
     if (__builtin_expect(kind == n && f == entry_s && r == expect, 1)) {
       RecompStackPop();
       return 0;
