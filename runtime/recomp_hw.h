@@ -253,9 +253,13 @@ inline constexpr RecompRomPages& g_recomp_rom_pages = g_kit.recomp_rom_pages;
 
 namespace recomp_bus_detail {
 // The ROM byte of a page learnt for the cartridge as it stands, or null.
+// The page's index is the 24-bit address's top twelve bits, taken from the
+// address in one piece: where the caller made it already (a pointer's three
+// bytes, a long operand plus X) that is one shift, where bank << 4 and
+// offset >> 12 apart take five instructions more.
 RT_ALWAYS_INLINE inline const uint8_t* rom_page(uint8_t bank, uint16_t offset) {
   const RecompRomPages& r = g_recomp_rom_pages;
-  const uint8_t* p = r.page[uint32_t(bank) << 4 | offset >> 12];
+  const uint8_t* p = r.page[(uint32_t(bank) << 16 | offset) >> 12];
   if (!p || r.generation != *g_recomp_bus.mapping_generation) return nullptr;
   return p + (offset & 0xFFF);
 }
