@@ -135,6 +135,7 @@ constexpr CpuInfraState& s_infra = g_kit.infra;
 void trap_read() {
   s_infra.trap.read = true;
   const char* list = env_value(RuntimeSwitch::kTrapAncestor);
+  g_hot_path.ancestor_trap_clear = list == nullptr;
   if (!list) return;
   const char* p = list;
   while (*p && s_infra.trap.count < 16) {
@@ -151,6 +152,7 @@ void trap_read() {
   }
   if (const char* frames = env_value(RuntimeSwitch::kTrapAncestorFrames))
     s_infra.trap.ranged = std::sscanf(frames, "%ld-%ld", &s_infra.trap.lo, &s_infra.trap.hi) == 2;
+  g_hot_path.ancestor_trap_clear = s_infra.trap.count == 0;
 }
 
 void trap_check(uint16_t ret_s, int skip) {
@@ -199,11 +201,7 @@ namespace {
 // top one matches (a routine that drops its return address and returns
 // from its caller), and no trap is set.
 int cpu_resolve_ancestor_skip(uint16_t ret_s) {
-  const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(top >= 2 && top <= kRecompStackMax && s_infra.trap.read && !s_infra.trap.count, 1)) {
-    const RecompFrameFacts& below = g_recomp_shadow.facts[top - 2];
-    if (below.entry_s_valid && below.entry_s == ret_s) return 1 + int(g_hot_path.recomp_stack_overflow);
-  }
+  if (const int skip = cpu_resolve_ancestor_skip_quick(ret_s)) return skip;
   return resolve_ancestor_skip(ret_s);
 }
 

@@ -202,9 +202,18 @@ bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind);
 // Without out_s: marks the top frame's entry S not valid and, when a context
 // is armed, hands out only the kind (through out_kind when given) and
 // disarms it.
+// A body's prologue asks with out_s: that way, every tail entry's, is in line.
 inline int cpu_take_tailcall_return_context(uint16_t* out_s, uint8_t* out_kind) {
-  if (out_s && !g_bridge->tailcall_context_valid) return 0;
-  return recomp_take_tailcall_slow(out_s, out_kind) ? 1 : 0;
+  if (!out_s) return recomp_take_tailcall_slow(out_s, out_kind) ? 1 : 0;
+  if (!g_bridge->tailcall_context_valid) return 0;
+  *out_s = g_bridge->tailcall_entry_s;
+  if (out_kind) *out_kind = g_bridge->tailcall_hrv;
+  g_bridge->tailcall_context_valid = 0;
+  // While unrecorded frames are on top, the recorded top frame belongs to an
+  // older routine and is left alone.
+  const int32_t top = g_hot_path.recomp_stack_overflow ? 0 : g_recomp_stack_top;
+  if (top > 0) g_cpu_entry_tailcall[top - 1] = 1;
+  return 1;
 }
 inline void cpu_tailcall_inherit_return_context(uint16_t entry_s, uint8_t kind) {
   g_bridge->tailcall_entry_s = entry_s;
@@ -229,6 +238,15 @@ bool cpu_interrupt_context_active();
 // Skip count for a return whose pulls start at ret_s and so pop the return
 // address of an older routine; -1 when no frame matches.
 int cpu_resolve_ancestor_skip(uint16_t ret_s);
+// Its common case in line: the frame below the top one matches (a routine
+// that drops its return address and returns from its caller) and no trap
+// watches; 0 where cpu_resolve_ancestor_skip must answer.
+RT_ALWAYS_INLINE inline int cpu_resolve_ancestor_skip_quick(uint16_t ret_s) {
+  const int32_t top = g_recomp_stack_top;
+  if (!g_hot_path.ancestor_trap_clear || top < 2 || top > kRecompStackMax) return 0;
+  const RecompFrameFacts& below = g_recomp_shadow.facts[top - 2];
+  return below.entry_s_valid && below.entry_s == ret_s ? 1 + int(g_hot_path.recomp_stack_overflow) : 0;
+}
 // The same, matching entry S + frame size against the S after a return.
 int cpu_resolve_post_return_skip(uint16_t s_after);
 

@@ -579,12 +579,15 @@ struct GuestOps {
   // of the PPU, the CPU or a DMA channel goes straight to its unit's way
   // (cpu_write8_paced_unit, which takes a bank with bit 6 set, work RAM
   // among them, the full way): one call out of line, as any other store
-  // outside work RAM.
+  // outside work RAM. A long operand in bank $7E or $7F (`sta $7E211E`)
+  // is work RAM at every offset: its index is known, and the store takes
+  // work RAM's way in line (the bus flags' test alone).
   KIT_OP void wr8(Ea e, uint8_t v) {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (e.sram && cpu_write_paced_sram<1>(s, bank, offset, v, out())) return;
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone)
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 1) != KitRegUnit::kNone &&
+        !(__builtin_constant_p(bank) && (bank & 0xFE) == 0x7E))
       return unit_store<1>(bank, offset, v);
     cpu_write8_paced_via(s, bank, offset, v, out());
   }
@@ -669,7 +672,8 @@ struct GuestOps {
     const uint8_t bank = uint8_t(e.a >> 16);
     const uint16_t offset = uint16_t(e.a);
     if (e.sram && cpu_write_paced_sram<2>(s, bank, offset, v, out())) return;
-    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone)
+    if (__builtin_constant_p(offset) && kit_register_unit(offset, 2) != KitRegUnit::kNone &&
+        !(__builtin_constant_p(bank) && (bank & 0xFE) == 0x7E))
       return unit_store<2>(bank, offset, v);
     if (recomp_bus_detail::wram_write_known<2>(bank, offset, usual_modes))
       return cpu_write16_paced_wram(s, offset, bank, offset, v);

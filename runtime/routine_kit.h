@@ -1286,6 +1286,14 @@ class Routine : public kit::GuestOps {
       RecompStackPop();
       return 0;
     }
+    // A return from the caller, this routine's own return address dropped:
+    // the common case of the skip resolution ret_slow makes first there.
+    if (f != entry_s) {
+      if (const int skip = cpu_resolve_ancestor_skip_quick(f)) {
+        RecompStackPop();
+        return RoutineResult(skip);
+      }
+    }
     return ret_slow<n>(rec, expect, ret_frame(entry_s, kind), site, f, r);
   }
   // The same pulls byte by byte through the bus. Apart, so that the way

@@ -1200,6 +1200,90 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
   }
 }
 
+// A body's long store to bank $7E or $7F at a register's offset (`sta
+// $7E211E`) is a work-RAM store, made in line: against the unit's way on
+// the record (which stores work RAM at once in those banks), on a fresh
+// machine each, the bytes, their written marks, the clock, the open bus and
+// the machine - bytes and words at PPU, CPU and DMA offsets of both banks,
+// the first store with the bus's diagnostics unread (the full way) and the
+// rest on a plain bus, in the usual modes and out of them. Work RAM's ways
+// leave the bus address alone (only the SA-1 reads it, and on its board
+// every access takes the full way), so it is not compared.
+template <uint32_t A, int N> void body_long_store(bool usual_modes, uint16_t v) {
+  kit::GuestOps ops(&g_cpu);
+  ops.usual_modes = usual_modes;
+  if constexpr (N == 1) ops.wr8(ops.ea(kit::lng(A)), uint8_t(v));
+  else ops.wr16(ops.ea(kit::lng(A)), v);
+}
+template <uint32_t A, int N> void record_long_store(uint16_t v) {
+  constexpr KitRegUnit unit = kit_register_unit(uint16_t(A), N);
+  if constexpr (N == 1) cpu_write8_paced_unit<unit>(&g_cpu, uint8_t(A >> 16), uint16_t(A), uint8_t(v));
+  else cpu_write16_paced_unit<unit>(&g_cpu, uint8_t(A >> 16), uint16_t(A), v);
+}
+TEST_F(RegsTest, LongStoresToWorkRamAtARegistersOffsetLeaveWhatTheUnitsWayLeaves) {
+  struct Case {
+    const char* name;
+    void (*body)(bool, uint16_t);
+    void (*record)(uint16_t);
+  };
+  const Case cases[] = {
+      {"word $7E:211E (M7E)", body_long_store<0x7E211E, 2>, record_long_store<0x7E211E, 2>},
+      {"byte $7E:2118 (VMDATAL)", body_long_store<0x7E2118, 1>, record_long_store<0x7E2118, 1>},
+      {"word $7F:2122 (CGDATA)", body_long_store<0x7F2122, 2>, record_long_store<0x7F2122, 2>},
+      {"byte $7F:4202 (WRMPYA)", body_long_store<0x7F4202, 1>, record_long_store<0x7F4202, 1>},
+      {"word $7E:420B (MDMAEN)", body_long_store<0x7E420B, 2>, record_long_store<0x7E420B, 2>},
+      {"word $7E:437E (a channel)", body_long_store<0x7E437E, 2>, record_long_store<0x7E437E, 2>},
+      {"byte $7F:4300 (DMAP0)", body_long_store<0x7F4300, 1>, record_long_store<0x7F4300, 1>},
+  };
+  const auto snapshot = [] {
+    StateStream measure = StateStreamMemory(nullptr, 0, true);
+    snes_saveload(g_snes, &measure);
+    std::vector<uint8_t> block(measure.pos);
+    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+    snes_saveload(g_snes, &ss);
+    return block;
+  };
+  struct Outcome {
+    std::vector<uint64_t> clocks;
+    std::vector<uint8_t> open_bus, ram, marks, machine;
+    uint64_t counter;
+  };
+  const uint16_t values[] = {0xA5C3, 0x1357, 0x0001};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome outcome[2];
+    for (int way = 0; way < 2; way++) {
+      TearDown();
+      SetUp();
+      for (uint32_t i = 0; i < kWorkRamSize; i++) g_ram[i] = uint8_t(i * 29 + 7);
+      g_wram_written = {};
+      const uint64_t counter = g_main_cpu_cycles_estimate;
+      Outcome& o = outcome[way];
+      for (int k = 0; k < 3; k++) {
+        if (k == 0) {
+          EXPECT_NE(g_hot_path.bus_flags & kBusDiagUnread, 0u) << "the first store takes the full way";
+        }
+        g_cpu.master_cycles += 40;
+        g_cpu.block_start_master = g_cpu.master_cycles;
+        if (way == 0) c.record(values[k]);
+        else c.body(k == 2, values[k]);
+        o.clocks.push_back(g_cpu.master_cycles);
+        o.open_bus.push_back(g_cpu.open_bus);
+      }
+      o.ram.assign(g_ram, g_ram + kWorkRamSize);
+      o.marks.assign(g_wram_written.page, g_wram_written.page + kWrittenPages);
+      o.machine = snapshot();
+      o.counter = g_main_cpu_cycles_estimate - counter;
+    }
+    EXPECT_EQ(outcome[1].clocks, outcome[0].clocks);
+    EXPECT_EQ(outcome[1].open_bus, outcome[0].open_bus);
+    EXPECT_EQ(outcome[1].counter, outcome[0].counter);
+    EXPECT_TRUE(outcome[1].ram == outcome[0].ram) << "work RAM differs";
+    EXPECT_EQ(outcome[1].marks, outcome[0].marks);
+    EXPECT_TRUE(outcome[1].machine == outcome[0].machine) << "the machines differ";
+  }
+}
+
 // The reads on a body's clocks (KitUnitClockReads: the kit's own, which
 // call the register layer's read handed over, and the layer's, with the
 // unit's read in line) against the paced full reads on the record, each way
