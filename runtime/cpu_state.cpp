@@ -112,6 +112,8 @@ void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
   const KitUnitClockStorePair pair = stores ? stores->vmadd_vram_word : nullptr;
   take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
+  g_kit.unit_clock_stores.channel_source = stores ? stores->channel_source : nullptr;
+  g_kit.unit_clock_stores.vmadd_mdmaen = stores ? stores->vmadd_mdmaen : nullptr;
 }
 
 void kit_link_register_units(const KitRegisterUnits* units) {

@@ -448,9 +448,19 @@ using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t b
 // after the first), 0 where it made neither (both are the caller's).
 using KitUnitClockStorePair = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                            uint32_t words, uint32_t gap);
+// Two other stores of one block made by one call (kit_block_stores.h), the
+// second's clock `gap` master clocks after the first's end: `offsets` and
+// `values` hold the first's (low half) and the second's (high half).
+// Returns the clock after both; 0 where it made neither (both are the
+// caller's).
+using KitUnitClockStoreTwo = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                          uint32_t offsets, uint32_t values, uint32_t gap);
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
   KitUnitClockStorePair vmadd_vram_word = nullptr;
+  // A DMA channel's bank byte and then its source word (A1Bn, A1TnL), and
+  // VMADD's word and then MDMAEN's byte; none of the kit's own.
+  KitUnitClockStoreTwo channel_source = nullptr, vmadd_mdmaen = nullptr;
 };
 // The same for a known register read: handed the clocks and the byte the
 // data bus carried before the access (the instruction's last fetched byte),

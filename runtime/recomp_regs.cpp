@@ -375,6 +375,29 @@ template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value);
 
+// The channel store's way in line once its tests have passed, the beam at
+// the store's start `start`: the register changed, the clock after the
+// access returned.
+template <int N>
+RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
+                                                uint16_t offset, uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  g_cpu.master_cycles = start;
+  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
+  if constexpr (N == 1) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
+  }
+  hold_apply_at(now, after);
+  return now;
+}
+
 // The channel store's way in line (dma_clock_store), with the test for it
 // apart; false, changing nothing, where the store takes the unit's store.
 template <int N>
@@ -389,18 +412,7 @@ RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, ui
                            refresh_line_due(start) || !snes_sync_master_clock_in_line(snes, start),
                        0))
     return false;
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
-  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
-  g_cpu.master_cycles = start;
-  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
-  if constexpr (N == 1) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
-  }
-  hold_apply_at(now, after);
+  dma_store_made<N>(snes, clock, start, bank, offset, value);
   return true;
 }
 
@@ -637,6 +649,64 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   }
   return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
 }
+
+// Two stores of one block by one call (KitUnitClockStoreTwo, kit_block_stores.h).
+//
+// Two channel stores, N1 bytes and then N2: where the first takes the
+// channel store's way in line it leaves g_cpu's clock and the beam at its
+// start, and a second starting there meets the same tests with the same
+// answers (nothing the first changed is among them), so it is made at once;
+// a second starting elsewhere takes its own way, and where the first does
+// not take the way in line both take their own, one after the other.
+template <int N1, int N2>
+uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
+                              uint32_t values, uint32_t gap) {
+  const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
+  if (__builtin_expect(!dma_store_in_line<N1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
+    const uint64_t end = dma_clock_store_walk<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
+    return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
+  }
+  const uint64_t start = g_cpu.master_cycles;
+  const uint64_t clock2 = clock + 6 * N1 + gap;
+  if (__builtin_expect(store_start(block_start, clock2 + 6 * N2) == start, 1))
+    return dma_store_made<N2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
+  return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
+}
+
+// VMADD's word (the values' low half) and then MDMAEN's byte (the high
+// half): where VMADD takes its way in line (ppu_word_clock_store's), the
+// beam at its start, MDMAEN starting there takes the common way too (no
+// HDMA running, no refresh line due, the same bus, record and bank) and
+// starts the machine's transfer at once, as mdmaen_clock_store does; an
+// MDMAEN starting elsewhere takes its own way, and where VMADD does not
+// take that way both take their own, one after the other.
+uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t,
+                                  uint32_t values, uint32_t gap) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
+                           !vmadd_in_line_way(snes->ppu) || !snes_sync_master_clock_in_line(snes, start),
+                       0)) {
+    const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
+    return cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16));
+  }
+  recomp_bus_detail::note(bank, 0x2116);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  vmadd_in_line(snes->ppu, uint16_t(values));
+  const uint64_t clock2 = now + gap, now2 = clock2 + 6;
+  const uint8_t enable = uint8_t(values >> 16);
+  if (__builtin_expect(store_start(block_start, now2) != start, 0))
+    return cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable);
+  recomp_bus_detail::note(bank, 0x420B);
+  g_main_cpu_cycles_estimate += 256;
+  sync_for_store(snes);
+  snes_writeReg(snes, 0x420B, enable);
+  const uint64_t end = g_cpu.master_cycles + (now2 - start);
+  kit_unit_stores::hold_apply_at(end, enable ? kit_unit_stores::HoldAfter::kLay : kit_unit_stores::HoldAfter::kLift);
+  return end;
+}
 }  // namespace
 
 namespace {
@@ -683,10 +753,15 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
 
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
   if (write == &WriteReg && write_word == &WriteRegWord)
-    return {ppu_clock_store,                                       cpu_clock_store,
-            dma_clock_store<1>,                                    ppu_word_clock_store,
-            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>, dma_clock_store<2>,
-            vmadd_vram_word_clock_store};
+    return {ppu_clock_store,
+            cpu_clock_store,
+            dma_clock_store<1>,
+            ppu_word_clock_store,
+            unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>,
+            dma_clock_store<2>,
+            vmadd_vram_word_clock_store,
+            dma_pair_clock_store<1, 2>,
+            vmadd_mdmaen_clock_store};
   return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/memory_map.h"
 #include "game/video/tile_transfers_listing.h"
+#include "runtime/kit_block_stores.h"
 
 using namespace kit;
 
@@ -48,6 +49,42 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 #define SLOT_BLOCK(figures, addr) \
   if (RoutineResult kit_r_ = k.block<figures>(addr)) return kit_r_
 
+// The channel's source: A1B0 from X, then A1T0 from the queue's source
+// word at `source`. Where the two stores hand over only their clocks, the
+// work-RAM read between them is made first and both stores in one call,
+// the read's time between them (kit_block_stores.h).
+[[gnu::always_inline]] inline void source_to_channel(Routine& k, Abs source) {
+  const uint8_t bank = k.rec->DB;
+  if (!block_pair_takes(k, bank)) {
+    k.stx<16, 8>(A1B0);
+    k.lda<16, 8, 0x00>(source);
+    k.sta<16, 8>(A1T0L);
+    return;
+  }
+  const uint8_t bank_byte = uint8_t(k.s->X);
+  const uint64_t before = k.s->master_cycles;
+  k.lda<16, 8, 0x00>(source);
+  const uint32_t read = uint32_t(k.s->master_cycles - before);
+  k.s->master_cycles = before;
+  block_store_pair<1, KitRegUnit::kDma, 2, KitRegUnit::kDma>(k, g_kit_unit_clock_stores.channel_source, bank, A1B0,
+                                                              bank_byte, A1T0L, k.s->A, read);
+}
+
+// VMADD from A, X = 1 and MDMAEN from X: the transfer's start. Where the
+// stores hand over only their clocks, X is loaded first (LDX # makes no
+// access) and both stores are one call. `flags_later`: the next slot's LDX
+// sets N and Z again.
+[[gnu::always_inline]] inline void vram_word_and_start(Routine& k, bool flags_later) {
+  const uint8_t bank = k.rec->DB;
+  const bool pair = block_pair_takes(k, bank);
+  if (!pair) k.sta<16, 8>(VMADDL);
+  if (flags_later) k.ldx<16, 8, 0x00>(imm(0x01));
+  else k.ldx<16, 8>(imm(0x01));
+  if (!pair) return k.stx<16, 8>(MDMAEN);
+  block_store_pair<2, KitRegUnit::kPpu, 1, KitRegUnit::kCpu>(k, g_kit_unit_clock_stores.vmadd_mdmaen, bank, VMADDL,
+                                                              k.s->A, MDMAEN, uint8_t(k.s->X), 0);
+}
+
 // Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
 // before); 0 when the list has ended (at a marker or after slot 80), else
 // the yield's result. The list runs with 16-bit A and 8-bit index
@@ -66,9 +103,7 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
     }
     k.taken();
     SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
-    k.stx<16, 8>(A1B0);
-    k.lda<16, 8, 0x00>(ab(TileDmaSources + word));
-    k.sta<16, 8>(A1T0L);
+    source_to_channel(k, ab(TileDmaSources + word));
     if (kPodiumLayout) {
       k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
       k.ldx<16, 8>(RaceLoopState);
@@ -87,10 +122,7 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
     } else {
       SLOT_BLOCK((kPodiumLayout ? kPodiumLastDma : kRaceLastDma), uint16_t(slot + kDma));
     }
-    k.sta<16, 8>(VMADDL);
-    if (i < kLastSlot) k.ldx<16, 8, 0x00>(imm(0x01));  // the next slot's LDX sets N and Z again
-    else k.ldx<16, 8>(imm(0x01));
-    k.stx<16, 8>(MDMAEN);
+    vram_word_and_start(k, i < kLastSlot);
   }
   return 0;
 }

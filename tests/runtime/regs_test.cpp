@@ -591,6 +591,10 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // line, with HDMA off and on and a refresh line falling due at several
 // points of the run: the clock and the hold after every store, the
 // machine, the bus address, the register counter and the refresh charge.
+// A third way makes the bank byte and the source word, and VMADD and an
+// MDMAEN of the same block, as the register layer's pairs of one call
+// (kit_block_stores.h): the same, but for the clock and hold between the
+// two stores of a pair, which no one sees.
 TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   struct Store {
     uint8_t bytes;
@@ -601,12 +605,15 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   };
   std::vector<Store> program = {{2, 0x4300, 0x1801, 6, 0, false}, {1, 0x2115, 0x80, 6, 0, false},
                                 {1, 0x4306, 0x00, 6, 0, false}};
-  for (uint16_t slot = 0; slot < 12; slot++) {
+  for (uint16_t slot = 0; slot < 24; slot++) {
+    // From slot 12 on, MDMAEN in VMADD's block right after it (LDX # between
+    // them), as the tile list has it.
+    const bool start_in_block = slot >= 12;
     program.push_back({1, 0x4305, 0x20, 0, 0, false});  // right after the last MDMAEN: the hold followed
     program.push_back({1, 0x4304, 0x7E, 30, 4, true});
-    program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * slot), 22, 0, false});
-    program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, 6, false});
-    program.push_back({1, 0x420B, 0x01, 18, 0, false});
+    program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * (slot % 12)), 22, 0, false});
+    program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, 6, start_in_block});
+    program.push_back({1, 0x420B, 0x01, start_in_block ? 0u : 18u, 0, false});
   }
   // The word right after the byte in one block, the hold followed by the
   // byte.
@@ -631,6 +638,13 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
                                                            : (st.bytes == 1 ? t.dma : t.dma_word);
     return f(&g_cpu, g_cpu.master_cycles, block_start, 0x00, st.address, st.value);
   };
+  // The pair of one call that makes this store and the next, if any.
+  const auto pair_of = [](const KitUnitClockStores& t, const Store& st, const Store& next) -> KitUnitClockStoreTwo {
+    if (!st.same_block) return nullptr;
+    if (st.address == 0x4304 && st.bytes == 1 && next.address == 0x4302 && next.bytes == 2) return t.channel_source;
+    if (st.address == 0x2116 && next.address == 0x420B) return t.vmadd_mdmaen;
+    return nullptr;
+  };
   const auto snapshot = [] {
     StateStream measure = StateStreamMemory(nullptr, 0, true);
     snes_saveload(g_snes, &measure);
@@ -644,15 +658,17 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     std::vector<uint8_t> snapshot;
     uint32_t bus_address;
     uint64_t counter, refresh_upto, refresh_phase;
+    uint32_t pairs = 0;
   };
+  constexpr uint64_t kUnseen = ~uint64_t(0);  // the clock and hold between a pair's stores
 
   const uint32_t refresh_phases[] = {0, 700, 1300};  // none due, due part-way, due at the first store
   for (const bool hdma : {false, true}) {
     for (uint32_t lead = 0; lead < 1364; lead += 62) {
       for (const uint32_t phase : refresh_phases) {
         SCOPED_TRACE(testing::Message() << "HDMA " << hdma << ", start " << lead << " into the run, refresh " << phase);
-        Outcome outcome[2];
-        for (int way = 0; way < 2; way++) {
+        Outcome outcome[3];
+        for (int way = 0; way < 3; way++) {
           TearDown();
           SetUp();
           for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
@@ -682,9 +698,21 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
             const Store& st = program[i];
             g_cpu.master_cycles += st.gap;
             if (i == 0 || !program[i - 1].same_block) block_start = g_cpu.master_cycles - st.back;
+            const KitUnitClockStoreTwo pair = i + 1 < program.size() ? pair_of(layer, st, program[i + 1]) : nullptr;
             if (way == 0) {
               g_cpu.block_start_master = block_start;
               by_record(st);
+            } else if (way == 2 && pair) {
+              const Store& next = program[i + 1];
+              const uint64_t end = pair(&g_cpu, g_cpu.master_cycles, block_start, 0x00,
+                                        uint32_t(next.address) << 16 | st.address,
+                                        uint32_t(next.value) << 16 | st.value, next.gap);
+              ASSERT_NE(end, 0u);
+              o.pairs++;
+              o.clocks.push_back(kUnseen);
+              o.holds.push_back(kUnseen);
+              g_cpu.master_cycles = end;
+              i++;
             } else {
               g_cpu.master_cycles = by_layer(layer, st, block_start);
             }
@@ -697,17 +725,27 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
           o.refresh_upto = g_refresh_charged_upto;
           o.refresh_phase = g_hot_path.refresh_phase;
         }
-        EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 12 * 8 * 0x21);  // the DMAs charged
-        EXPECT_EQ(outcome[1].clocks, outcome[0].clocks);
-        EXPECT_EQ(outcome[1].holds, outcome[0].holds);
-        EXPECT_EQ(outcome[1].bus_address, outcome[0].bus_address);
-        EXPECT_EQ(outcome[1].counter, outcome[0].counter);
-        EXPECT_EQ(outcome[1].refresh_upto, outcome[0].refresh_upto);
-        EXPECT_EQ(outcome[1].refresh_phase, outcome[0].refresh_phase);
-        ASSERT_EQ(outcome[1].snapshot.size(), outcome[0].snapshot.size());
-        size_t first = 0;
-        while (first < outcome[0].snapshot.size() && outcome[1].snapshot[first] == outcome[0].snapshot[first]) first++;
-        ASSERT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+        EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 24 * 8 * 0x21);  // the DMAs charged
+        EXPECT_EQ(outcome[2].pairs, 36u);
+        for (const int way : {1, 2}) {
+          SCOPED_TRACE(way == 1 ? "the stores one by one" : "the pairs");
+          Outcome& o = outcome[way];
+          for (size_t i = 0; i < o.clocks.size(); i++) {
+            if (o.clocks[i] != kUnseen) continue;
+            o.clocks[i] = outcome[0].clocks[i];
+            o.holds[i] = outcome[0].holds[i];
+          }
+          EXPECT_EQ(o.clocks, outcome[0].clocks);
+          EXPECT_EQ(o.holds, outcome[0].holds);
+          EXPECT_EQ(o.bus_address, outcome[0].bus_address);
+          EXPECT_EQ(o.counter, outcome[0].counter);
+          EXPECT_EQ(o.refresh_upto, outcome[0].refresh_upto);
+          EXPECT_EQ(o.refresh_phase, outcome[0].refresh_phase);
+          ASSERT_EQ(o.snapshot.size(), outcome[0].snapshot.size());
+          size_t first = 0;
+          while (first < outcome[0].snapshot.size() && o.snapshot[first] == outcome[0].snapshot[first]) first++;
+          ASSERT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+        }
       }
     }
   }
