@@ -91,15 +91,8 @@ void recomp_protocol_frame_start() {
 bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind) {
   // While unrecorded frames are on top, the recorded top frame belongs to an
   // older routine and is left alone.
+  if (out_s) return cpu_take_tailcall_return_context(out_s, out_kind) != 0;
   const int32_t top = g_hot_path.recomp_stack_overflow ? 0 : g_recomp_stack_top;
-  if (out_s) {
-    if (!g_bridge->tailcall_context_valid) return false;
-    *out_s = g_bridge->tailcall_entry_s;
-    if (out_kind) *out_kind = g_bridge->tailcall_hrv;
-    g_bridge->tailcall_context_valid = 0;
-    if (top > 0) g_cpu_entry_tailcall[top - 1] = 1;
-    return true;
-  }
   if (top > 0) g_cpu_entry_s_valid[top - 1] = 0;
   if (!g_bridge->tailcall_context_valid) return false;
   if (out_kind) *out_kind = g_bridge->tailcall_hrv;
