@@ -43,9 +43,10 @@ inline constexpr uint64_t kRefreshLineClocks = 1364;
 inline constexpr uint64_t kRefreshPauseClocks = 40;
 inline constexpr uint64_t kRefreshDot = 538;
 
-// Refresh lines the block headers may charge on their own, without
-// WatchdogCheck: each one counts down, and at 0 the next line goes through
-// WatchdogCheck, which counts the lines charged meanwhile towards the
+// Refresh steps the block headers may take on their own, without
+// WatchdogCheck (each pays one line or a few that fell due together): each
+// one counts down, and at 0 the next line goes through WatchdogCheck, which
+// counts the steps taken meanwhile towards the
 // watchdog's clock reading and sets the count again. 0 while the cartridge
 // has a refresh hook (a coprocessor that runs through the pause), so that
 // every line reaches the charge. A field of the kit's record (cpu_state.h).
@@ -70,16 +71,21 @@ inline void kit_refresh_sync() {
 }
 
 // The watchdog and refresh step of a block header's event step. While
-// refresh runs the charge would, at exactly one line due (the pause not
-// reaching the next), pause the CPU for the line and carry the phase over,
-// the pause in it, and with no line due only move its phase on: both are
-// done in line (a line only while the line credit lasts), leaving the clock
-// and the charge's state as the call would; every other case (several lines
-// due, refresh not started, the clock moved back, the credit used up) calls
-// WatchdogCheck, which also counts towards the watchdog's clock reading.
+// refresh runs the charge would, at lines due, pause the CPU for each line
+// and carry the phase over, the pauses in it (a pause may bring the next
+// line due), and with no line due only move its phase on: both are done in
+// line (lines only while the line credit lasts, and only a few lines late),
+// leaving the clock and the charge's state as the call would. A step that
+// pays lines takes one line of the credit however many it pays, as the call
+// counts one check for them. Every other case (refresh not started, the
+// clock moved back or far on, the credit used up) calls WatchdogCheck,
+// which also counts towards the watchdog's clock reading.
 // The in-line cases of that step at `now`, computed without changing
 // anything: the clock after it and the phase and charge it leaves (`line`:
 // a line's pause taken from the credit). False where WatchdogCheck must run.
+// The clocks since the charge that a step pays in line: below this many
+// lines.
+inline constexpr uint64_t kRefreshLinesInLine = 16;
 struct KitRefreshStep {
   uint64_t clock, phase, upto;
   bool line;
@@ -88,16 +94,20 @@ RT_ALWAYS_INLINE inline bool kit_refresh_in_line(uint64_t now, KitRefreshStep* s
   const uint64_t upto = g_refresh_charged_upto;
   const uint64_t since = now - upto;
   const uint64_t phase = g_hot_path.refresh_phase;
-  if (__builtin_expect(upto != 0 && since < 2 * kRefreshLineClocks && phase < kRefreshLineClocks, 1)) {
-    const uint64_t reached = phase + since;
+  if (__builtin_expect(upto != 0 && since < kRefreshLinesInLine * kRefreshLineClocks && phase < kRefreshLineClocks,
+                       1)) {
+    uint64_t reached = phase + since;
     if (reached < kRefreshLineClocks) {
       *step = {now, reached, now, false};
       return true;
     }
-    if (__builtin_expect(reached < 2 * kRefreshLineClocks - kRefreshPauseClocks && g_refresh_line_credit != 0, 1)) {
-      // the pause is time of the line too
-      *step = {now + kRefreshPauseClocks, reached - kRefreshLineClocks + kRefreshPauseClocks, now + kRefreshPauseClocks,
-               true};
+    if (__builtin_expect(g_refresh_line_credit != 0, 1)) {
+      uint64_t pause = 0;
+      do {  // the pause is time of the line too
+        reached -= kRefreshLineClocks - kRefreshPauseClocks;
+        pause += kRefreshPauseClocks;
+      } while (reached >= kRefreshLineClocks);
+      *step = {now + pause, reached, now + pause, true};
       return true;
     }
   }

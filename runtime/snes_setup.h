@@ -9,9 +9,9 @@
 //
 // Two small mechanisms frame the run of guest code and share one entry
 // point, `WatchdogCheck`, which native code calls at the block starts where
-// the refresh has more to do than one line's pause (the block header moves
-// the refresh phase on and charges a single line in line: kit_block_watch,
-// common_cpu_infra.h):
+// the refresh has more to do than a few lines' pauses (the block header
+// moves the refresh phase on and charges the lines due in line:
+// kit_block_watch, common_cpu_infra.h):
 // - the refresh charge adds the 40 master clocks per scanline of 1364 that
 //   the real machine loses to memory refresh to the guest clock;
 // - the frame watchdog ends a frame that has run for more than five seconds

@@ -335,8 +335,11 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
       {"the line's end", 1000, 364, 2000, true},
       {"a line and a bit", 1000, 364, 2100, true},
       {"the pause one clock short of the next line", 1000, 1, 1000 + 2686, true},
-      {"the pause reaching the next line", 1000, 1, 1000 + 2687, false},
-      {"two whole lines", 1000, 0, 1000 + 2728, false},
+      {"the pause reaching the next line", 1000, 1, 1000 + 2687, true},
+      {"two whole lines", 1000, 0, 1000 + 2728, true},
+      {"five lines and a bit", 1000, 200, 1000 + 5 * 1364 + 77, true},
+      {"the last clock of the lines paid in line", 1000, 1363, 1000 + 16 * 1364 - 1, true},
+      {"one clock past the lines paid in line", 1000, 0, 1000 + 16 * 1364, false},
       {"a line from a phase at its end", 1000, 1363, 1001, true},
       {"not started", 0, 500, 700, false},
       {"the clock went back", 9000, 100, 5000, false},
@@ -362,9 +365,26 @@ TEST_F(SetupTest, TheBlockStepLeavesTheRefreshAsTheChargeDoes) {
     if (c.upto != 0) {
       ASSERT_NE(credit, 0u) << c.what;  // a charge not started gives none
     }
-    // The call sets the credit again; a line in line takes one of it.
+    // The call sets the credit again; lines in line take one of it.
     EXPECT_EQ(g_refresh_line_credit, c.line_in_line ? credit - 1 : credit) << c.what;
   }
+  // Counting for the watchdog, the call and a step that pays several lines
+  // in line count one check alike: the credit left is the same.
+  snes_frame_counter = 1;
+  uint32_t left[2];
+  for (int inline_step = 0; inline_step < 2; inline_step++) {
+    WatchdogFrameStart();
+    snes_refresh_state_set(0, 1000);
+    g_cpu.master_cycles = 1000;
+    WatchdogCheck();  // gives the credit
+    g_cpu.master_cycles = 1000 + 3 * kRefreshLineClocks;
+    if (inline_step) kit_block_watch();
+    else WatchdogCheck();
+    EXPECT_EQ(g_cpu.master_cycles, 1000 + 3 * kRefreshLineClocks + 3 * kRefreshPauseClocks);
+    left[inline_step] = g_refresh_line_credit;
+  }
+  EXPECT_EQ(left[1], left[0]);
+  snes_frame_counter = 0;
   // With the credit used up the line goes through the charge, to the same end.
   snes_refresh_state_set(364, 1000);
   g_cpu.master_cycles = 2000;
