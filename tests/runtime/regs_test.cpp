@@ -24,6 +24,16 @@ using bridge_doubles::calls;
 
 class RegsTest : public MachineTest {};
 
+// The whole machine as a save state writes it, for comparing two runs.
+std::vector<uint8_t> machine_snapshot() {
+  StateStream measure = StateStreamMemory(nullptr, 0, true);
+  snes_saveload(g_snes, &measure);
+  std::vector<uint8_t> block(measure.pos);
+  StateStream ss = StateStreamMemory(block.data(), block.size(), true);
+  snes_saveload(g_snes, &ss);
+  return block;
+}
+
 std::string raster_dump() {
   std::vector<char> text(1 << 17);
   text.resize(ppu_rasterDebugDump(text.data(), text.size()));
@@ -319,14 +329,7 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
       {kCpu, 0x420C, 0x00, 6},           {kCpuWord, 0x421E, 0x0000, 6},  {kCpu, 0x420D, 0x00, 6},
       {kCpu, 0x4200, 0x81, 200000},      {kPpu, 0x2100, 0x0F, 6},
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   struct Outcome {
     std::vector<uint8_t> snapshot;
     uint64_t clock;
@@ -459,14 +462,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kStore, 1, 0x00, 0x2115, 0x80, 300, 0},    {kStore, 1, 0x00, 0x4316, 0x00, 300, 0},
       {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kHeader, 0, 0, 0, 0, 1400, 0},
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   const auto by_record = [](const Step& st) {
     switch (kit_register_unit(st.address, st.bytes)) {
       case KitRegUnit::kPpu:
@@ -645,14 +641,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     if (st.address == 0x2116 && next.address == 0x420B) return t.vmadd_mdmaen;
     return nullptr;
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   struct Outcome {
     std::vector<uint64_t> clocks, holds;
     std::vector<uint8_t> snapshot;
@@ -1123,14 +1112,7 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
       {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
       {kStore, 1, 0x00, 0x2120, 0x01, 90000, 30},
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   const auto by_record = [](const Step& st) {
     switch (kit_register_unit(st.address, st.bytes)) {
       case KitRegUnit::kPpu:
@@ -1273,14 +1255,7 @@ TEST_F(RegsTest, LongStoresToWorkRamAtARegistersOffsetLeaveWhatTheUnitsWayLeaves
       {"word $7E:437E (a channel)", body_long_store<0x7E437E, 2>, record_long_store<0x7E437E, 2>},
       {"byte $7F:4300 (DMAP0)", body_long_store<0x7F4300, 1>, record_long_store<0x7F4300, 1>},
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   struct Outcome {
     std::vector<uint64_t> clocks;
     std::vector<uint8_t> open_bus, ram, marks, machine;
@@ -1392,14 +1367,7 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
       {kRead, 2, 0x00, 0x4214, 0x42, 6, 0},       {kRead, 1, 0x00, 0x4212, 0x42, 90000, 30},
       {kRead, 2, 0x00, 0x2134, 0x21, 6, 0},
   };
-  const auto snapshot = [] {
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    std::vector<uint8_t> block(measure.pos);
-    StateStream ss = StateStreamMemory(block.data(), block.size(), true);
-    snes_saveload(g_snes, &ss);
-    return block;
-  };
+  const auto snapshot = machine_snapshot;
   const auto clock_read = [](const KitUnitClockReads& t, const Step& st) {
     const KitRegUnit unit = kit_register_unit(st.address, st.bytes);
     return unit == KitRegUnit::kPpu   ? (st.bytes == 1 ? t.ppu : t.ppu_word)
