@@ -89,9 +89,9 @@ void recomp_protocol_frame_start() {
 // ---------------------------------------------------------------- [SECTION] tail-call and interrupt context
 
 bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind) {
+  if (out_s) return cpu_take_tailcall_return_context(out_s, out_kind) != 0;
   // While unrecorded frames are on top, the recorded top frame belongs to an
   // older routine and is left alone.
-  if (out_s) return cpu_take_tailcall_return_context(out_s, out_kind) != 0;
   const int32_t top = g_hot_path.recomp_stack_overflow ? 0 : g_recomp_stack_top;
   if (top > 0) g_cpu_entry_s_valid[top - 1] = 0;
   if (!g_bridge->tailcall_context_valid) return false;
@@ -128,7 +128,6 @@ constexpr CpuInfraState& s_infra = g_kit.infra;
 void trap_read() {
   s_infra.trap.read = true;
   const char* list = env_value(RuntimeSwitch::kTrapAncestor);
-  g_hot_path.ancestor_trap_clear = list == nullptr;
   if (!list) return;
   const char* p = list;
   while (*p && s_infra.trap.count < 16) {
@@ -145,7 +144,6 @@ void trap_read() {
   }
   if (const char* frames = env_value(RuntimeSwitch::kTrapAncestorFrames))
     s_infra.trap.ranged = std::sscanf(frames, "%ld-%ld", &s_infra.trap.lo, &s_infra.trap.hi) == 2;
-  g_hot_path.ancestor_trap_clear = s_infra.trap.count == 0;
 }
 
 void trap_check(uint16_t ret_s, int skip) {

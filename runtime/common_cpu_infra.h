@@ -250,10 +250,12 @@ bool cpu_interrupt_context_active();
 int cpu_resolve_ancestor_skip(uint16_t ret_s);
 // Its common case in line: the frame below the top one matches (a routine
 // that drops its return address and returns from its caller) and no trap
-// watches; 0 where cpu_resolve_ancestor_skip must answer.
+// watches (its switches read and naming no routine); 0 where
+// cpu_resolve_ancestor_skip must answer.
 RT_ALWAYS_INLINE inline int cpu_resolve_ancestor_skip_quick(uint16_t ret_s) {
   const int32_t top = g_recomp_stack_top;
-  if (!g_hot_path.ancestor_trap_clear || top < 2 || top > kRecompStackMax) return 0;
+  const runtime_kit::TrapAncestor& trap = g_kit.infra.trap;
+  if (!trap.read || trap.count != 0 || top < 2 || top > kRecompStackMax) return 0;
   const RecompFrameFacts& below = g_recomp_shadow.facts[top - 2];
   return below.entry_s_valid && below.entry_s == ret_s ? 1 + int(g_hot_path.recomp_stack_overflow) : 0;
 }

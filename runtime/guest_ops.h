@@ -596,8 +596,11 @@ struct GuestOps {
   // (kit_unit_clock_store): the store reads nothing else of the record. A
   // body that keeps a copy of the record takes it in the usual modes, where
   // no log or diagnostic (whose full way reads the whole record) is fed.
+  // Whether a unit store in `bank` hands over only its clocks (the unit's
+  // clock store); else it takes the paced unit way on the record.
+  KIT_OP bool unit_store_takes(uint8_t bank) const { return (usual_modes || s == rec) && !(bank & 0x40); }
   template <int N, KitRegUnit U> KIT_OP void unit_store_by(uint8_t bank, uint16_t offset, uint16_t v) {
-    if ((usual_modes || s == rec) && !(bank & 0x40)) {
+    if (unit_store_takes(bank)) {
       kit_fused_frames_out(fused, rec);
       s->open_bus = N == 1 ? uint8_t(v) : uint8_t(v >> 8);
       s->master_cycles = kit_unit_clock_store<N, U>()(rec, s->master_cycles, s->block_start_master, bank, offset, v);

@@ -37,9 +37,6 @@ struct HotPath {
   // Set while VELKOR_DEADLINE_DIAG is unread or on: the deadline test then
   // takes its reporting path (interp_bridge.h). Starts unread.
   uint8_t deadline_diag = 1;
-  // Set once the ancestor trap's switches are read and name no routine: the
-  // common case of skip resolution is then taken in line (common_cpu_infra.h).
-  uint8_t ancestor_trap_clear = 0;
 };
 
 // The bounds of native code's short ways into low work RAM (the mirror in

@@ -29,7 +29,7 @@ RT_ALWAYS_INLINE inline bool block_pair_takes([[maybe_unused]] const GuestOps& k
 #if defined(KIT_CHECK_ACCESSES) || defined(KIT_CHECK_WIDTHS)
   return false;
 #else
-  return (k.usual_modes || k.s == k.rec) && !(bank & 0x40);
+  return k.unit_store_takes(bank);
 #endif
 }
 

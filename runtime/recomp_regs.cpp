@@ -432,6 +432,20 @@ __attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t
                                                          uint8_t bank, uint16_t offset, uint16_t value) {
   return unit_clock_store<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, offset, value);
 }
+// MDMAEN's store once its tests have passed, the beam at the store's start
+// `start` (`now` the clock after its access): the machine's transfer
+// started, the hold laid or lifted; the clock after it returned.
+inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now, uint8_t value) {
+  using namespace kit_unit_stores;
+  recomp_bus_detail::note(bank, 0x420B);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  sync_for_store(snes);
+  snes_writeReg(snes, 0x420B, value);
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, value ? HoldAfter::kLay : HoldAfter::kLift);
+  return end;
+}
 __attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                       uint16_t value) {
   using namespace kit_unit_stores;
@@ -441,14 +455,7 @@ __attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t cl
   if (__builtin_expect(snes == nullptr, 0)) return cpu_clock_store_other(rec, clock, block_start, bank, 0x420B, value);
   if (__builtin_expect(!common_way<KitRegUnit::kCpu>(rec, clock, start, bank), 0))
     return unit_clock_store_any<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, 0x420B, value);
-  recomp_bus_detail::note(bank, 0x420B);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
-  g_cpu.master_cycles = start;
-  sync_for_store(snes);
-  snes_writeReg(snes, 0x420B, uint8_t(value));
-  const uint64_t end = g_cpu.master_cycles + (now - start);
-  hold_apply_at(end, uint8_t(value) ? HoldAfter::kLay : HoldAfter::kLift);
-  return end;
+  return mdmaen_store_made(snes, bank, start, now, uint8_t(value));
 }
 uint64_t cpu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
@@ -699,13 +706,7 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   const uint8_t enable = uint8_t(values >> 16);
   if (__builtin_expect(store_start(block_start, now2) != start, 0))
     return cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable);
-  recomp_bus_detail::note(bank, 0x420B);
-  g_main_cpu_cycles_estimate += 256;
-  sync_for_store(snes);
-  snes_writeReg(snes, 0x420B, enable);
-  const uint64_t end = g_cpu.master_cycles + (now2 - start);
-  kit_unit_stores::hold_apply_at(end, enable ? kit_unit_stores::HoldAfter::kLay : kit_unit_stores::HoldAfter::kLift);
-  return end;
+  return mdmaen_store_made(snes, bank, start, now2, enable);
 }
 }  // namespace
 
