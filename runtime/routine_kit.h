@@ -1264,6 +1264,12 @@ class Routine : public kit::GuestOps {
     // The routine's facts go out as values: nothing of the routine is put in
     // memory on the way out (a copy of it would take a store a field).
     return outside([&](CpuState* r) KIT_LAMBDA {
+      // On the machine's record (known where the body is compiled) the
+      // record is not an argument: the entry's test of it would otherwise
+      // keep its address in a saved register down to here.
+      if (__builtin_constant_p(r == &g_cpu) && r == &g_cpu)
+        return n == 3 ? ret_pulled_on_machine<3>(expect, entry_s, kind, site, f)
+                      : ret_pulled_on_machine<2>(expect, entry_s, kind, site, f);
       return n == 3 ? ret_pulled<3>(r, expect, entry_s, kind, site, f)
                     : ret_pulled<2>(r, expect, entry_s, kind, site, f);
     });
@@ -1273,9 +1279,20 @@ class Routine : public kit::GuestOps {
   // where every one of them would go so through the bus (native mode, low
   // work RAM, no bus flag sending reads the full way), booked as n byte
   // pulls leave them; else they go through the bus byte by byte.
+  // ret_pulled_on_machine: the same on the machine's record.
   template <int n>
   [[gnu::noinline]] static RoutineResult ret_pulled(CpuState* rec, uint32_t expect, uint16_t entry_s, uint8_t kind,
                                                     uint16_t site, uint16_t f) {
+    return ret_pulled_from<n>(rec, expect, entry_s, kind, site, f);
+  }
+  template <int n>
+  [[gnu::noinline]] static RoutineResult ret_pulled_on_machine(uint32_t expect, uint16_t entry_s, uint8_t kind,
+                                                               uint16_t site, uint16_t f) {
+    return ret_pulled_from<n>(&g_cpu, expect, entry_s, kind, site, f);
+  }
+  template <int n>
+  RT_ALWAYS_INLINE static RoutineResult ret_pulled_from(CpuState* rec, uint32_t expect, uint16_t entry_s, uint8_t kind,
+                                                        uint16_t site, uint16_t f) {
     if (__builtin_expect(rec->e || uint32_t(f) + uint32_t(n) >= g_bus_bounds.read_low8, 0))
       return ret_pulled_bus<n>(rec, expect, entry_s, kind, site, f);
     const uint8_t* slot = rec->ram + f;
