@@ -26,6 +26,7 @@
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
+#include "snes/ppu_cgram.h"
 #include "snes/ppu_m7.h"
 #include "snes/ppu_taps.h"
 #include "snes/ppu_vram_heard.h"
@@ -713,15 +714,18 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
 namespace {
 // A PPU byte store on a body's clocks. The mode-7 registers ($211B-$2120),
 // which the game's multiplies write two at a time before they read the
-// product, are stored in line (ppu_m7_write: what ppu_write does there) on
-// the common way, where every call left is a tail call; the rest of the
-// registers and the other ways take the unit's store.
-__attribute__((noinline)) uint64_t m7_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
+// product, and the colour memory's ports ($2121-$2122), which its colour
+// cycles write a palette at a time, are stored in line (what ppu_write does
+// there: ppu_m7_write, ppu_cgram_port_write) on the common way, where every
+// call left is a tail call; the rest of the registers and the other ways
+// take the unit's store.
+RT_ALWAYS_INLINE inline bool ppu_store_in_line_reg(uint8_t reg) { return ppu_m7_reg(reg) || ppu_cgram_port(reg); }
+__attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
-  ppu_m7_write(snes->ppu, reg, value);
+  ppu_write(snes->ppu, reg, value);
   return g_cpu.master_cycles + resume;
 }
-__attribute__((noinline)) uint64_t m7_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
+__attribute__((noinline)) uint64_t ppu_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
   ppu_write(ppu, reg, value);
   return g_cpu.master_cycles + resume;
 }
@@ -731,7 +735,8 @@ __attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
-  if (!ppu_m7_reg(uint8_t(offset))) return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
+  if (!ppu_store_in_line_reg(uint8_t(offset)))
+    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
@@ -743,9 +748,13 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   if (__builtin_expect(snes == nullptr, 0)) return now;
   const uint8_t reg = uint8_t(offset), v = uint8_t(value);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
-    return m7_store_walk(snes, reg, v, now - start);
+    return ppu_store_walk(snes, reg, v, now - start);
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return m7_store_recorded(ppu, reg, v, now - start);
+  if (ppu_cgram_port(reg)) {
+    ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
+    return now;
+  }
+  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_recorded(ppu, reg, v, now - start);
   ppu_wlog_put(uint16_t(0x2100 | reg), v);
   ppu_m7_apply(ppu, reg, v);
   return now;  // g_cpu's clock as the store left it (start) and the rest of the access
