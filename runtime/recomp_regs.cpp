@@ -376,6 +376,18 @@ template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value);
 
+// A channel register's store as the unit's store makes it once the beam
+// stands at g_cpu's clock (no trace or S-DD1 watching the channels).
+template <int N> RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint16_t value) {
+  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
+  if constexpr (N == 1) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
+    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
+  }
+}
+
 // The channel store's way in line once its tests have passed, the beam at
 // the store's start `start`: the register changed, the clock after the
 // access returned.
@@ -388,19 +400,49 @@ RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
   g_cpu.master_cycles = start;
-  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
-  if constexpr (N == 1) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
-  }
+  dma_channel_store<N>(snes, offset, value);
   hold_apply_at(now, after);
   return now;
 }
 
+// The channel store where a refresh line has fallen due by its start
+// `start` (the common way's other tests passed): what the unit's store
+// makes of it (store_on_clock_any) - the line's pause paid first, the store
+// at the clock after it, that clock and the access's rest returned - with
+// the register changed in line where the beam crosses the quiet rest of
+// its line to there, else by the unit's store (whose sync walks).
+template <int N>
+__attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
+                                                    uint16_t offset, uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  const uint64_t at = pay_refresh_line(start);
+  g_cpu.master_cycles = at;
+  if (__builtin_expect(snes_sync_master_clock_in_line(snes, at), 1)) {
+    dma_channel_store<N>(snes, offset, value);
+  } else {
+    if constexpr (N == 1) store_dma(offset, uint8_t(value));
+    else store_dma_word(offset, value);
+  }
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
+}
+
+// Whether a channel store takes the way in line but for the beam and the
+// refresh line: the common way's record, bus flags and bank, no trace or
+// S-DD1 watching the channels.
+RT_ALWAYS_INLINE inline bool dma_store_plain(const CpuState* rec, const Snes* snes, uint8_t bank) {
+  using namespace kit_unit_stores;
+  const uint8_t slow = (g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | uint8_t(snes_switches().dma_debug);
+  return slow == 0 && rec == &g_cpu && snes != nullptr && !(snes->cart && snes->cart->kind == kCartSdd1);
+}
+
 // The channel store's way in line (dma_clock_store), with the test for it
-// apart; false, changing nothing, where the store takes the unit's store.
+// apart; false, changing nothing, where the store takes another way.
 template <int N>
 RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                uint16_t offset, uint16_t value) {
@@ -408,21 +450,29 @@ RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, ui
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  const uint8_t slow = (g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | uint8_t(snes_switches().dma_debug);
-  if (__builtin_expect(slow != 0 || rec != &g_cpu || snes == nullptr || (snes->cart && snes->cart->kind == kCartSdd1) ||
-                           refresh_line_due(start) || !snes_sync_master_clock_in_line(snes, start),
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) ||
+                           !snes_sync_master_clock_in_line(snes, start),
                        0))
     return false;
   dma_store_made<N>(snes, clock, start, bank, offset, value);
   return true;
 }
 
+// A refresh line due by the store's start is paid on the way
+// (dma_store_paused); the other ways take the unit's store.
 template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
-  if (__builtin_expect(!dma_store_in_line<N>(rec, clock, block_start, bank, offset, value), 0))
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank), 0))
     return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
-  return clock + 6 * N;
+  if (__builtin_expect(refresh_line_due(start), 0)) return dma_store_paused<N>(snes, clock, start, bank, offset, value);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+  return dma_store_made<N>(snes, clock, start, bank, offset, value);
 }
 
 // MDMAEN's store on a body's clocks: the common way's store with what the
@@ -671,7 +721,7 @@ uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
                               uint32_t values, uint32_t gap) {
   const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
   if (__builtin_expect(!dma_store_in_line<N1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
-    const uint64_t end = dma_clock_store_walk<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
+    const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
     return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
   }
   const uint64_t start = g_cpu.master_cycles;
