@@ -377,13 +377,16 @@ uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
                          uint16_t value);
 
 // A channel register's store as the unit's store makes it once the beam
-// stands at g_cpu's clock (no trace or S-DD1 watching the channels).
-template <int N> RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint16_t value) {
+// stands at g_cpu's clock (no trace or S-DD1 watching the channels). `R`:
+// the register's number (offset & $0F) where the caller knows it, else -1.
+template <int N, int R = -1>
+RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint16_t value) {
   DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
+  const int r = R >= 0 ? R : offset & 0x0F;
   if constexpr (N == 1) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
+    dma_store_channel_register(ch, r, uint8_t(value));
+  } else if (!dma_store_channel_word(ch, r, value)) {
+    dma_store_channel_register(ch, r, uint8_t(value));
     dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
   }
 }
@@ -391,7 +394,7 @@ template <int N> RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint
 // The channel store's way in line once its tests have passed, the beam at
 // the store's start `start`: the register changed, the clock after the
 // access returned.
-template <int N>
+template <int N, int R = -1>
 RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
                                                 uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
@@ -400,7 +403,7 @@ RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
   g_cpu.master_cycles = start;
-  dma_channel_store<N>(snes, offset, value);
+  dma_channel_store<N, R>(snes, offset, value);
   hold_apply_at(now, after);
   return now;
 }
@@ -443,7 +446,7 @@ RT_ALWAYS_INLINE inline bool dma_store_plain(const CpuState* rec, const Snes* sn
 
 // The channel store's way in line (dma_clock_store), with the test for it
 // apart; false, changing nothing, where the store takes another way.
-template <int N>
+template <int N, int R = -1>
 RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
@@ -454,7 +457,7 @@ RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, ui
                            !snes_sync_master_clock_in_line(snes, start),
                        0))
     return false;
-  dma_store_made<N>(snes, clock, start, bank, offset, value);
+  dma_store_made<N, R>(snes, clock, start, bank, offset, value);
   return true;
 }
 
@@ -716,19 +719,28 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // answers (nothing the first changed is among them), so it is made at once;
 // a second starting elsewhere takes its own way, and where the first does
 // not take the way in line both take their own, one after the other.
-template <int N1, int N2>
-uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
-                              uint32_t values, uint32_t gap) {
+template <int N1, int N2, int R1, int R2>
+RT_ALWAYS_INLINE inline uint64_t dma_pair_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                uint32_t offsets, uint32_t values, uint32_t gap) {
   const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
-  if (__builtin_expect(!dma_store_in_line<N1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
+  if (__builtin_expect(!dma_store_in_line<N1, R1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
     const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
     return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
   }
   const uint64_t start = g_cpu.master_cycles;
   const uint64_t clock2 = clock + 6 * N1 + gap;
   if (__builtin_expect(store_start(block_start, clock2 + 6 * N2) == start, 1))
-    return dma_store_made<N2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
+    return dma_store_made<N2, R2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
   return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
+}
+// The channel's source as the tile list sets it up (A1Bn and then A1TnL,
+// KitUnitClockStores::channel_source) with the registers known.
+template <int N1, int N2>
+uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
+                              uint32_t values, uint32_t gap) {
+  if (__builtin_expect((offsets & 0x000F000F) == 0x00020004, 1))
+    return dma_pair_store<N1, N2, 0x4, 0x2>(rec, clock, block_start, bank, offsets, values, gap);
+  return dma_pair_store<N1, N2, -1, -1>(rec, clock, block_start, bank, offsets, values, gap);
 }
 
 // VMADD's word (the values' low half) and then MDMAEN's byte (the high
