@@ -26,6 +26,7 @@
 #include "snes/dma.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
+#include "snes/ppu_cgram.h"
 #include "snes/ppu_m7.h"
 #include "snes/ppu_taps.h"
 #include "snes/ppu_vram_heard.h"
@@ -375,10 +376,25 @@ template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value);
 
+// A channel register's store as the unit's store makes it once the beam
+// stands at g_cpu's clock (no trace or S-DD1 watching the channels). `R`:
+// the register's number (offset & $0F) where the caller knows it, else -1.
+template <int N, int R = -1>
+RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint16_t value) {
+  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
+  const int r = R >= 0 ? R : offset & 0x0F;
+  if constexpr (N == 1) {
+    dma_store_channel_register(ch, r, uint8_t(value));
+  } else if (!dma_store_channel_word(ch, r, value)) {
+    dma_store_channel_register(ch, r, uint8_t(value));
+    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
+  }
+}
+
 // The channel store's way in line once its tests have passed, the beam at
 // the store's start `start`: the register changed, the clock after the
 // access returned.
-template <int N>
+template <int N, int R = -1>
 RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
                                                 uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
@@ -387,41 +403,79 @@ RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint
   g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
   const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
   g_cpu.master_cycles = start;
-  DmaChannel& ch = snes->dma->channels[(offset >> 4) & 7];
-  if constexpr (N == 1) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-  } else if (!dma_store_channel_word(ch, offset & 0x0F, value)) {
-    dma_store_channel_register(ch, offset & 0x0F, uint8_t(value));
-    dma_store_channel_register(snes->dma->channels[((offset + 1) >> 4) & 7], (offset + 1) & 0x0F, uint8_t(value >> 8));
-  }
+  dma_channel_store<N, R>(snes, offset, value);
   hold_apply_at(now, after);
   return now;
 }
 
-// The channel store's way in line (dma_clock_store), with the test for it
-// apart; false, changing nothing, where the store takes the unit's store.
+// The channel store where a refresh line has fallen due by its start
+// `start` (the common way's other tests passed): what the unit's store
+// makes of it (store_on_clock_any) - the line's pause paid first, the store
+// at the clock after it, that clock and the access's rest returned - with
+// the register changed in line where the beam crosses the quiet rest of
+// its line to there, else by the unit's store (whose sync walks).
 template <int N>
+__attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
+                                                    uint16_t offset, uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  const uint64_t at = pay_refresh_line(start);
+  g_cpu.master_cycles = at;
+  if (__builtin_expect(snes_sync_master_clock_in_line(snes, at), 1)) {
+    dma_channel_store<N>(snes, offset, value);
+  } else {
+    if constexpr (N == 1) store_dma(offset, uint8_t(value));
+    else store_dma_word(offset, value);
+  }
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
+}
+
+// Whether a channel store takes the way in line but for the beam and the
+// refresh line: the common way's record, bus flags and bank, no trace or
+// S-DD1 watching the channels.
+RT_ALWAYS_INLINE inline bool dma_store_plain(const CpuState* rec, const Snes* snes, uint8_t bank) {
+  using namespace kit_unit_stores;
+  const uint8_t slow = (g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | uint8_t(snes_switches().dma_debug);
+  return slow == 0 && rec == &g_cpu && snes != nullptr && !(snes->cart && snes->cart->kind == kCartSdd1);
+}
+
+// The channel store's way in line (dma_clock_store), with the test for it
+// apart; false, changing nothing, where the store takes another way.
+template <int N, int R = -1>
 RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  const uint8_t slow = (g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | uint8_t(snes_switches().dma_debug);
-  if (__builtin_expect(slow != 0 || rec != &g_cpu || snes == nullptr || (snes->cart && snes->cart->kind == kCartSdd1) ||
-                           refresh_line_due(start) || !snes_sync_master_clock_in_line(snes, start),
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) ||
+                           !snes_sync_master_clock_in_line(snes, start),
                        0))
     return false;
-  dma_store_made<N>(snes, clock, start, bank, offset, value);
+  dma_store_made<N, R>(snes, clock, start, bank, offset, value);
   return true;
 }
 
+// A refresh line due by the store's start is paid on the way
+// (dma_store_paused); the other ways take the unit's store.
 template <int N>
 uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
-  if (__builtin_expect(!dma_store_in_line<N>(rec, clock, block_start, bank, offset, value), 0))
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank), 0))
     return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
-  return clock + 6 * N;
+  if (__builtin_expect(refresh_line_due(start), 0)) return dma_store_paused<N>(snes, clock, start, bank, offset, value);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+  return dma_store_made<N>(snes, clock, start, bank, offset, value);
 }
 
 // MDMAEN's store on a body's clocks: the common way's store with what the
@@ -665,19 +719,28 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // answers (nothing the first changed is among them), so it is made at once;
 // a second starting elsewhere takes its own way, and where the first does
 // not take the way in line both take their own, one after the other.
-template <int N1, int N2>
-uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
-                              uint32_t values, uint32_t gap) {
+template <int N1, int N2, int R1, int R2>
+RT_ALWAYS_INLINE inline uint64_t dma_pair_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                uint32_t offsets, uint32_t values, uint32_t gap) {
   const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
-  if (__builtin_expect(!dma_store_in_line<N1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
-    const uint64_t end = dma_clock_store_walk<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
+  if (__builtin_expect(!dma_store_in_line<N1, R1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
+    const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
     return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
   }
   const uint64_t start = g_cpu.master_cycles;
   const uint64_t clock2 = clock + 6 * N1 + gap;
   if (__builtin_expect(store_start(block_start, clock2 + 6 * N2) == start, 1))
-    return dma_store_made<N2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
+    return dma_store_made<N2, R2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
   return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
+}
+// The channel's source as the tile list sets it up (A1Bn and then A1TnL,
+// KitUnitClockStores::channel_source) with the registers known.
+template <int N1, int N2>
+uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
+                              uint32_t values, uint32_t gap) {
+  if (__builtin_expect((offsets & 0x000F000F) == 0x00020004, 1))
+    return dma_pair_store<N1, N2, 0x4, 0x2>(rec, clock, block_start, bank, offsets, values, gap);
+  return dma_pair_store<N1, N2, -1, -1>(rec, clock, block_start, bank, offsets, values, gap);
 }
 
 // VMADD's word (the values' low half) and then MDMAEN's byte (the high
@@ -713,15 +776,18 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
 namespace {
 // A PPU byte store on a body's clocks. The mode-7 registers ($211B-$2120),
 // which the game's multiplies write two at a time before they read the
-// product, are stored in line (ppu_m7_write: what ppu_write does there) on
-// the common way, where every call left is a tail call; the rest of the
-// registers and the other ways take the unit's store.
-__attribute__((noinline)) uint64_t m7_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
+// product, and the colour memory's ports ($2121-$2122), which its colour
+// cycles write a palette at a time, are stored in line (what ppu_write does
+// there: ppu_m7_write, ppu_cgram_port_write) on the common way, where every
+// call left is a tail call; the rest of the registers and the other ways
+// take the unit's store.
+RT_ALWAYS_INLINE inline bool ppu_store_in_line_reg(uint8_t reg) { return ppu_m7_reg(reg) || ppu_cgram_port(reg); }
+__attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
-  ppu_m7_write(snes->ppu, reg, value);
+  ppu_write(snes->ppu, reg, value);
   return g_cpu.master_cycles + resume;
 }
-__attribute__((noinline)) uint64_t m7_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
+__attribute__((noinline)) uint64_t ppu_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
   ppu_write(ppu, reg, value);
   return g_cpu.master_cycles + resume;
 }
@@ -731,7 +797,8 @@ __attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
-  if (!ppu_m7_reg(uint8_t(offset))) return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
+  if (!ppu_store_in_line_reg(uint8_t(offset)))
+    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
@@ -743,9 +810,13 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   if (__builtin_expect(snes == nullptr, 0)) return now;
   const uint8_t reg = uint8_t(offset), v = uint8_t(value);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
-    return m7_store_walk(snes, reg, v, now - start);
+    return ppu_store_walk(snes, reg, v, now - start);
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return m7_store_recorded(ppu, reg, v, now - start);
+  if (ppu_cgram_port(reg)) {
+    ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
+    return now;
+  }
+  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_recorded(ppu, reg, v, now - start);
   ppu_wlog_put(uint16_t(0x2100 | reg), v);
   ppu_m7_apply(ppu, reg, v);
   return now;  // g_cpu's clock as the store left it (start) and the rest of the access

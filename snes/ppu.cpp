@@ -19,6 +19,7 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
+#include "snes/ppu_cgram.h"
 #include "snes/ppu_m7.h"
 #include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
@@ -272,17 +273,6 @@ static void oam_write(Ppu* ppu, uint8_t value) {
   ppu->oam_second = s ^ 1;
 }
 
-static inline void cgram_write(Ppu* ppu, uint8_t value) {
-  if (!ppu->cgram_second) {
-    ppu->cgram_low_latch = value;
-    ppu->cgram_second = 1;
-  } else {
-    ppu->cgram[ppu->cgram_addr] = uint16_t(ppu->cgram_low_latch | (value << 8));
-    ppu->cgram_addr++;
-    ppu->cgram_second = 0;
-  }
-}
-
 // `words` little-endian words of `bytes` into `to`.
 static inline void copy_words(uint16_t* to, const uint8_t* bytes, uint32_t words) {
   if constexpr (std::endian::native == std::endian::little) {
@@ -330,7 +320,7 @@ void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t
   } else if (reg == 0x22) {
     uint32_t i = 0;
     while (i < n) {
-      // Whole words up to the address's wrap, as cgram_write's pairs leave
+      // Whole words up to the address's wrap, as ppu_cgram_write's pairs leave
       // them: the latch the last low byte.
       if (!ppu->cgram_second && n - i >= 2) {
         const uint32_t a = ppu->cgram_addr, words = std::min<uint32_t>((n - i) / 2, 256 - a);
@@ -340,7 +330,7 @@ void ppu_port_write_block(Ppu* ppu, uint8_t reg, const uint8_t* values, uint32_t
         i += 2 * words;
         continue;
       }
-      cgram_write(ppu, values[i++]);
+      ppu_cgram_write(ppu, values[i++]);
     }
   } else {
     for (uint32_t i = 0; i < n; i++) ppu_write(ppu, reg, values[i]);
@@ -423,11 +413,8 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
     case 0x1B: case 0x1C: case 0x1D: case 0x1E: ppu->m7_matrix[reg - 0x1B] = int16_t(ppu_m7_take(ppu, value)); break;
     case 0x1F: ppu->m7x = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
     case 0x20: ppu->m7y = uint16_t(ppu_m7_take(ppu, value) & 0x1FFF); break;
-    case 0x21:
-      ppu->cgram_addr = value;
-      ppu->cgram_second = 0;
-      break;
-    case 0x22: cgram_write(ppu, value); break;
+    case 0x21: ppu_cgram_address(ppu, value); break;
+    case 0x22: ppu_cgram_write(ppu, value); break;
     case 0x23: ppu->w12sel = value; break;
     case 0x24: ppu->w34sel = value; break;
     case 0x25: ppu->wobjsel = value; break;

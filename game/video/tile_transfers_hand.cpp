@@ -127,12 +127,14 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
   return 0;
 }
 
-}  // namespace
-
-namespace game_hand {
-
-RoutineResult Nmi_FlushTileDmaList(Routine& kit_entry_, uint16_t) {
+// The flush, written for one ROM speed in the usual modes as a generated
+// body is (KIT_USUAL_MODES, KIT_FETCH_SPEED): its blocks charged, its
+// work-RAM reads and its stores made without reading the modes, the bus
+// flags' bounds or MEMSEL again; elsewhere the interpreter runs it.
+template <uint8_t kFetch> [[gnu::always_inline]] inline RoutineResult flush(Routine& kit_entry_) {
   Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
+  KIT_USUAL_MODES(0xB8AB);
+  KIT_FETCH_SPEED(kFetch);
   KIT_BLOCK(0xB8AB);
   k.sep(0x20);
   k.rep(0x10);
@@ -170,6 +172,14 @@ RoutineResult Nmi_FlushTileDmaList(Routine& kit_entry_, uint16_t) {
   k.rep(0x10);
   KIT_BLOCK(0xD196);
   return k.rts(0xD196);
+}
+
+}  // namespace
+
+namespace game_hand {
+
+RoutineResult Nmi_FlushTileDmaList(Routine& kit_entry_, uint16_t) {
+  return kit_entry_.fast_fetch() ? flush<kKitFetchFast>(kit_entry_) : flush<kKitFetchSlow>(kit_entry_);
 }
 
 }  // namespace game_hand

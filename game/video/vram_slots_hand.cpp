@@ -31,7 +31,7 @@ constexpr KitFigures kRun =
   if (RoutineResult kit_r_ = k.block<figures>(addr)) return kit_r_
 
 // Slots `top` down to 0, each from its check block.
-RoutineResult run_slots(Routine& k, uint8_t top) {
+[[gnu::always_inline]] inline RoutineResult run_slots(Routine& k, uint8_t top) {
   for (int n = top; n >= 0; n--) {
     const uint16_t check = uint16_t(kSlot7 + kSlotSize * (kTopSlot - n));
     const uint16_t cell = uint16_t(2 * n);
@@ -60,12 +60,14 @@ RoutineResult run_slots(Routine& k, uint8_t top) {
 
 // ---------------------------------------------------------------- [SECTION] Nmi_FlushVramDmaSlots
 
-}  // namespace
-
-namespace game_hand {
-
-RoutineResult Nmi_FlushVramDmaSlots(Routine& kit_entry_, uint16_t) {
+// The flush, written for one ROM speed in the usual modes as a generated
+// body is (KIT_USUAL_MODES, KIT_FETCH_SPEED): its blocks charged, its
+// work-RAM accesses and its stores made without reading the modes, the bus
+// flags' bounds or MEMSEL again; elsewhere the interpreter runs it.
+template <uint8_t kFetch> [[gnu::always_inline]] inline RoutineResult flush(Routine& kit_entry_) {
   Routine k = kit_entry_.copy();  // a local the compiler keeps in registers
+  KIT_USUAL_MODES(0xD19B);
+  KIT_FETCH_SPEED(kFetch);
   uint8_t top = kTopSlot;
   KIT_BLOCK(0xD19B);
   k.sep(0x10);
@@ -88,6 +90,14 @@ RoutineResult Nmi_FlushVramDmaSlots(Routine& kit_entry_, uint16_t) {
   KIT_BLOCK(0xD2D1);
   k.rep(0x10);
   return k.rts(0xD2D3);
+}
+
+}  // namespace
+
+namespace game_hand {
+
+RoutineResult Nmi_FlushVramDmaSlots(Routine& kit_entry_, uint16_t) {
+  return kit_entry_.fast_fetch() ? flush<kKitFetchFast>(kit_entry_) : flush<kKitFetchSlow>(kit_entry_);
 }
 
 }  // namespace game_hand

@@ -232,7 +232,19 @@ TEST_F(VramSlotsTest, ServesPendingSlotsFromTheTopAndLeavesTheRest) {
     EXPECT_EQ(last_of(written(0x4301)), 0x18);
     EXPECT_EQ(cpu().m, 0);
     EXPECT_EQ(cpu().x, 0);
-    EXPECT_TRUE(differential(call, [&] { prepare(c.screen_mode, c.requests); }));
+    // Native against the interpreter at either ROM speed, and entered with
+    // a direct page off zero (the interpreter's run).
+    for (uint8_t memsel : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "MEMSEL " << int(memsel));
+      EXPECT_TRUE(differential(call, [&] {
+        prepare(c.screen_mode, c.requests);
+        g_memsel = memsel;
+      }));
+    }
+    EXPECT_TRUE(differential(row_call(kNmi_FlushVramDmaSlots), [&] {
+      prepare(c.screen_mode, c.requests);
+      cpu().D = 0x0100;
+    }));
   }
   yields_end_alike(
       row_call(kNmi_FlushVramDmaSlots_Long, 3),

@@ -2,8 +2,9 @@
 // cases as one table (no request, a marker in slot 0, any request byte, 81
 // transfers with slot 81 unread, the bank byte alone counting, both layouts,
 // the whole podium word, a source at the end of a bank, one VRAM address
-// twice), native against the interpreter, and a deadline in the slot blocks
-// going on in the interpreter to the same end.
+// twice), native against the interpreter, the flush at either ROM speed and
+// outside the usual modes, and a deadline in the slot blocks going on in the
+// interpreter to the same end.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -163,6 +164,31 @@ TEST_F(TileListTest, TheEdgeCasesOfTheFlush) {
     EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList_Long, 3), prep));
     EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList), prep));
   }
+}
+
+// The flush at either ROM speed (MEMSEL clear and set), and entered outside
+// the usual modes (a direct page off zero, decimal mode on: the race
+// layout's ADC then adds in decimal), in both layouts: native against the
+// interpreter, through the long entry and the flush's own.
+TEST_F(TileListTest, AtEitherRomSpeedAndOutsideTheUsualModesTheFlushEndsAsTheInterpreters) {
+  // $6880 moved: $7080 adding in binary, $7680 in decimal.
+  const std::vector<Slot> slots = {{0x27, 0x8000, 0x6880}, {0x27, 0x8020, 0x6070}, {0x28, 0xFFE0, 0x6199}, kEnd};
+  enum Modes { kUsual, kDirectPage, kDecimal };
+  for (uint8_t memsel : {0, 1})
+    for (uint16_t podium : {0, 1})
+      for (Modes modes : {kUsual, kDirectPage, kDecimal}) {
+        SCOPED_TRACE(testing::Message() << "MEMSEL " << int(memsel) << " podium " << podium << " modes " << modes);
+        auto prep = [&] {
+          prepare(slots, 1, podium, 2);
+          g_memsel = memsel;
+          if (modes == kDirectPage) cpu().D = 0x0100;
+          if (modes == kDecimal) cpu().flag_d = 1;
+        };
+        if (modes == kUsual) {
+          EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList_Long, 3), prep));
+        }
+        EXPECT_TRUE(differential(row_call(kNmi_FlushTileDmaList), prep));
+      }
 }
 
 // Through the frame driver's NMI: a request stays put, queue and VRAM

@@ -1068,18 +1068,20 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   }
 }
 
-// The mode-7 stores on a body's clocks (the register layer's take the
-// matrix, the centre and their latch in line) against the paced unit stores
-// on the record, each way on a fresh machine over one program: after every
-// step the clock and the machine's clock; at the end the machine, the
-// register write log's entries, the raster recorder's field, the bus
-// address and the register counter. The program writes all six registers
-// (the centre's high bits past its 13), the registers beside them, stores
-// in one block and across a line (the beam walks), a start behind the
-// machine's clock, a refresh line due, a store right after a general DMA's,
-// an HDMA channel feeding M7A over the stores, the raster recorder taking
-// writes, the write log off, and banks $80, $7E (work RAM) and $C0.
-TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
+// The mode-7 and colour port stores on a body's clocks (the register
+// layer's take the matrix, the centre and their latch, CGADD and CGDATA in
+// line) against the paced unit stores on the record, each way on a fresh
+// machine over one program: after every step the clock and the machine's
+// clock, the mode-7 registers and the colour port's state; at the end the
+// machine, the register write log's entries, the raster recorder's field,
+// the bus address and the register counter. The program writes all six
+// registers (the centre's high bits past its 13), the registers beside
+// them, colour words and lone low bytes, stores in one block and across a
+// line (the beam walks), a start behind the machine's clock, a refresh line
+// due, a store right after a general DMA's, an HDMA channel feeding M7A
+// over the stores, the raster recorder taking writes, the write log off,
+// and banks $80, $7E (work RAM) and $C0.
+TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   enum Kind : uint8_t { kStore, kRefresh, kRecord, kWlog };
   struct Step {
     Kind kind;
@@ -1094,22 +1096,38 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
       {kStore, 1, 0x00, 0x211E, 0x80, 6, 0},      {kStore, 1, 0x00, 0x211F, 0xFF, 6, 0},
       {kStore, 1, 0x00, 0x211F, 0xFF, 6, 0},      {kStore, 1, 0x00, 0x2120, 0xE5, 6, 0},
       {kStore, 1, 0x00, 0x211A, 0xC0, 6, 0},      {kStore, 1, 0x00, 0x2121, 0x10, 6, 0},
+      {kStore, 1, 0x00, 0x2122, 0x1F, 6, 0},      {kStore, 1, 0x80, 0x2122, 0x7C, 6, 6},  // a colour word
+      {kStore, 1, 0x00, 0x2122, 0x3E, 6, 0},      {kStore, 1, 0x00, 0x2122, 0x5A, 1400, 0},  // across a line
+      {kStore, 1, 0x00, 0x2122, 0x11, 700, 750},  {kStore, 1, 0x00, 0x2121, 0x10, 6, 0},  // behind the machine
+      {kStore, 1, 0x00, 0x2122, 0x22, 6, 0},      // a lone low byte, then the address again
       {kStore, 1, 0x00, 0x2120, 0x3C, 6, 0},      {kStore, 1, 0x00, 0x211B, 0x77, 1400, 0},  // across a line
       {kStore, 1, 0x00, 0x211B, 0x88, 2800, 8},   {kStore, 1, 0x00, 0x211C, 0x05, 700, 750},  // behind the machine
       {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x211C, 0x66, 100, 50},   // the refresh line due
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x2122, 0x44, 100, 50},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x2121, 0x12, 100, 0},
       {kStore, 2, 0x00, 0x4300, 0x1801, 30, 0},   {kStore, 2, 0x00, 0x4302, 0x0300, 6, 0},
       {kStore, 1, 0x00, 0x4304, 0x7E, 6, 0},      {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
       {kStore, 1, 0x00, 0x420B, 0x01, 6, 3},      {kStore, 1, 0x00, 0x211D, 0x0F, 0, 0},  // the hold followed
-      {kStore, 1, 0x00, 0x211E, 0x21, 20, 0},     {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
+      {kStore, 1, 0x00, 0x211E, 0x21, 20, 0},     {kStore, 2, 0x00, 0x4305, 0x0010, 6, 0},
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 3},      {kStore, 1, 0x00, 0x2122, 0x0F, 0, 0},  // the hold followed
+      {kStore, 1, 0x00, 0x420B, 0x01, 6, 3},      {kStore, 1, 0x00, 0x2121, 0x14, 0, 0},
+      {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
       {kStore, 1, 0x00, 0x4311, 0x1B, 6, 0},      {kStore, 2, 0x00, 0x4312, 0x0400, 6, 0},
       {kStore, 1, 0x00, 0x4314, 0x7E, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
       {kStore, 1, 0x00, 0x211B, 0x44, 1400, 8},   {kStore, 1, 0x00, 0x211B, 0x45, 1400, 0},  // HDMA feeds M7A
+      {kStore, 1, 0x00, 0x2122, 0x66, 1400, 8},   {kStore, 1, 0x00, 0x2122, 0x03, 6, 0},
+      {kStore, 1, 0x00, 0x2121, 0x16, 1400, 0},
       {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kRecord, 0, 0, 0, 1, 0, 0},
       {kStore, 1, 0x00, 0x211B, 0x56, 1400, 0},   {kStore, 1, 0x00, 0x211B, 0x57, 6, 0},
-      {kStore, 1, 0x00, 0x211F, 0x12, 2800, 0},   {kRecord, 0, 0, 0, 0, 0, 0},
+      {kStore, 1, 0x00, 0x211F, 0x12, 2800, 0},   {kStore, 1, 0x00, 0x2121, 0x18, 6, 0},
+      {kStore, 1, 0x00, 0x2122, 0x77, 6, 0},      {kStore, 1, 0x00, 0x2122, 0x01, 1400, 0},
+      {kRecord, 0, 0, 0, 0, 0, 0},
       {kWlog, 0, 0, 0, 0, 0, 0},                  {kStore, 1, 0x00, 0x211C, 0x99, 6, 0},
-      {kStore, 1, 0x00, 0x211C, 0x9B, 1400, 0},   {kWlog, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x00, 0x211C, 0x9B, 1400, 0},   {kStore, 1, 0x00, 0x2121, 0x1A, 6, 0},
+      {kStore, 1, 0x00, 0x2122, 0x55, 6, 0},      {kWlog, 0, 0, 0, 1, 0, 0},
       {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
+      {kStore, 1, 0x7E, 0x2122, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x2122, 0x43, 6, 0},
+      {kStore, 1, 0x7E, 0x2121, 0x1C, 6, 0},      {kStore, 1, 0xC0, 0x2121, 0x1E, 6, 0},
       {kStore, 1, 0x00, 0x2120, 0x01, 90000, 30},
   };
   const auto snapshot = machine_snapshot;
@@ -1134,8 +1152,9 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
   };
   struct Outcome {
     // After every store: the clock, the machine's clock, the six registers
-    // and the latch. The log: frame, line, address and value; source.
-    std::vector<uint64_t> clocks, machine_clocks, m7, wlog;
+    // and the latch, the colour port (address, byte, latch) and the words
+    // the program writes. The log: frame, line, address and value; source.
+    std::vector<uint64_t> clocks, machine_clocks, m7, colour, wlog;
     std::vector<uint8_t> snapshot;
     std::string raster;
     uint32_t bus_address;
@@ -1183,6 +1202,8 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
       o.machine_clocks.push_back(g_snes->master_clock);
       for (int r = 0; r < 4; r++) o.m7.push_back(uint16_t(g_ppu->m7_matrix[r]));
       o.m7.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
+      o.colour.push_back(uint64_t(g_ppu->cgram_addr) << 16 | uint64_t(g_ppu->cgram_second) << 8 | g_ppu->cgram_low_latch);
+      for (int c = 0x10; c < 0x1C; c++) o.colour.push_back(g_ppu->cgram[c]);
     }
     for (uint64_t i = wlog_head; i < g_ppu_wlog.head; i++) {
       const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i & (kPpuWlogEntries - 1)];
@@ -1203,12 +1224,21 @@ TEST_F(RegsTest, ModeSevenStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) 
   EXPECT_EQ(outcome[0].m7[5 * 4 + 3], 0x8001u);
   EXPECT_EQ(outcome[0].m7[5 * 7 + 4], uint64_t(0x1FFF) << 24 | uint64_t(0x05FF) << 8 | 0xE5);
   EXPECT_NE(outcome[0].raster.find("\"r\":\"0x211B\""), std::string::npos);
+  // The colour words: $10 the first pair, $11 the pair across the line,
+  // both standing after the second (the address at $12, no byte waiting).
+  ASSERT_EQ(outcome[0].colour.size(), outcome[0].clocks.size() * 13);
+  bool both_words = false;
+  for (size_t i = 0; i < outcome[0].colour.size(); i += 13)
+    both_words |= outcome[0].colour[i] == (0x12u << 16 | 0x3E) && outcome[0].colour[i + 1] == 0x7C1Fu &&
+                  outcome[0].colour[i + 2] == 0x5A3Eu;
+  EXPECT_TRUE(both_words);
   EXPECT_GT(outcome[0].wlog.size(), 2 * 20u);
   for (int way = 1; way < 3; way++) {
     SCOPED_TRACE(way_name[way]);
     EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
     EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
     EXPECT_EQ(outcome[way].m7, outcome[0].m7);
+    EXPECT_EQ(outcome[way].colour, outcome[0].colour);
     EXPECT_EQ(outcome[way].wlog, outcome[0].wlog);
     EXPECT_EQ(outcome[way].raster, outcome[0].raster);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
