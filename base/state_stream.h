@@ -104,7 +104,13 @@ struct WrittenPages {
 };
 // `index` is the byte's (or the unit's) index, `shift` the page's size in
 // those units.
-inline void written_mark(WrittenPages* w, uint32_t index, uint32_t shift) { w->page[(index >> shift) & 0xFF] = 1; }
+// The mark is stored through a type of its own: a store through uint8_t
+// may alias any object, so native code that marks a page at every store
+// to work RAM loaded its registers' fields again after each one.
+enum class WrittenMark : uint8_t {};
+inline void written_mark(WrittenPages* w, uint32_t index, uint32_t shift) {
+  *reinterpret_cast<WrittenMark*>(&w->page[(index >> shift) & 0xFF]) = WrittenMark{1};
+}
 // Units [first, first + count) of a memory of kWrittenPages << shift units.
 void written_mark_range(WrittenPages* w, uint32_t first, uint32_t count, uint32_t shift);
 // Every page, and no blob agrees with the memory any more (a reset, a

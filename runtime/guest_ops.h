@@ -317,10 +317,28 @@ struct GuestOps {
   KitFusedFrame* fused = nullptr;
   // The flag an operation holds for the branch after it (see set_nz8).
   bool flag_held = false;
+  // DB as the body last took it from the record (`held_db`), where it holds
+  // it (`db_held`): a body in the usual modes takes it at its entry and
+  // again wherever code it does not see may have changed it (after a call,
+  // a stretch of the interpreter or an event step: KIT_USUAL_MODES_AFTER,
+  // Routine::block), and PLB sets both. DB is a byte, and a store of any
+  // type may alias a byte of the record: read there, it was loaded again
+  // after every store, with the bank's test and merge, at every absolute
+  // operand. Held, it stays in a host register, and the tests of its bank
+  // after the first fold.
+  bool db_held = false;
+  uint8_t held_db = 0;
 
   explicit GuestOps(CpuState* state) : s(state), rec(state) {}
 
   KIT_OP uint16_t direct_page() const { return usual_modes ? 0 : rec->D; }
+  KIT_OP uint8_t data_bank() const { return db_held ? held_db : rec->DB; }
+  KIT_OP void hold_db() {
+    held_db = rec->DB;
+    db_held = true;
+  }
+  // DB taken again where it may have changed out of the body's sight.
+  KIT_OP void db_again() { held_db = rec->DB; }
   KIT_OP bool decimal_mode() const { return !usual_modes && rec->flag_d; }
   KIT_OP bool emulation_mode() const { return !usual_modes && rec->e; }
   KIT_OP bool left_usual_modes() const { return rec->D != 0 || rec->flag_d || rec->e || !cpu_bus_plain(); }
@@ -480,12 +498,12 @@ struct GuestOps {
   KIT_OP Ea ea(Dp o) const { return {uint16_t(direct_page() + o.o), true, o.o}; }
   KIT_OP Ea ea(DpX o) const { return {uint16_t(direct_page() + o.o + s->X), true, o.o}; }
   KIT_OP Ea ea(DpY o) const { return {uint16_t(direct_page() + o.o + s->Y), true, o.o}; }
-  KIT_OP Ea ea(Abs o) const { return {uint32_t(rec->DB) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
+  KIT_OP Ea ea(Abs o) const { return {uint32_t(data_bank()) << 16 | o.o, false, uint8_t(o.o >> 8)}; }
   KIT_OP Ea ea(AbsX o) const {
-    return {((uint32_t(rec->DB) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+    return {((uint32_t(data_bank()) << 16 | o.o) + s->X) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
   }
   KIT_OP Ea ea(AbsY o) const {
-    return {((uint32_t(rec->DB) << 16 | o.o) + s->Y) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
+    return {((uint32_t(data_bank()) << 16 | o.o) + s->Y) & 0xFFFFFF, false, uint8_t(o.o >> 8)};
   }
   KIT_OP Ea ea(Long o) const { return {o.a & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
   KIT_OP Ea ea(LongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16)}; }
@@ -493,15 +511,15 @@ struct GuestOps {
   KIT_OP Ea ea(SramLongX o) const { return {(o.a + s->X) & 0xFFFFFF, false, uint8_t(o.a >> 16), true}; }
   KIT_OP Ea ea(DpInd o) {
     const uint16_t p = pointer16(uint16_t(direct_page() + o.o), o.o);
-    return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
+    return {uint32_t(data_bank()) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndX o) {
     const uint16_t p = pointer16(uint16_t(direct_page() + o.o + s->X), o.o);
-    return {uint32_t(rec->DB) << 16 | p, false, uint8_t(p >> 8)};
+    return {uint32_t(data_bank()) << 16 | p, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndY o) {
     const uint16_t p = pointer16(uint16_t(direct_page() + o.o), o.o);
-    return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
+    return {((uint32_t(data_bank()) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
   KIT_OP Ea ea(DpIndLong o) {
     const uint32_t p = pointer24(uint16_t(direct_page() + o.o), o.o);
@@ -514,7 +532,7 @@ struct GuestOps {
   KIT_OP Ea ea(Sr o) const { return {uint16_t(s->S + o.o), true, o.o}; }
   KIT_OP Ea ea(SrIndY o) {
     const uint16_t p = pointer16(uint16_t(s->S + o.o), o.o);
-    return {((uint32_t(rec->DB) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
+    return {((uint32_t(data_bank()) << 16 | p) + s->Y) & 0xFFFFFF, false, uint8_t(p >> 8)};
   }
   // A bank-0 pointer; `bus` is the instruction's last byte. JMP (abs) reads
   // its pointer at abs, whose high byte it fetched last.
@@ -1195,7 +1213,7 @@ struct GuestOps {
   template <int M = 0, int X = 0> KIT_OP void phx() { x8<X>() ? push8(uint8_t(s->X)) : push16(s->X); }
   template <int M = 0, int X = 0> KIT_OP void phy() { x8<X>() ? push8(uint8_t(s->Y)) : push16(s->Y); }
   KIT_OP void php() { push8(packed_p()); }
-  KIT_OP void phb() { push8(rec->DB); }
+  KIT_OP void phb() { push8(data_bank()); }
   KIT_OP void phk() { push8(rec->PB); }
   KIT_OP void phd() { push16(rec->D); }
   KIT_OP void pea(uint16_t v) { push16(v); }
@@ -1211,8 +1229,8 @@ struct GuestOps {
   }
   KIT_OP void plp() { set_p(pull8()); }
   KIT_OP void plb() {
-    rec->DB = pull8();
-    set_nz8(rec->DB);
+    held_db = rec->DB = pull8();
+    set_nz8(held_db);
   }
   KIT_OP void pld() {
     rec->D = pull16();

@@ -674,6 +674,7 @@ class Routine : public kit::GuestOps {
     Routine r = *this;
     r.s = rec;
     r.usual_modes = false;  // code out of line reads the modes from the record
+    r.db_held = false;  // and DB
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     r.fused = nullptr;  // and publishes as it returns
     r.caller_usual = false;
@@ -694,6 +695,7 @@ class Routine : public kit::GuestOps {
     Routine r = *this;
     r.s = own;
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
+    r.db_held = false;
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
     r.fused = nullptr;
     return r;
@@ -721,6 +723,7 @@ class Routine : public kit::GuestOps {
       if (after) s->master_cycles = after;
       else if (RoutineResult r = outside([&](CpuState*) KIT_LAMBDA { return copy().block_event(addr); }))
         return r;
+      else db_again();
     }
     charge(s->master_cycles, cycles, slow, fast, dp_ops);
     return 0;
@@ -773,6 +776,7 @@ class Routine : public kit::GuestOps {
               return copy().block_event_after_dma(addr, F.dma_hold == 2, gap);
             }))
           return r;
+        db_again();
       }
     }
     charge(s->master_cycles, F.cycles, F.slow, F.fast, F.dp_ops);
@@ -1366,6 +1370,7 @@ RT_ALWAYS_INLINE inline void Routine::interpret_until(uint16_t start, uint16_t s
   const uint32_t bank = uint32_t(rec->PB) << 16;
   const uint32_t stop24 = bank | stop;
   outside([&](CpuState* r) KIT_LAMBDA { interp_bridge_resume_task(r, bank | start, r->S, &stop24, 1); });
+  db_again();
 }
 
 RT_ALWAYS_INLINE inline RoutineResult Routine::interrupt_to_interpreter(uint32_t start24) {
@@ -2099,7 +2104,8 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 #define KIT_USUAL_MODES(at)                                                                                 \
   if (__builtin_expect(!k.fused && !k.caller_usual && k.left_usual_state(), 0))                            \
     return k.jump_interp(at, uint32_t(k.rec->PB) << 16 | (at));                                            \
-  k.usual_modes = true
+  k.usual_modes = true;                                                                                     \
+  k.hold_db()
 // After an instruction at `site` that may have changed the modes (a call,
 // PLD, TCD, PLP, XCE, SEP #$08, SED): the body runs in the usual modes from
 // here, or where they are not the usual ones any more the interpreter goes
@@ -2114,7 +2120,8 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
   if (__builtin_expect(!k.modes_held && k.left_usual_state(), 0))                             \
     return k.jump_interp(site, uint32_t(k.rec->PB) << 16 | (next));                          \
   k.modes_held = false;                                                                       \
-  k.usual_modes = true
+  k.usual_modes = true;                                                                       \
+  k.hold_db()
 // The same after PLP, SEP #$08 or SED, which may change only D's flag of
 // the usual modes (_D), and after PLD or TCD, which may change only D (_DP).
 #define KIT_USUAL_MODES_AFTER_D(site, next)                                                    \
@@ -2134,7 +2141,8 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     return k.jump_interp_inside<kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), \
                                                  next, __VA_ARGS__)>(site, next);                             \
   k.modes_held = false;                                                                                       \
-  k.usual_modes = true
+  k.usual_modes = true;                                                                                       \
+  k.hold_db()
 
 // An instruction inside the block at `start` (up to the next label, or up
 // to `end`) that reaches a hardware register. The block's charge was paid

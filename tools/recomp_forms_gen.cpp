@@ -588,6 +588,12 @@ const Sequence kSequences[] = {
     {"NegativeHeldByPla", {{0x68}, {0x10}}},      // pla; bpl
     {"OverflowHeldByBit", {{0x24}, {0x70}}},      // bit dp; bvs
     {"OverflowNotHeldByAdc", {{0x65}, {0x50}}},   // adc dp; bvc
+    // Absolute operands in the bank a PLB just set, which the body holds
+    // from there on: the pulled byte's, a pushed immediate's, and a store
+    // after a read in the bank held before.
+    {"AbsAfterPlb", {{0xAB}, {0xAD}}},                        // plb; lda abs
+    {"AbsAcrossPlb", {{0xAD}, {0xAB}, {0x8D}}},               // lda abs; plb; sta abs
+    {"AbsAfterPushedBank", {{0xA9, 0x7E}, {0x48}, {0xAB}, {0xEE}}},  // lda #; pha; plb; inc abs
 };
 
 bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<RecordedForm>& out) {
