@@ -671,6 +671,20 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
+// The pair where the in-line way's tests but the last two passed (a
+// refresh line due by the data word's start, or the beam leaving the quiet
+// stretch before it, a line's end most often): VMADD's start is its
+// instruction's start or its access's end (the machine short of both), and
+// the tests passed are the rest of VMADD's common way, so the pair goes on
+// as vmadd_vram_word_general takes it, with no test made twice.
+__attribute__((noinline)) uint64_t vmadd_vram_word_tested(uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                          uint32_t words, uint32_t gap) {
+  const uint64_t now = clock + 12;
+  const uint64_t start = block_start < now ? block_start : now;
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0)) return 0;
+  return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
+}
+
 uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                      uint32_t words, uint32_t gap) {
   // Most pairs fall inside the quiet rest of one line, no one listening to
@@ -696,16 +710,18 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
     Ppu* const ppu = snes->ppu;
     const bool quiet_word =
         !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
-    if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word && !kit_unit_stores::refresh_line_due(start2) &&
-                             snes_sync_master_clock_in_line(snes, start2),
-                         1)) {
-      recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
-      g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
-      g_cpu.master_cycles = start2;
-      vmadd_in_line(ppu, uint16_t(words));
-      if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
-      else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
-      return now2;
+    if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word, 1)) {
+      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && snes_sync_master_clock_in_line(snes, start2),
+                           1)) {
+        recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+        g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+        g_cpu.master_cycles = start2;
+        vmadd_in_line(ppu, uint16_t(words));
+        if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+        else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+        return now2;
+      }
+      return vmadd_vram_word_tested(clock, block_start, bank, words, gap);
     }
   }
   return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
