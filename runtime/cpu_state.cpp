@@ -114,6 +114,7 @@ void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
   g_kit.unit_clock_stores.channel_source = stores ? stores->channel_source : nullptr;
   g_kit.unit_clock_stores.vmadd_mdmaen = stores ? stores->vmadd_mdmaen : nullptr;
+  g_kit.unit_clock_stores.m7_pair = stores ? stores->m7_pair : nullptr;
 }
 
 void kit_link_register_units(const KitRegisterUnits* units) {

@@ -461,6 +461,12 @@ struct KitUnitClockStores {
   // A DMA channel's bank byte and then its source word (A1Bn, A1TnL), and
   // VMADD's word and then MDMAEN's byte; none of the kit's own.
   KitUnitClockStoreTwo channel_source = nullptr, vmadd_mdmaen = nullptr;
+  // Two mode-7 byte stores ($211B-$2120), the second right after the
+  // first: `words` the two registers (the offsets' low bytes) and then the
+  // two values, a byte each; `gap` the second's rest of the block's charge
+  // (its instruction's start the clock after the first's access less it).
+  // Returns as vmadd_vram_word does; none of the kit's own.
+  KitUnitClockStorePair m7_pair = nullptr;
 };
 // The same for a known register read: handed the clocks and the byte the
 // data bus carried before the access (the instruction's last fetched byte),

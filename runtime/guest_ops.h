@@ -119,9 +119,9 @@ struct KitLongPointerSeen {
   }
 };
 
-// The first of two word stores made by one operation
-// (GuestOps::vmadd_vram_word): its value, the second's rest of the block's
-// charge and the first's rest less it.
+// The first of two stores made by one operation (GuestOps::vmadd_vram_word,
+// two words; GuestOps::m7_store_pair, two bytes): its value, the second's
+// rest of the block's charge and the first's rest less it.
 struct KitStorePair {
   uint16_t first;
   uint32_t rest;
@@ -666,6 +666,37 @@ struct GuestOps {
     }
     s->block_start_master = s->master_cycles - pair.rest;
     unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2118, word);
+  }
+  // Two mode-7 byte stores of one block ($211B-$2120), the second right
+  // after the first (KIT_STORE_PAIR or KIT_STORE_PAIR_AT_START): `pair`
+  // holds the first's value and the second's rest of the block's charge;
+  // `o2` the second's register. Where the first takes its way in line one
+  // call makes both (KitUnitClockStores::m7_pair); else each store takes
+  // its own way, as two unit_store_by would, the second's start from the
+  // clock the first leaves.
+  KIT_OP void m7_store_pair(Abs o, const KitStorePair& pair, uint16_t o2, uint8_t second) {
+    const uint8_t bank = uint8_t(ea(o).a >> 16);
+    const uint16_t o1 = uint16_t(ea(o).a);
+    if (g_kit_unit_clock_stores.m7_pair && unit_store_takes(bank)) {
+      kit_fused_frames_out(fused, rec);
+      s->open_bus = second;
+      const uint64_t clock = s->master_cycles;
+      const uint64_t end = g_kit_unit_clock_stores.m7_pair(
+          rec, clock, s->block_start_master, bank,
+          uint32_t(second) << 24 | uint32_t(uint8_t(pair.first)) << 16 | uint32_t(uint8_t(o2)) << 8 | uint8_t(o1),
+          pair.rest);
+      if (__builtin_expect(end > 1, 1)) {
+        s->master_cycles = end;
+        s->block_start_master = clock + 6 - pair.rest;
+        return;
+      }
+      if (end == 1) s->master_cycles = clock + 6;  // the first made in line
+      else unit_store_by<1, KitRegUnit::kPpu>(bank, o1, uint8_t(pair.first));
+    } else {
+      unit_store_by<1, KitRegUnit::kPpu>(bank, o1, uint8_t(pair.first));
+    }
+    s->block_start_master = s->master_cycles - pair.rest;
+    unit_store_by<1, KitRegUnit::kPpu>(bank, o2, second);
   }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).

@@ -837,6 +837,91 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   ppu_m7_apply(ppu, reg, v);
   return now;  // g_cpu's clock as the store left it (start) and the rest of the access
 }
+
+// Two mode-7 byte stores of one block, the second right after the first
+// (`sty $211B / sta $211B`, a write-twice register's two bytes; both to
+// mode-7 registers, as ppu_clock_store takes them in line): `bytes` holds
+// the first's register and the second's (the offsets' low bytes), then the
+// first's value and the second's; `rest` the second's rest of the block's
+// charge (its instruction starts at the clock after the first's access
+// less it). Where the first takes ppu_clock_store's common way both are
+// made in one call. Where the beam crosses to the second's start in line
+// (a mode-7 store does not look at the beam: two moves inside a line are
+// one move by their sum), both are made there, the second with only the
+// tests the first's may answer otherwise for it (the hold at its clock, a
+// refresh line due by its start; the bus, record, bank, HDMA and the
+// raster recorder stay as the first found them). Where the first's beam
+// walks, the second's whole way is tested again after it. Returns the
+// clock after both; 1 where it made only the first (the second is the
+// caller's, at the clock after the first), 0 where it made neither.
+//
+// The pair where the first's beam walks (which notes the line it walks
+// to, where the second most often falls), the first's tests passed: the
+// second's whole way tested again after it.
+__attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start, uint8_t bank, uint32_t bytes,
+                                                  uint32_t rest) {
+  const uint64_t now = clock + 6, now2 = clock + 12;
+  Snes* const snes = g_snes;
+  const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg));
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  g_cpu.master_cycles = start;
+  snes_sync_master_clock_noting(snes, start);
+  ppu_m7_write(snes->ppu, reg, uint8_t(bytes >> 16));
+  if (__builtin_expect(g_cpu.master_cycles != start, 0)) {
+    const uint64_t end = g_cpu.master_cycles + (now - start);
+    return ppu_clock_store(&g_cpu, end, end - rest, bank, uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+  }
+  const uint64_t start2 = kit_unit_stores::store_start(now - rest, now2);
+  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(&g_cpu, now, start2, bank) ||
+                           g_ppu_taps.raster_recording || !snes_sync_master_clock_in_line(snes, start2),
+                       0))
+    return 1;
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
+  g_main_cpu_cycles_estimate += 256;
+  g_cpu.master_cycles = start2;
+  ppu_wlog_put(uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+  ppu_m7_apply(snes->ppu, reg2, uint8_t(bytes >> 24));
+  return now2;
+}
+uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
+                             uint32_t rest) {
+  const uint64_t now = clock + 6, now2 = clock + 12;
+  const uint64_t start = kit_unit_stores::store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
+                           g_ppu_taps.raster_recording,
+                       0))
+    return 0;
+  // The machine stands no later than the first's start, the second's
+  // never before it: where the beam crosses to the second's start in line,
+  // both stores are made there (a mode-7 store does not look at the beam).
+  uint64_t start2 = now - rest;
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  Ppu* const ppu = snes->ppu;
+  const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
+  if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2) ||
+                           !snes_sync_master_clock_in_line(snes, start2),
+                       0)) {
+    if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
+      return m7_pair_walked(clock, start, bank, bytes, rest);
+    recomp_bus_detail::note(bank, uint16_t(0x2100 | reg));
+    g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+    g_cpu.master_cycles = start;
+    ppu_wlog_put(uint16_t(0x2100 | reg), uint8_t(bytes >> 16));
+    ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+    return 1;
+  }
+  ppu_wlog_put(uint16_t(0x2100 | reg), uint8_t(bytes >> 16));
+  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 2 * 256;
+  g_cpu.master_cycles = start2;
+  ppu_wlog_put(uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+  return now2;
+}
 }  // namespace
 
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
@@ -849,7 +934,8 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             dma_clock_store<2>,
             vmadd_vram_word_clock_store,
             dma_pair_clock_store<1, 2>,
-            vmadd_mdmaen_clock_store};
+            vmadd_mdmaen_clock_store,
+            m7_pair_clock_store};
   return {};
 }
 

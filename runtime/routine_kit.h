@@ -2178,6 +2178,18 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     stmt;                                                                                                           \
   } while (0)
 
+// The same where `first` starts the block (its start the block's, as the
+// block's header set it): `stmt` handed the first's value and the second's
+// rest of the block's charge (the first's rest less it is not known here).
+#define KIT_STORE_PAIR_AT_START(second, value, stmt, ...)                                                  \
+  do {                                                                                                     \
+    constexpr KitFigures kit_rest_second_ =                                                                \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__); \
+    const KitStorePair kit_store_pair_{uint16_t(value),                                                    \
+                                       k.fast_fetch() ? kit_rest_second_.fast : kit_rest_second_.slow, 0}; \
+    stmt;                                                                                                  \
+  } while (0)
+
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its
 // blocks are charged at that speed with no test, and where the speed may

@@ -1382,6 +1382,7 @@ struct Emitter {
                         const std::map<size_t, std::pair<bool, bool>>& live_width) {
     store_pairs_.clear();
     store_pair_seconds_.clear();
+    m7_pairs_.clear();
     auto plain = [&](size_t i) {
       return m.statements[i].opcode >= 0 && !f.interpreted.count(i) && !live_width.count(i) &&
              !live_args_.count(i);
@@ -1408,9 +1409,43 @@ struct Emitter {
       store_pair_seconds_.insert(j);
       k++;
     }
+    // Two byte stores (abs) to the mode-7 registers right after each other
+    // in one block (`sty $211B / sta $211B`, the multiplies' operands), each
+    // timed at its instruction, or the first at the block's start and the
+    // second timed: one operation makes both (GuestOps::m7_store_pair).
+    auto m7_store = [&](size_t i) {
+      const ListingStatement& st = m.statements[i];
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic;
+      const uint32_t v = operand_value(st);
+      if (std::string(info.mode) != "abs" || v < 0x211B || v > 0x2120) return false;
+      return (mn == "STA" && !st.m16) || ((mn == "STX" || mn == "STY") && !st.x16);
+    };
+    for (size_t k = 0; k + 1 < order.size(); k++) {
+      const size_t i = order[k], j = order[k + 1];
+      if (store_pairs_.count(i) || store_pair_seconds_.count(i) || store_pairs_.count(j) ||
+          store_pair_seconds_.count(j))
+        continue;
+      if (j != i + 1 || !plain(i) || !plain(j) || !m7_store(i) || !m7_store(j)) continue;
+      const ListingStatement& first = m.statements[i];
+      const ListingStatement& second = m.statements[j];
+      if (first.addr24 + first.bytes.size() != second.addr24 || blocks.count(second.addr24) ||
+          enters.count(second.addr24))
+        continue;
+      const auto at = register_timing(b, second, "abs", operand_value(second), blocks);
+      if (!at) continue;
+      const auto at_first = register_timing(b, first, "abs", operand_value(first), blocks);
+      const bool at_start = !at_first && block_first(i, blocks) == i && at->first == first.addr24;
+      if (at_first != at && !at_start) continue;
+      m7_pairs_[i] = {j, at_start};
+      store_pair_seconds_.insert(j);
+      k++;
+    }
   }
   std::map<size_t, size_t> store_pairs_;    // VMADD's store: the VRAM data word's it makes with it
-  std::set<size_t> store_pair_seconds_;     // those VRAM data words' stores
+  std::map<size_t, std::pair<size_t, bool>> m7_pairs_;  // a mode-7 store: the one it makes with it, and
+                                                        // whether it starts its block
+  std::set<size_t> store_pair_seconds_;     // the stores made with the one before them
 
   // The flags one copy of instruction i computes (-1: every flag), with the
   // held flag named and, where nothing after its branch reads it, left out
@@ -2875,6 +2910,23 @@ struct Emitter {
              ", (k.vmadd_vram_word(" + memory_operand(here, form, hex(v, digits)) + ", kit_store_pair_, k.s->" +
              std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + hex16(at->first) +
              (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        return true;
+      }
+      if (const auto pair = m7_pairs_.find(here); pair != m7_pairs_.end()) {
+        // A mode-7 store, made with the one after it (plan_store_pairs).
+        const ListingStatement& second = m.statements[pair->second.first];
+        const auto at = register_timing(b, second, "abs", operand_value(second), blocks);
+        const std::string stmt = "(k.m7_store_pair(" + memory_operand(here, form, hex(v, digits)) +
+                                 ", kit_store_pair_, " + hex(operand_value(second), 4) + ", uint8_t(k.s->" +
+                                 std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")))";
+        const std::string timing =
+            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        if (pair->second.second)
+          emit("KIT_STORE_PAIR_AT_START(" + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " + stmt + ", " +
+               timing + ");");
+        else
+          emit("KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " +
+               stmt + ", " + timing + ");");
         return true;
       }
       if (store_pair_seconds_.count(here)) {

@@ -1068,6 +1068,140 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   }
 }
 
+// Two mode-7 byte stores made by one call (KitUnitClockStores::m7_pair)
+// against the same two made one by one with the register layer's byte
+// store (the second at the clock the first left, its start that less its
+// rest), on a fresh machine each, over 240 pairs: starts all over a line
+// (the beam leaving the quiet stretch before either store or between them),
+// the same register twice and two registers, instructions starting behind
+// the clock, a first at its block's start, a refresh line due before the
+// first or between the two, the machine past the first's access, a general
+// DMA's hold at either store's clock, banks $00, $80 and $C0; the raster
+// recorder taking writes, and the write log off. After every pair: the
+// clocks, the machine's clock, the bus address, the hold, the six
+// registers and their latch; at the end the machine, the write log, the
+// raster field and the register counter.
+TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
+  enum Listener : uint8_t { kNone, kRaster, kLogOff };
+  struct Pair {
+    uint8_t reg, reg2, value, value2;
+    uint32_t before;     // the clock moves on by this much first
+    uint32_t rest, gap;  // the second's rest of the block's charge, the first's start before the second's
+    uint8_t bank;
+    int hold;      // a general DMA's hold laid at the first's clock (1) or the second's (2)
+    int refresh;   // a refresh line due by the first's start (1) or between the two (2)
+    bool ahead;    // the machine stands past the first's access
+  };
+  const uint8_t regs[][2] = {{0x1B, 0x1B}, {0x1C, 0x1C}, {0x1B, 0x1C}, {0x1F, 0x20}, {0x1D, 0x1E}, {0x20, 0x20}};
+  const uint32_t gaps[] = {24, 30, 66};
+  std::vector<Pair> program;
+  for (uint32_t k = 0; k < 240; k++) {
+    Pair p;
+    p.reg = regs[k % 6][0];
+    p.reg2 = regs[k % 6][1];
+    p.value = uint8_t(k * 37 + 5);
+    p.value2 = uint8_t(k * 91 + 3);
+    p.before = 30 + (k * 181) % 1500;
+    p.rest = k % 23 == 5 ? 760 : k % 2 ? 12 : 40;
+    p.gap = gaps[k % 3] + (k % 19 == 4 ? 90 : 0);  // a start behind its instruction's (a block's start)
+    p.bank = k % 5 == 0 ? 0x80 : k % 37 == 9 ? 0xC0 : 0x00;
+    p.hold = k % 31 == 7 ? 1 : k % 31 == 19 ? 2 : 0;
+    p.refresh = k % 13 == 6 ? 2 : k % 17 == 2 ? 1 : 0;
+    p.ahead = k % 29 == 11;
+    program.push_back(p);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;  // after every pair (see above)
+    std::vector<uint8_t> snapshot;
+    std::vector<uint64_t> wlog;
+    std::string raster;
+    uint64_t counter;
+    uint32_t made[3] = {};  // the pair call's answers: neither, the first only, both
+  };
+  const auto run = [&](Listener listener, bool paired) {
+    TearDown();
+    SetUp();
+    g_kit_dma_hold = {};
+    ppu_rasterReset();
+    ppu_wlog_set_kept(listener != kLogOff);
+    if (listener == kRaster) ppu_rasterBegin(g_ppu);
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    Outcome o;
+    const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Pair& p : program) {
+      g_cpu.master_cycles += p.before;
+      const uint64_t clock = g_cpu.master_cycles, start = clock + 6 - p.rest - p.gap;
+      if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 6, true};
+      if (p.ahead) snes_sync_master_clock(g_snes, clock + 9);
+      if (p.refresh) {
+        g_refresh_charged_upto = start;
+        g_hot_path.refresh_phase = p.refresh == 1 ? kRefreshLineClocks : kRefreshLineClocks - (p.gap - 3);
+      }
+      const uint32_t bytes = uint32_t(p.value2) << 24 | uint32_t(p.value) << 16 | uint32_t(p.reg2) << 8 | p.reg;
+      uint64_t end = paired ? layer.m7_pair(&g_cpu, clock, start, p.bank, bytes, p.rest) : 0;
+      if (paired) o.made[end > 1 ? 2 : end]++;
+      if (end <= 1) {
+        const uint64_t after =
+            end == 1 ? clock + 6 : layer.ppu(&g_cpu, clock, start, p.bank, uint16_t(0x2100 | p.reg), p.value);
+        o.clocks.push_back(g_cpu.master_cycles);
+        end = layer.ppu(&g_cpu, after, after - p.rest, p.bank, uint16_t(0x2100 | p.reg2), p.value2);
+      } else {
+        o.clocks.push_back(0);  // g_cpu's clock between the stores is not seen
+      }
+      o.clocks.push_back(g_cpu.master_cycles);
+      g_cpu.master_cycles = end;
+      o.clocks.push_back(end);
+      o.clocks.push_back(g_snes->master_clock);
+      o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
+      o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      for (int r = 0; r < 4; r++) o.clocks.push_back(uint16_t(g_ppu->m7_matrix[r]));
+      o.clocks.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
+      g_kit_dma_hold = {};
+    }
+    o.snapshot = machine_snapshot();
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
+      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
+      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
+      o.wlog.push_back(e.source);
+    }
+    o.raster = raster_dump();
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  for (const Listener listener : {kNone, kRaster, kLogOff}) {
+    SCOPED_TRACE(testing::Message() << "listener " << int(listener));
+    const Outcome one_by_one = run(listener, false), paired = run(listener, true);
+    ASSERT_EQ(paired.clocks.size(), one_by_one.clocks.size());
+    for (size_t i = 0; i < paired.clocks.size(); i++) {
+      if (i % 11 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
+      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 11 << " value " << i % 11;
+    }
+    EXPECT_EQ(paired.wlog, one_by_one.wlog);
+    EXPECT_EQ(paired.raster, one_by_one.raster);
+    EXPECT_EQ(paired.counter, one_by_one.counter);
+    ASSERT_EQ(paired.snapshot.size(), one_by_one.snapshot.size());
+    size_t first = 0;
+    while (first < paired.snapshot.size() && paired.snapshot[first] == one_by_one.snapshot[first]) first++;
+    EXPECT_EQ(first, paired.snapshot.size()) << "the snapshots differ from byte " << first;
+    // The program meets every answer of the pair call but with the raster
+    // recorder taking writes (the first never goes in line).
+    if (listener != kRaster) {
+      EXPECT_GT(paired.made[0], 0u);
+      EXPECT_GT(paired.made[1], 0u);
+      EXPECT_GT(paired.made[2], 60u);
+    } else {
+      EXPECT_EQ(paired.made[0], program.size());
+    }
+    EXPECT_EQ(one_by_one.wlog.empty(), listener == kLogOff);
+  }
+}
+
 // The mode-7 and colour port stores on a body's clocks (the register
 // layer's take the matrix, the centre and their latch, CGADD and CGDATA in
 // line) against the paced unit stores on the record, each way on a fresh
