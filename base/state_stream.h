@@ -104,9 +104,9 @@ struct WrittenPages {
 };
 // `index` is the byte's (or the unit's) index, `shift` the page's size in
 // those units.
-// The mark is stored through a type of its own: a store through uint8_t
-// may alias any object, so native code that marks a page at every store
-// to work RAM loaded its registers' fields again after each one.
+// The mark is stored through a type of its own (a uint8_t store may alias
+// any object, so bodies reloaded their fields after each mark); the marks
+// are read and cleared as uint8_t, which sees a store of any type.
 enum class WrittenMark : uint8_t {};
 inline void written_mark(WrittenPages* w, uint32_t index, uint32_t shift) {
   *reinterpret_cast<WrittenMark*>(&w->page[(index >> shift) & 0xFF]) = WrittenMark{1};
