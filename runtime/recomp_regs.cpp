@@ -391,6 +391,16 @@ RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint
   }
 }
 
+// What every channel store on a body's clocks notes first: the bus's
+// address, the sound unit's estimate, the hold it leaves.
+template <int N>
+RT_ALWAYS_INLINE inline kit_unit_stores::HoldAfter dma_store_noted(uint64_t clock, uint8_t bank, uint16_t offset,
+                                                                   uint16_t value) {
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  return kit_unit_stores::hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+}
+
 // The channel store's way in line once its tests have passed, the beam at
 // the store's start `start`: the register changed, the clock after the
 // access returned.
@@ -399,9 +409,7 @@ RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint
                                                 uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6 * N;
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
-  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  const HoldAfter after = dma_store_noted<N>(clock, bank, offset, value);
   g_cpu.master_cycles = start;
   dma_channel_store<N, R>(snes, offset, value);
   hold_apply_at(now, after);
@@ -419,9 +427,7 @@ __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, 
                                                     uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6 * N;
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
-  const HoldAfter after = hold_after<N, KitRegUnit::kDma>(clock, offset, value);
+  const HoldAfter after = dma_store_noted<N>(clock, bank, offset, value);
   const uint64_t at = pay_refresh_line(start);
   g_cpu.master_cycles = at;
   if (__builtin_expect(snes_sync_master_clock_in_line(snes, at), 1)) {

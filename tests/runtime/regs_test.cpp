@@ -34,6 +34,43 @@ std::vector<uint8_t> machine_snapshot() {
   return block;
 }
 
+// After a store pair (or its two stores): g_cpu's clock as the stores
+// left it, then the clock after them (which g_cpu takes), the machine's
+// clock, the bus's address and the hold.
+void pair_end_noted(std::vector<uint64_t>& clocks, uint64_t end) {
+  clocks.push_back(g_cpu.master_cycles);
+  g_cpu.master_cycles = end;
+  clocks.push_back(end);
+  clocks.push_back(g_snes->master_clock);
+  clocks.push_back(*g_recomp_bus.cpu_bus_addr);
+  clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+}
+
+// Two machine snapshots alike, or the first byte where they differ.
+testing::AssertionResult snapshots_agree(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return testing::AssertionFailure() << "the snapshots' sizes " << a.size() << " and " << b.size();
+  size_t first = 0;
+  while (first < a.size() && a[first] == b[first]) first++;
+  if (first < a.size()) return testing::AssertionFailure() << "the snapshots differ from byte " << first;
+  return testing::AssertionSuccess();
+}
+
+// The values noted after every pair (`per_pair` of them, the first g_cpu's
+// clock between the two stores, 0 where the pair call leaves it unseen)
+// alike, or the first that differs.
+testing::AssertionResult pair_clocks_agree(const std::vector<uint64_t>& paired,
+                                           const std::vector<uint64_t>& one_by_one, size_t per_pair) {
+  if (paired.size() != one_by_one.size())
+    return testing::AssertionFailure() << "sizes " << paired.size() << " and " << one_by_one.size();
+  for (size_t i = 0; i < paired.size(); i++) {
+    if (i % per_pair == 0 && (paired[i] == 0 || one_by_one[i] == 0)) continue;
+    if (paired[i] != one_by_one[i])
+      return testing::AssertionFailure() << "pair " << i / per_pair << " value " << i % per_pair << ": " << paired[i]
+                                         << " against " << one_by_one[i];
+  }
+  return testing::AssertionSuccess();
+}
+
 std::string raster_dump() {
   std::vector<char> text(1 << 17);
   text.resize(ppu_rasterDebugDump(text.data(), text.size()));
@@ -371,10 +408,7 @@ TEST_F(RegsTest, UnitStoresLeaveTheMachineAsTheRegisterLayerDoes) {
   EXPECT_EQ(outcome[0].clock, outcome[1].clock);
   EXPECT_EQ(outcome[0].memsel, outcome[1].memsel);
   EXPECT_EQ(outcome[0].hdmaen, outcome[1].hdmaen);
-  ASSERT_EQ(outcome[0].snapshot.size(), outcome[1].snapshot.size());
-  size_t first = 0;
-  while (first < outcome[0].snapshot.size() && outcome[0].snapshot[first] == outcome[1].snapshot[first]) first++;
-  EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+  EXPECT_TRUE(snapshots_agree(outcome[0].snapshot, outcome[1].snapshot));
 }
 
 // The stores on a body's clocks (KitUnitClockStores: the kit's own, which
@@ -571,10 +605,7 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     EXPECT_EQ(outcome[way].counter, outcome[0].counter);
     EXPECT_EQ(outcome[way].refresh_upto, outcome[0].refresh_upto);
     EXPECT_EQ(outcome[way].refresh_phase, outcome[0].refresh_phase);
-    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
-    size_t first = 0;
-    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
-    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+    EXPECT_TRUE(snapshots_agree(outcome[way].snapshot, outcome[0].snapshot));
   }
 }
 
@@ -730,10 +761,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
           EXPECT_EQ(o.counter, outcome[0].counter);
           EXPECT_EQ(o.refresh_upto, outcome[0].refresh_upto);
           EXPECT_EQ(o.refresh_phase, outcome[0].refresh_phase);
-          ASSERT_EQ(o.snapshot.size(), outcome[0].snapshot.size());
-          size_t first = 0;
-          while (first < outcome[0].snapshot.size() && o.snapshot[first] == outcome[0].snapshot[first]) first++;
-          ASSERT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+          ASSERT_TRUE(snapshots_agree(o.snapshot, outcome[0].snapshot));
         }
       }
     }
@@ -820,11 +848,7 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
       }
       o.clocks.push_back(g_cpu.master_cycles);
     }
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    o.snapshot.resize(measure.pos);
-    StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
-    snes_saveload(g_snes, &ss);
+    o.snapshot = machine_snapshot();
     o.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
     o.vram_addr = g_ppu->vram_addr;
     o.latch = g_ppu->vram_read_latch;
@@ -983,19 +1007,10 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
       } else {
         o.clocks.push_back(0);  // g_cpu's clock between the stores is not seen
       }
-      o.clocks.push_back(g_cpu.master_cycles);
-      g_cpu.master_cycles = end;
-      o.clocks.push_back(end);
-      o.clocks.push_back(g_snes->master_clock);
-      o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
-      o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      pair_end_noted(o.clocks, end);
       g_kit_dma_hold = {};
     }
-    StateStream measure = StateStreamMemory(nullptr, 0, true);
-    snes_saveload(g_snes, &measure);
-    o.snapshot.resize(measure.pos);
-    StateStream ss = StateStreamMemory(o.snapshot.data(), o.snapshot.size(), true);
-    snes_saveload(g_snes, &ss);
+    o.snapshot = machine_snapshot();
     o.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
     o.vram_addr = g_ppu->vram_addr;
     o.latch = g_ppu->vram_read_latch;
@@ -1026,11 +1041,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
     const Outcome one_by_one = run(c, false), paired = run(c, true);
-    ASSERT_EQ(paired.clocks.size(), one_by_one.clocks.size());
-    for (size_t i = 0; i < paired.clocks.size(); i++) {
-      if (i % 6 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
-      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 6 << " value " << i % 6;
-    }
+    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 6));
     EXPECT_EQ(paired.vram, one_by_one.vram);
     EXPECT_EQ(paired.vram_addr, one_by_one.vram_addr);
     EXPECT_EQ(paired.latch, one_by_one.latch);
@@ -1048,10 +1059,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     EXPECT_EQ(paired.hook, one_by_one.hook);
     EXPECT_EQ(paired.mod, one_by_one.mod);
     EXPECT_EQ(paired.shadow, one_by_one.shadow);
-    ASSERT_EQ(paired.snapshot.size(), one_by_one.snapshot.size());
-    size_t first = 0;
-    while (first < paired.snapshot.size() && paired.snapshot[first] == one_by_one.snapshot[first]) first++;
-    EXPECT_EQ(first, paired.snapshot.size()) << "the snapshots differ from byte " << first;
+    EXPECT_TRUE(snapshots_agree(paired.snapshot, one_by_one.snapshot));
     // The program meets every answer of the pair call where VMADD can go in
     // line (no remapping, no raster recorder); the listeners hear every data
     // byte.
@@ -1151,12 +1159,7 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
       } else {
         o.clocks.push_back(0);  // g_cpu's clock between the stores is not seen
       }
-      o.clocks.push_back(g_cpu.master_cycles);
-      g_cpu.master_cycles = end;
-      o.clocks.push_back(end);
-      o.clocks.push_back(g_snes->master_clock);
-      o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
-      o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      pair_end_noted(o.clocks, end);
       for (int r = 0; r < 4; r++) o.clocks.push_back(uint16_t(g_ppu->m7_matrix[r]));
       o.clocks.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
       g_kit_dma_hold = {};
@@ -1177,18 +1180,11 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   for (const Listener listener : {kNone, kRaster, kLogOff}) {
     SCOPED_TRACE(testing::Message() << "listener " << int(listener));
     const Outcome one_by_one = run(listener, false), paired = run(listener, true);
-    ASSERT_EQ(paired.clocks.size(), one_by_one.clocks.size());
-    for (size_t i = 0; i < paired.clocks.size(); i++) {
-      if (i % 11 == 0 && (paired.clocks[i] == 0 || one_by_one.clocks[i] == 0)) continue;
-      ASSERT_EQ(paired.clocks[i], one_by_one.clocks[i]) << "pair " << i / 11 << " value " << i % 11;
-    }
+    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 11));
     EXPECT_EQ(paired.wlog, one_by_one.wlog);
     EXPECT_EQ(paired.raster, one_by_one.raster);
     EXPECT_EQ(paired.counter, one_by_one.counter);
-    ASSERT_EQ(paired.snapshot.size(), one_by_one.snapshot.size());
-    size_t first = 0;
-    while (first < paired.snapshot.size() && paired.snapshot[first] == one_by_one.snapshot[first]) first++;
-    EXPECT_EQ(first, paired.snapshot.size()) << "the snapshots differ from byte " << first;
+    EXPECT_TRUE(snapshots_agree(paired.snapshot, one_by_one.snapshot));
     // The program meets every answer of the pair call but with the raster
     // recorder taking writes (the first never goes in line).
     if (listener != kRaster) {
@@ -1377,10 +1373,7 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
     EXPECT_EQ(outcome[way].raster, outcome[0].raster);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
     EXPECT_EQ(outcome[way].counter, outcome[0].counter);
-    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
-    size_t first = 0;
-    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
-    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+    EXPECT_TRUE(snapshots_agree(outcome[way].snapshot, outcome[0].snapshot));
   }
 }
 
@@ -1638,10 +1631,7 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
     EXPECT_EQ(outcome[way].counter, outcome[0].counter);
     EXPECT_EQ(outcome[way].refresh_upto, outcome[0].refresh_upto);
     EXPECT_EQ(outcome[way].refresh_phase, outcome[0].refresh_phase);
-    ASSERT_EQ(outcome[way].snapshot.size(), outcome[0].snapshot.size());
-    size_t first = 0;
-    while (first < outcome[0].snapshot.size() && outcome[way].snapshot[first] == outcome[0].snapshot[first]) first++;
-    EXPECT_EQ(first, outcome[0].snapshot.size()) << "the snapshots differ from byte " << first;
+    EXPECT_TRUE(snapshots_agree(outcome[way].snapshot, outcome[0].snapshot));
   }
 }
 
