@@ -637,66 +637,52 @@ struct GuestOps {
       case KitRegUnit::kNone: break;
     }
   }
-  // VMADD ($2116, at `o`) and then a VRAM data word ($2118) of one block
-  // (KIT_STORE_PAIR): `pair` holds the address, the data word's rest
-  // of the block's charge and the address's rest less it. Where VMADD takes
-  // the common way one call makes both (KitUnitClockStores::vmadd_vram_word), the
-  // second's start handed over as that difference; else each store takes
-  // its own way, as two unit_store_by would, the second's start from the
-  // clock the first leaves. (Where VMADD was made in line and the data
-  // word is left over, VMADD's clock after it is the clock plus its access.)
-  KIT_OP void vmadd_vram_word(Abs o, const KitStorePair& pair, uint16_t word) {
-    const uint8_t bank = uint8_t(ea(o).a >> 16);
-    const uint16_t address = pair.first;
-    if ((usual_modes || s == rec) && !(bank & 0x40)) {
+  // Two PPU stores of N bytes each of one block, the second right after the
+  // first (KIT_STORE_PAIR, KIT_STORE_PAIR_AT_START), `rest` the second's
+  // rest of the block's charge: where the first takes the common way one
+  // call `made` makes both (handed `packed` and `handed`), else each store
+  // takes its own way, as two unit_store_by would, the second's start from
+  // the clock the first leaves. (Where the first was made in line and the
+  // second is left over, the first's clock after it is the clock plus its
+  // access.) Without `made` both are the body's.
+  template <int N>
+  KIT_OP void unit_store_pair(KitUnitClockStorePair made, uint8_t bank, uint16_t o1, uint16_t v1, uint16_t o2,
+                              uint16_t v2, uint32_t packed, uint32_t handed, uint32_t rest) {
+    if (made && unit_store_takes(bank)) {
       kit_fused_frames_out(fused, rec);
-      s->open_bus = uint8_t(word >> 8);
+      s->open_bus = N == 1 ? uint8_t(v2) : uint8_t(v2 >> 8);
       const uint64_t clock = s->master_cycles;
-      const uint64_t end = g_kit_unit_clock_stores.vmadd_vram_word(rec, clock, s->block_start_master, bank,
-                                                                   uint32_t(word) << 16 | address, pair.gap);
+      const uint64_t end = made(rec, clock, s->block_start_master, bank, packed, handed);
       if (__builtin_expect(end > 1, 1)) {
         s->master_cycles = end;
-        s->block_start_master = clock + 12 - pair.rest;
+        s->block_start_master = clock + 6 * N - rest;
         return;
       }
-      if (end == 1) s->master_cycles = clock + 12;  // VMADD made in line
-      else unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2116, address);
+      if (end == 1) s->master_cycles = clock + 6 * N;  // the first made in line
+      else unit_store_by<N, KitRegUnit::kPpu>(bank, o1, v1);
     } else {
-      unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2116, address);
+      unit_store_by<N, KitRegUnit::kPpu>(bank, o1, v1);
     }
-    s->block_start_master = s->master_cycles - pair.rest;
-    unit_store_by<2, KitRegUnit::kPpu>(bank, 0x2118, word);
+    s->block_start_master = s->master_cycles - rest;
+    unit_store_by<N, KitRegUnit::kPpu>(bank, o2, v2);
   }
-  // Two mode-7 byte stores of one block ($211B-$2120), the second right
-  // after the first (KIT_STORE_PAIR or KIT_STORE_PAIR_AT_START): `pair`
-  // holds the first's value and the second's rest of the block's charge;
-  // `o2` the second's register. Where the first takes its way in line one
-  // call makes both (KitUnitClockStores::m7_pair); else each store takes
-  // its own way, as two unit_store_by would, the second's start from the
-  // clock the first leaves.
+  // VMADD ($2116, at `o`) and then a VRAM data word ($2118): `pair` holds
+  // the address, the data word's rest of the block's charge and the
+  // address's rest less it, which KitUnitClockStores::vmadd_vram_word is
+  // handed as the second's start.
+  KIT_OP void vmadd_vram_word(Abs o, const KitStorePair& pair, uint16_t word) {
+    unit_store_pair<2>(g_kit_unit_clock_stores.vmadd_vram_word, uint8_t(ea(o).a >> 16), 0x2116, pair.first, 0x2118,
+                       word, uint32_t(word) << 16 | pair.first, pair.gap, pair.rest);
+  }
+  // Two mode-7 byte stores ($211B-$2120, the first at `o`, the second at
+  // `o2`): `pair` holds the first's value and the second's rest of the
+  // block's charge, which KitUnitClockStores::m7_pair is handed.
   KIT_OP void m7_store_pair(Abs o, const KitStorePair& pair, uint16_t o2, uint8_t second) {
-    const uint8_t bank = uint8_t(ea(o).a >> 16);
-    const uint16_t o1 = uint16_t(ea(o).a);
-    if (g_kit_unit_clock_stores.m7_pair && unit_store_takes(bank)) {
-      kit_fused_frames_out(fused, rec);
-      s->open_bus = second;
-      const uint64_t clock = s->master_cycles;
-      const uint64_t end = g_kit_unit_clock_stores.m7_pair(
-          rec, clock, s->block_start_master, bank,
-          uint32_t(second) << 24 | uint32_t(uint8_t(pair.first)) << 16 | uint32_t(uint8_t(o2)) << 8 | uint8_t(o1),
-          pair.rest);
-      if (__builtin_expect(end > 1, 1)) {
-        s->master_cycles = end;
-        s->block_start_master = clock + 6 - pair.rest;
-        return;
-      }
-      if (end == 1) s->master_cycles = clock + 6;  // the first made in line
-      else unit_store_by<1, KitRegUnit::kPpu>(bank, o1, uint8_t(pair.first));
-    } else {
-      unit_store_by<1, KitRegUnit::kPpu>(bank, o1, uint8_t(pair.first));
-    }
-    s->block_start_master = s->master_cycles - pair.rest;
-    unit_store_by<1, KitRegUnit::kPpu>(bank, o2, second);
+    const uint32_t a = ea(o).a;
+    const uint8_t first = uint8_t(pair.first);
+    unit_store_pair<1>(g_kit_unit_clock_stores.m7_pair, uint8_t(a >> 16), uint16_t(a), first, o2, second,
+                       uint32_t(second) << 24 | uint32_t(first) << 16 | uint32_t(uint8_t(o2)) << 8 | uint8_t(a),
+                       pair.rest, pair.rest);
   }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).

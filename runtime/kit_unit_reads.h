@@ -47,8 +47,7 @@ RT_ALWAYS_INLINE inline KitClockRead read_on_clock_any(CpuState* rec, uint64_t c
     else if (g_velkor_last_hdmaen != 0) at = kit_unit_stores::pay_pauses(start);
   }
   rec->master_cycles = at;
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   const uint16_t v = read_bytes<N>(offset, bus, read);
   return {rec->master_cycles + (now - start), v};
 }
@@ -66,8 +65,7 @@ RT_ALWAYS_INLINE inline KitClockRead read_on_clock(CpuState* rec, uint64_t clock
                            rec != &g_cpu || kit_unit_stores::refresh_line_due(start),
                        0))
     return any(rec, clock, block_start, bank, offset, bus);
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   const uint16_t v = read_bytes<N>(offset, bus, read);
   return {g_cpu.master_cycles + (now - start), v};

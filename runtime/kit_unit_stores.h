@@ -15,6 +15,13 @@
 
 namespace kit_unit_stores {
 
+// A unit's access as the bus sees it: its address noted, and the count that
+// paces the sound unit moved on by one access (a unit has no APU port).
+RT_ALWAYS_INLINE inline void unit_access_noted(uint8_t bank, uint16_t offset) {
+  recomp_bus_detail::note(bank, offset);
+  g_main_cpu_cycles_estimate += 256;
+}
+
 // Whether a refresh line has fallen due by `clock` (the charge started, its
 // phase grown past the line since the clock it is charged up to).
 RT_ALWAYS_INLINE inline bool refresh_line_due(uint64_t clock) {
@@ -104,8 +111,7 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
   if (__builtin_expect(((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0, 0))
     return full<N>(rec, clock, block_start, bank, offset, value);
   const uint64_t now = clock + 6 * N;
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  unit_access_noted(bank, offset);
   const HoldAfter after = hold_after<N, U>(clock, offset, value);
   const uint64_t start = store_start(block_start, now);
   uint64_t at = start;
@@ -152,8 +158,7 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock(CpuState* rec, uint64_t clock, u
   const uint64_t start = store_start(block_start, now);
   if (__builtin_expect(!common_way<U>(rec, clock, start, bank), 0))
     return any(rec, clock, block_start, bank, offset, value);
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  unit_access_noted(bank, offset);
   const uint64_t resume = now - start;
   g_cpu.master_cycles = start;
   if constexpr (U == KitRegUnit::kPpu) {

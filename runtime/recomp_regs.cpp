@@ -396,8 +396,7 @@ RT_ALWAYS_INLINE inline void dma_channel_store(Snes* snes, uint16_t offset, uint
 template <int N>
 RT_ALWAYS_INLINE inline kit_unit_stores::HoldAfter dma_store_noted(uint64_t clock, uint8_t bank, uint16_t offset,
                                                                    uint16_t value) {
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   return kit_unit_stores::hold_after<N, KitRegUnit::kDma>(clock, offset, value);
 }
 
@@ -497,8 +496,7 @@ __attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t
 // started, the hold laid or lifted; the clock after it returned.
 inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now, uint8_t value) {
   using namespace kit_unit_stores;
-  recomp_bus_detail::note(bank, 0x420B);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, 0x420B);
   g_cpu.master_cycles = start;
   sync_for_store(snes);
   snes_writeReg(snes, 0x420B, value);
@@ -608,8 +606,7 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
   const uint64_t start = store_start(block_start, now);
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
     return ppu_word_any(rec, clock, block_start, bank, offset, value);
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
@@ -641,8 +638,7 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t 
   CpuState* const rec = &g_cpu;
   Snes* const snes = g_snes;
   Ppu* const ppu = snes->ppu;
-  recomp_bus_detail::note(bank, 0x2116);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, 0x2116);
   g_cpu.master_cycles = start;
   const uint64_t now2 = now + 12;
   uint64_t start2;
@@ -657,8 +653,7 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t 
     start2 = store_start(block_start + 12 + gap, now2);
     if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return 1;
   }
-  recomp_bus_detail::note(bank, 0x2118);
-  g_main_cpu_cycles_estimate += 256;
+  kit_unit_stores::unit_access_noted(bank, 0x2118);
   g_cpu.master_cycles = start2;
   const uint16_t word = uint16_t(words >> 16);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
@@ -783,8 +778,7 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
     return cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16));
   }
-  recomp_bus_detail::note(bank, 0x2116);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, 0x2116);
   g_cpu.master_cycles = start;
   vmadd_in_line(snes->ppu, uint16_t(values));
   const uint64_t clock2 = now + gap, now2 = clock2 + 6;
@@ -804,6 +798,12 @@ namespace {
 // call left is a tail call; the rest of the registers and the other ways
 // take the unit's store.
 RT_ALWAYS_INLINE inline bool ppu_store_in_line_reg(uint8_t reg) { return ppu_m7_reg(reg) || ppu_cgram_port(reg); }
+// A mode-7 register's store in line: logged, then made (what ppu_write
+// does there while the raster recorder takes no writes).
+RT_ALWAYS_INLINE inline void m7_store_logged(Ppu* ppu, uint8_t reg, uint8_t value) {
+  ppu_wlog_put(uint16_t(0x2100 | reg), value);
+  ppu_m7_apply(ppu, reg, value);
+}
 __attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   ppu_write(snes->ppu, reg, value);
@@ -825,8 +825,7 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
     return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
@@ -839,8 +838,7 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
     return now;
   }
   if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_recorded(ppu, reg, v, now - start);
-  ppu_wlog_put(uint16_t(0x2100 | reg), v);
-  ppu_m7_apply(ppu, reg, v);
+  m7_store_logged(ppu, reg, v);
   return now;  // g_cpu's clock as the store left it (start) and the rest of the access
 }
 
@@ -869,8 +867,7 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
   const uint64_t now = clock + 6, now2 = clock + 12;
   Snes* const snes = g_snes;
   const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg));
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
   g_cpu.master_cycles = start;
   snes_sync_master_clock_noting(snes, start);
   ppu_m7_write(snes->ppu, reg, uint8_t(bytes >> 16));
@@ -883,11 +880,9 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
                            g_ppu_taps.raster_recording || !snes_sync_master_clock_in_line(snes, start2),
                        0))
     return 1;
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
-  g_main_cpu_cycles_estimate += 256;
+  kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg2));
   g_cpu.master_cycles = start2;
-  ppu_wlog_put(uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
-  ppu_m7_apply(snes->ppu, reg2, uint8_t(bytes >> 24));
+  m7_store_logged(snes->ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
@@ -912,20 +907,16 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
                        0)) {
     if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
       return m7_pair_walked(clock, start, bank, bytes, rest);
-    recomp_bus_detail::note(bank, uint16_t(0x2100 | reg));
-    g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+    kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
     g_cpu.master_cycles = start;
-    ppu_wlog_put(uint16_t(0x2100 | reg), uint8_t(bytes >> 16));
-    ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+    m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
     return 1;
   }
-  ppu_wlog_put(uint16_t(0x2100 | reg), uint8_t(bytes >> 16));
-  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+  m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
   recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
-  ppu_wlog_put(uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
-  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+  m7_store_logged(ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 }  // namespace
@@ -1003,8 +994,7 @@ KitClockRead ppu_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start,
               rec != &g_cpu || kit_unit_stores::refresh_line_due(start),
           0))
     return ppu_clock_read_other(rec, clock, block_start, bank, offset, bus);
-  recomp_bus_detail::note(bank, offset);
-  g_main_cpu_cycles_estimate += 256;  // no APU port in a unit
+  kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   const Snes* const snes = g_snes;
   const uint8_t v = __builtin_expect(snes != nullptr, 1) ? ppu_m7_product_byte(snes->ppu, uint8_t(offset)) : bus;

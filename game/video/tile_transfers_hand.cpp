@@ -54,7 +54,7 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 // work-RAM read between them is made first and both stores in one call,
 // the read's time between them (kit_block_stores.h).
 [[gnu::always_inline]] inline void source_to_channel(Routine& k, Abs source) {
-  const uint8_t bank = k.rec->DB;
+  const uint8_t bank = k.data_bank();
   if (!block_pair_takes(k, bank)) {
     k.stx<16, 8>(A1B0);
     k.lda<16, 8, 0x00>(source);
@@ -75,7 +75,7 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 // access) and both stores are one call. `flags_later`: the next slot's LDX
 // sets N and Z again.
 [[gnu::always_inline]] inline void vram_word_and_start(Routine& k, bool flags_later) {
-  const uint8_t bank = k.rec->DB;
+  const uint8_t bank = k.data_bank();
   const bool pair = block_pair_takes(k, bank);
   if (!pair) k.sta<16, 8>(VMADDL);
   if (flags_later) k.ldx<16, 8, 0x00>(imm(0x01));
