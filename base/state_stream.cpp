@@ -3,6 +3,42 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "base/state_stream_cold.h"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+void ss_copy_around_cache(void* dst, const void* src, size_t count) {
+#if defined(__x86_64__)
+  auto* d = static_cast<uint8_t*>(dst);
+  auto* s = static_cast<const uint8_t*>(src);
+  // The partial lines at either end go through the cache: a line written
+  // partly by streaming stores would be merged in memory.
+  size_t head = (64 - (uintptr_t(d) & 63)) & 63;
+  if (head >= count) {
+    memcpy(d, s, count);
+    return;
+  }
+  memcpy(d, s, head);
+  d += head, s += head, count -= head;
+  for (size_t lines = count / 64; lines; lines--, d += 64, s += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d), a);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16), b);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + 32), c);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + 48), e);
+  }
+  _mm_sfence();
+  memcpy(d, s, count & 63);
+#else
+  memcpy(dst, src, count);
+#endif
+}
+
 void memory_sli_func(StateStream* ss, void* data, size_t count) {
   if (ss->error) return;
   uint64_t end = ss->pos + count;
@@ -19,6 +55,24 @@ void memory_sli_func(StateStream* ss, void* data, size_t count) {
   }
   ss->pos = end;
 }
+
+namespace {
+
+// The smallest block a cold stream writes around the cache; the small
+// fields between the big memories go through the cache.
+constexpr size_t kColdCopyMin = 4096;
+
+void memory_cold_sli_func(StateStream* ss, void* data, size_t count) {
+  if (count < kColdCopyMin || ss->error || !ss->base || ss->pos > ss->capacity || count > ss->capacity - ss->pos)
+    return memory_sli_func(ss, data, count);
+  ss_copy_around_cache(ss->base + ss->pos, data, count);
+  ss->pos += count;
+}
+
+// Both memory kinds.
+bool memory_kind(const StateStream* ss) { return ss->func == memory_sli_func || ss->func == memory_cold_sli_func; }
+
+}  // namespace
 
 bool memory_sli_peek(StateStream* ss, uint64_t offset, void* dst, size_t count) {
   if (ss->writing || ss->error || !ss->base) return false;
@@ -54,6 +108,12 @@ StateStream StateStreamMemory(void* base, uint64_t capacity, bool writing) {
   return ss;
 }
 
+StateStream StateStreamColdMemory(void* base, uint64_t capacity) {
+  StateStream ss = StateStreamMemory(base, capacity, true);
+  ss.func = memory_cold_sli_func;
+  return ss;
+}
+
 StateStream StateStreamFile(FILE* file, bool writing) {
   StateStream ss{};
   ss.func = file_sli_func;
@@ -64,12 +124,12 @@ StateStream StateStreamFile(FILE* file, bool writing) {
 }
 
 void RtlStateStreamFail(StateStream* ss) {
-  if (ss->func == memory_sli_func || ss->func == file_sli_func) ss->error = 1;
+  if (memory_kind(ss) || ss->func == file_sli_func) ss->error = 1;
 }
 
 int64_t RtlStateBytesRemaining(StateStream* ss) {
   if (ss->writing || ss->error) return -1;
-  if (ss->func == memory_sli_func) return ss->base ? int64_t(ss->capacity - ss->pos) : -1;
+  if (memory_kind(ss)) return ss->base ? int64_t(ss->capacity - ss->pos) : -1;
   if (ss->func == file_sli_func) {
     long here = ftell(ss->file);
     struct stat st;
@@ -105,7 +165,7 @@ void written_mark_all(WrittenPages* w) {
 }
 
 bool ss_written_by_pages(const StateStream* ss, const WrittenPages* w, size_t count) {
-  if (!ss->rollback || !ss->pages_synced || ss->error || !ss->base || ss->func != memory_sli_func) return false;
+  if (!ss->rollback || !ss->pages_synced || ss->error || !ss->base || !memory_kind(ss)) return false;
   if (count % kWrittenPages || count > ss->capacity || ss->pos > ss->capacity - count) return false;
   return w->synced_at == uint64_t(uintptr_t(ss->base + ss->pos));
 }
@@ -135,7 +195,7 @@ void ss_written_pages_only(StateStream* ss, uint8_t* data, size_t count, const W
 void written_after_transfer(const StateStream* ss, WrittenPages* w, uint64_t at) {
   if (ss->error) {
     written_mark_all(w);
-  } else if (ss->rollback && ss->base && ss->func == memory_sli_func) {
+  } else if (ss->rollback && ss->base && memory_kind(ss)) {
     memset(w->page, 0, sizeof w->page);
     w->synced_at = uint64_t(uintptr_t(ss->base + at));
   } else if (!ss->writing) {

@@ -183,7 +183,7 @@ void snes_rewind_note_frame() {
       return;
     }
   }
-  const uint64_t written = RtlSaveSnapshotToMemory(slot.buffer, slot.capacity);
+  const uint64_t written = RtlSaveSnapshotToColdMemory(slot.buffer, slot.capacity);
   if (written == 0) {
     slot.valid = 0;
     return;

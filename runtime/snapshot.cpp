@@ -20,6 +20,7 @@
 
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
+#include "base/state_stream_cold.h"
 #include "base/util.h"
 #include "runtime/audio_output.h"
 #include "runtime/common_rtl.h"
@@ -500,8 +501,9 @@ void after_load(uint32_t version) {
 namespace {
 
 // A snapshot image into memory; `rollback`: a run-ahead blob's, the output
-// ring left out; `synced`: into the blob the big memories agree with.
-uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback, bool synced = false) {
+// ring left out; `synced`: into the blob the big memories agree with;
+// `cold`: into a buffer not read again soon (the same bytes).
+uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback, bool synced = false, bool cold = false) {
   if (!game_allows_snapshot() || !g_snes) return 0;
   const char* id = game_identity();
   uint64_t start = 0, minimum = kSnapshotHeaderBytes;
@@ -510,7 +512,7 @@ uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback, bool synced =
     start = kSnapshotGuardHeaderBytes;
     minimum = kSnapshotGuardHeaderBytes + kSnapshotHeaderBytes;
   }
-  StateStream ss = StateStreamMemory(buffer, size, true);
+  StateStream ss = cold ? StateStreamColdMemory(buffer, size) : StateStreamMemory(buffer, size, true);
   ss.pos = start + kSnapshotHeaderBytes;
   ss.rollback = rollback;
   ss.pages_synced = synced;
@@ -531,6 +533,10 @@ uint64_t save_image(uint8_t* buffer, uint64_t size, bool rollback, bool synced =
 }  // namespace
 
 uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) { return save_image(buffer, size, false); }
+
+uint64_t RtlSaveSnapshotToColdMemory(uint8_t* buffer, uint64_t size) {
+  return save_image(buffer, size, false, false, true);
+}
 
 bool RtlSaveSnapshot(const char* path) {
   if (!path || !game_allows_snapshot() || !g_snes) return false;

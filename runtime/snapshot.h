@@ -55,6 +55,10 @@ constexpr uint64_t kSnapshotHeaderBytes = 8;  // "SLTR" + u32 version
 // answers its size, or 0 on failure (the game refuses snapshots now, the
 // buffer is too small). A null buffer answers the size an image needs.
 uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size);
+// The same image into a buffer that is not read again soon (a rewind
+// slot): its large blocks are written around the cache, so they neither
+// read the buffer's lines first nor push the running machine out of it.
+uint64_t RtlSaveSnapshotToColdMemory(uint8_t* buffer, uint64_t size);
 // The same into a file, through the atomic writer (the file is the old one
 // or the new one whole); messages on standard output.
 bool RtlSaveSnapshot(const char* path);

@@ -261,6 +261,7 @@ uint32_t s_audio_cursor;
 int s_speculative;
 }  // namespace
 uint64_t RtlSaveSnapshotToMemory(uint8_t* buffer, uint64_t size) { return WriteImage(buffer, size); }
+uint64_t RtlSaveSnapshotToColdMemory(uint8_t* buffer, uint64_t size) { return WriteImage(buffer, size); }
 bool RtlLoadSnapshotFromMemory(const uint8_t* buffer, uint64_t size) {
   if (!ReadImage(buffer, size)) return false;
   g_record.generation++;

@@ -93,6 +93,13 @@ TEST_F(Snapshots, SaveLoadSaveGivesTheSameBytes) {
   ASSERT_TRUE(RtlLoadSnapshotFromMemory(first.data(), first.size()));
   EXPECT_EQ(RtlStateGeneration(), generation + 1);
   EXPECT_EQ(snapshot(), first);
+  // A rewind slot's image, written around the cache: the same bytes, from
+  // any alignment of the slot.
+  for (size_t at : {size_t(0), size_t(5)}) {
+    std::vector<uint8_t> cold(at + first.size());
+    ASSERT_EQ(RtlSaveSnapshotToColdMemory(cold.data() + at, first.size()), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), cold.begin() + std::ptrdiff_t(at))) << at;
+  }
 
   const std::string path = temp_path("save1.sav");
   ASSERT_TRUE(RtlSaveSnapshot(path.c_str()));

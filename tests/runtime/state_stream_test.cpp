@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/state_stream.h"
+#include "base/state_stream_cold.h"
 
 namespace {
 
@@ -129,6 +131,37 @@ TEST(StateStream, FailMarksBothKinds) {
   StateStream f = StateStreamFile(stdin, false);
   RtlStateStreamFail(&f);
   EXPECT_TRUE(f.error);
+}
+
+// The copy around the cache gives memcpy's bytes whatever the alignment of
+// either end and wherever the partial lines fall, and writes nothing beside
+// the destination; a cold stream writes the bytes a plain one does.
+TEST(StateStream, CopyAroundTheCacheMatchesMemcpy) {
+  std::vector<uint8_t> src(70000);
+  for (size_t i = 0; i < src.size(); i++) src[i] = uint8_t(i * 131 + (i >> 8));
+  struct Case {
+    size_t dst_at, src_at, count;
+  } const cases[] = {{0, 0, 0},      {5, 0, 3},      {1, 7, 63},      {0, 0, 64},     {63, 1, 65},
+                     {32, 0, 127},   {0, 3, 4096},   {17, 0, 4096},   {48, 9, 65536}, {1, 1, 65536 + 63},
+                     {64, 0, 64 * 9}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> dst(c.count + 256, 0xA5), want = dst;
+    // A 64-byte aligned base, so dst_at is the offset into a line.
+    uint8_t* const base = dst.data() + ((64 - (uintptr_t(dst.data()) & 63)) & 63);
+    const size_t lead = size_t(base - dst.data());
+    std::memcpy(want.data() + lead + c.dst_at, src.data() + c.src_at, c.count);
+    ss_copy_around_cache(base + c.dst_at, src.data() + c.src_at, c.count);
+    EXPECT_EQ(dst, want) << "at " << c.dst_at << " from " << c.src_at << " count " << c.count;
+  }
+
+  std::vector<uint8_t> plain(3 + 9000), cold(plain.size());
+  for (int kind = 0; kind < 2; kind++) {
+    StateStream ss = kind ? StateStreamColdMemory(cold.data(), cold.size()) : StateStreamMemory(plain.data(), plain.size(), true);
+    ss_bytes(&ss, src.data(), 3);
+    ss_bytes(&ss, src.data() + 100, 9000);
+    EXPECT_EQ(ss.pos, plain.size());
+  }
+  EXPECT_EQ(cold, plain);
 }
 
 }  // namespace
