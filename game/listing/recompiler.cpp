@@ -1011,8 +1011,9 @@ struct Emitter {
     return !at.listed || at.mirror || at.listed->kind != "call";
   }
   // Whether the body keeps a record of its own (KIT_OWN_RECORD): where one
-  // of its loops runs without a call out of line. Its fields then stay in
-  // host registers while the loop runs; where every loop calls out, each
+  // of its loops runs without a call out of line, or with few of them
+  // (kOwnRun). Its fields then stay in host registers while the loop runs;
+  // where every loop calls out often, each
   // call published every field and took every one back (A X Y S, the
   // flags, the open bus, the clocks: about 30 host instructions a call),
   // which cost the race driver's frame loop, a call every few
@@ -1026,16 +1027,22 @@ struct Emitter {
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
       if (target == 0xFFFFFFFF || target > st.addr24) continue;
       if (const auto it = at_addr.find(target); it == at_addr.end() || !mine.count(it->second)) continue;
-      bool out = false;
+      size_t instructions = 0, out = 0;
       for (size_t j : mine)
-        if (m.statements[j].addr24 >= target && m.statements[j].addr24 <= st.addr24 && calls_out_of_line(j)) {
-          out = true;
-          break;
+        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= target && m.statements[j].addr24 <= st.addr24) {
+          instructions++;
+          out += calls_out_of_line(j);
         }
-      if (!out) return true;
+      if (instructions >= kOwnRun * out) return true;
     }
     return false;
   }
+  // The instructions a loop holds (from its first to its branch back) for
+  // each call out from which its body keeps its own record all the same:
+  // the track-record table's loop, 167 instructions and 9 calls out, ran
+  // 2.8% fewer instructions on the record; Anim_DecodeFrame's, 27 and one,
+  // 1% more, and the rotation tables' builder, 437 and 8, 0.4% more.
+  static constexpr size_t kOwnRun = 24;
 
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label

@@ -240,9 +240,10 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 // the interrupted code's modes) and a body with such a check inside a block
 // that its rows shape read the modes from the record.
 // A body keeps its registers in a record of its own where one of its loops
-// runs without a call out of line; where every loop calls out (a JSL, a JSR
-// through the table or a seam), each call would publish and take back every
-// field, and the body runs on the record.
+// runs without a call out of line, or with one in 24 instructions or more;
+// where every loop calls out (a JSL, a JSR through the table or a seam) more
+// often, each call would publish and take back every field, and the body
+// runs on the record.
 TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
   const struct {
     const char* what;
@@ -253,6 +254,14 @@ TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
       {"a JSL in the loop", "        jsl $81C000\n", false},
       {"a JSR through the table in the loop", "        jsr $9000\n", false},
       {"a JSR into a row of the family", "        jsr Leaf\n", true},
+      {"a JSL among 23 instructions of the loop", "        jsl $81C000\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", false},
+      {"a JSL among 24", "        jsl $81C000\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", true},
       {"a call out on the way to an inner loop of its own",
        "        jsl $81C000\nInner:\n        dex\n        bne Inner\nInnerDone:\n", true},
   };
