@@ -991,9 +991,34 @@ struct Emitter {
     return blocks;
   }
 
-  // Whether the flow of a body comes back to where it has been: a branch or
-  // jump inside the body to an instruction at or before its own.
-  bool loops(const std::set<size_t>& mine) const {
+  // A call whose callee runs on the record: the body's fields published
+  // before it and taken back after (a JSL, a JSR through the dispatch table
+  // or through an address the guest computes, a call whose return address
+  // the guest pushed); a JSR to a call row of this family enters the row's
+  // body, which may work on the caller's fields.
+  bool calls_out_of_line(size_t i) const {
+    const ListingStatement& st = m.statements[i];
+    if (st.opcode < 0) return false;
+    if (f.pushed_calls.count(i)) return true;
+    const Op65816Info& info = kOp65816Table[st.opcode];
+    const std::string mn = info.mnemonic, mode = info.mode;
+    if (mn == "JSL") return true;
+    if (mn != "JSR") return false;
+    if (mode != "abs") return true;
+    const uint32_t addr24 = (st.addr24 & 0xFF0000) | uint16_t(operand_value(st));
+    if (f.seams.count(addr24)) return true;
+    const RowsAt at = rows_at(addr24);
+    return !at.listed || at.mirror || at.listed->kind != "call";
+  }
+  // Whether the body keeps a record of its own (KIT_OWN_RECORD): where one
+  // of its loops runs without a call out of line, or with few of them
+  // (kOwnRun). Its fields then stay in host registers while the loop runs;
+  // where every loop calls out often, each
+  // call published every field and took every one back (A X Y S, the
+  // flags, the open bus, the clocks: about 30 host instructions a call),
+  // which cost the race driver's frame loop, a call every few
+  // instructions, more than the loads after its stores on the record.
+  bool keeps_own_record(const std::set<size_t>& mine) const {
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
       if (st.opcode < 0) continue;
@@ -1001,15 +1026,28 @@ struct Emitter {
       bool falls;
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
       if (target == 0xFFFFFFFF || target > st.addr24) continue;
-      if (const auto it = at_addr.find(target); it != at_addr.end() && mine.count(it->second)) return true;
+      if (const auto it = at_addr.find(target); it == at_addr.end() || !mine.count(it->second)) continue;
+      size_t instructions = 0, out = 0;
+      for (size_t j : mine)
+        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= target && m.statements[j].addr24 <= st.addr24) {
+          instructions++;
+          out += calls_out_of_line(j);
+        }
+      if (instructions >= kOwnRun * out) return true;
     }
     return false;
   }
+  // The instructions a loop holds (from its first to its branch back) for
+  // each call out from which its body keeps its own record all the same:
+  // the track-record table's loop, 167 instructions and 9 calls out, ran
+  // 2.8% fewer instructions on the record; Anim_DecodeFrame's, 27 and one,
+  // 1% more, and the rotation tables' builder, 437 and 8, 0.4% more.
+  static constexpr size_t kOwnRun = 24;
 
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
-    std::string prologue = loops(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
+    std::string prologue = keeps_own_record(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
@@ -1194,7 +1232,7 @@ struct Emitter {
     shape.speeds = speeds;
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
-    shape.own = loops(mine);
+    shape.own = prologue.rfind("  KIT_OWN_RECORD(", 0) == 0;
     const std::string code = head.str();
     shape.calls_out = false;
     for (const char* out_of_line :

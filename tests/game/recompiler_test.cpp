@@ -160,13 +160,14 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 
   // The bodies, in the order the listing gives them.
   const char* const kInOrder[] = {
-      // The body works on its own copy of the routine object, and one whose
-      // flow comes back (a loop) keeps its registers in a record of its own.
-      // It is written for either ROM speed (its entry picks one below), and
-      // to be taken into a caller's body too (kit_fused_).
+      // The body works on its own copy of the routine object; its one loop
+      // calls out at every turn, so it runs on the record (the call
+      // publishes nothing). It is written for either ROM speed (its entry
+      // picks one below), and to be taken into a caller's body too
+      // (kit_fused_).
       "template <uint8_t kit_fetch_, bool kit_fused_>",
       "[[gnu::always_inline]] inline RoutineResult Demo_First_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {",
-      "KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);",
+      "KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);",
       // It runs in the usual modes (D = 0, binary, native), else the
       // interpreter runs the routine from its entry; its blocks are charged
       // at the speed it was written for.
@@ -238,6 +239,58 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 // the block's rest given back first). An interrupt entry's body (it comes in
 // the interrupted code's modes) and a body with such a check inside a block
 // that its rows shape read the modes from the record.
+// A body keeps its registers in a record of its own where one of its loops
+// runs without a call out of line, or with one in 24 instructions or more;
+// where every loop calls out (a JSL, a JSR through the table or a seam) more
+// often, each call would publish and take back every field, and the body
+// runs on the record.
+TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
+  const struct {
+    const char* what;
+    const char* loop;  // the loop's instructions before `dey / bne Loop`
+    bool own;
+  } kCases[] = {
+      {"a loop of its own", "        lda $10\n", true},
+      {"a JSL in the loop", "        jsl $81C000\n", false},
+      {"a JSR through the table in the loop", "        jsr $9000\n", false},
+      {"a JSR into a row of the family", "        jsr Leaf\n", true},
+      {"a JSL among 23 instructions of the loop", "        jsl $81C000\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", false},
+      {"a JSL among 24", "        jsl $81C000\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n"
+       "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", true},
+      {"a call out on the way to an inner loop of its own",
+       "        jsl $81C000\nInner:\n        dex\n        bne Inner\nInnerDone:\n", true},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = std::string(R"(.family Own "own records"
+.org $00D000
+        .i16
+.routine Own_Loop m1x0 one call
+Start:
+        ldy #$0003
+Loop:
+)") + c.loop + R"(        dey
+        bne Loop
+Done:
+        rts
+.routine Own_Leaf m1x0 one call
+Leaf:
+        lda #$01
+        rts
+)";
+    const Generated g = generate(text);
+    ASSERT_EQ(g.status, 0) << c.what << "\n" << g.messages;
+    const size_t at = g.source.find("RoutineResult Own_Loop");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << g.source;
+    const std::string body = g.source.substr(at, g.source.find("\n}\n", at) - at);
+    EXPECT_EQ(body.find("KIT_OWN_RECORD") != std::string::npos, c.own) << c.what << "\n" << body;
+  }
+}
+
 TEST_F(RecompilerTest, TheUsualModesAreCheckedWhereTheGuestMayChangeThem) {
   const Generated g = generate(R"(.family Modes "modes"
 .org $00B000
