@@ -600,25 +600,64 @@ RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
   ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
 }
 
+// The word store once the beam stands at g_cpu's clock `at` (`now` the
+// clock after the access, `at` plus the access's rest): VMADD and a VRAM
+// data word in line, every other way a tail call.
+RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t now,
+                                                 uint64_t at) {
+  if (offset == 0x2118) return vram_word_in_line(ppu, value, now, at);
+  if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
+    vmadd_in_line(ppu, value);
+    return now;
+  }
+  return ppu_word_other(ppu, offset, value, now - at);
+}
+
+// The word store where a refresh line has fallen due by its start `start`
+// (the common way's other tests passed): what the unit's store makes of it
+// (store_on_clock_any, which leaves the hold as it is here) - the line's
+// pause paid first, the store at the clock after it, that clock and the
+// access's rest returned - with the store made as ppu_word_clock_store
+// makes it once the beam stands there: in line where the beam crosses the
+// quiet rest of its line to there, else after the walk.
+RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start, uint8_t bank, uint16_t offset,
+                                                   uint16_t value) {
+  const uint64_t resume = clock + 12 - start;
+  kit_unit_stores::unit_access_noted(bank, offset);
+  const uint64_t at = kit_unit_stores::pay_refresh_line(start);
+  g_cpu.master_cycles = at;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return at + resume;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0))
+    return ppu_word_walked(snes, offset, value, resume);
+  return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
+}
+
+// The word store off the common way: where its only failed test is the
+// refresh line (no hold at its clock, no log, a system bank, no HDMA, the
+// record g_cpu), the line paid on the way; else the unit's store.
+__attribute__((noinline)) uint64_t ppu_word_off_way(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                    uint16_t offset, uint16_t value) {
+  if (g_kit_dma_hold.clock != clock &&
+      ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
+      rec == &g_cpu)
+    return ppu_word_paused(clock, store_start(block_start, clock + 12), bank, offset, value);
+  return ppu_word_any(rec, clock, block_start, bank, offset, value);
+}
+
 uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                               uint16_t value) {
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
-    return ppu_word_any(rec, clock, block_start, bank, offset, value);
+    return ppu_word_off_way(rec, clock, block_start, bank, offset, value);
   kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
     return ppu_word_walked(snes, offset, value, now - start);
-  Ppu* const ppu = snes->ppu;
-  if (offset == 0x2118) return vram_word_in_line(ppu, value, now, start);
-  if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
-    vmadd_in_line(ppu, value);
-    return now;
-  }
-  return ppu_word_other(ppu, offset, value, now - start);
+  return ppu_word_synced(snes->ppu, offset, value, now, start);
 }
 
 // VMADD and then a VRAM data word, two stores of one block (the HUD's every
