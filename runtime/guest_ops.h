@@ -644,7 +644,10 @@ struct GuestOps {
   // takes its own way, as two unit_store_by would, the second's start from
   // the clock the first leaves. (Where the first was made in line and the
   // second is left over, the first's clock after it is the clock plus its
-  // access.) Without `made` both are the body's.
+  // access.) Where `made` makes both, the second adds nothing past its
+  // access, so the first's clock after it is the end less that access (a
+  // pause the call paid at the first's start included). Without `made`
+  // both are the body's.
   template <int N>
   KIT_OP void unit_store_pair(KitUnitClockStorePair made, uint8_t bank, uint16_t o1, uint16_t v1, uint16_t o2,
                               uint16_t v2, uint32_t packed, uint32_t handed, uint32_t rest) {
@@ -655,7 +658,7 @@ struct GuestOps {
       const uint64_t end = made(rec, clock, s->block_start_master, bank, packed, handed);
       if (__builtin_expect(end > 1, 1)) {
         s->master_cycles = end;
-        s->block_start_master = clock + 6 * N - rest;
+        s->block_start_master = end - 6 * N - rest;
         return;
       }
       if (end == 1) s->master_cycles = clock + 6 * N;  // the first made in line

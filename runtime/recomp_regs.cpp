@@ -600,25 +600,64 @@ RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
   ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
 }
 
+// The word store once the beam stands at g_cpu's clock `at` (`now` the
+// clock after the access, `at` plus the access's rest): VMADD and a VRAM
+// data word in line, every other way a tail call.
+RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t now,
+                                                 uint64_t at) {
+  if (offset == 0x2118) return vram_word_in_line(ppu, value, now, at);
+  if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
+    vmadd_in_line(ppu, value);
+    return now;
+  }
+  return ppu_word_other(ppu, offset, value, now - at);
+}
+
+// The word store where a refresh line has fallen due by its start `start`
+// (the common way's other tests passed): what the unit's store makes of it
+// (store_on_clock_any, which leaves the hold as it is here) - the line's
+// pause paid first, the store at the clock after it, that clock and the
+// access's rest returned - with the store made as ppu_word_clock_store
+// makes it once the beam stands there: in line where the beam crosses the
+// quiet rest of its line to there, else after the walk.
+RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start, uint8_t bank, uint16_t offset,
+                                                   uint16_t value) {
+  const uint64_t resume = clock + 12 - start;
+  kit_unit_stores::unit_access_noted(bank, offset);
+  const uint64_t at = kit_unit_stores::pay_refresh_line(start);
+  g_cpu.master_cycles = at;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return at + resume;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0))
+    return ppu_word_walked(snes, offset, value, resume);
+  return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
+}
+
+// The word store off the common way: where its only failed test is the
+// refresh line (no hold at its clock, no log, a system bank, no HDMA, the
+// record g_cpu), the line paid on the way; else the unit's store.
+__attribute__((noinline)) uint64_t ppu_word_off_way(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                    uint16_t offset, uint16_t value) {
+  if (g_kit_dma_hold.clock != clock &&
+      ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
+      rec == &g_cpu)
+    return ppu_word_paused(clock, store_start(block_start, clock + 12), bank, offset, value);
+  return ppu_word_any(rec, clock, block_start, bank, offset, value);
+}
+
 uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                               uint16_t value) {
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
-    return ppu_word_any(rec, clock, block_start, bank, offset, value);
+    return ppu_word_off_way(rec, clock, block_start, bank, offset, value);
   kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
     return ppu_word_walked(snes, offset, value, now - start);
-  Ppu* const ppu = snes->ppu;
-  if (offset == 0x2118) return vram_word_in_line(ppu, value, now, start);
-  if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
-    vmadd_in_line(ppu, value);
-    return now;
-  }
-  return ppu_word_other(ppu, offset, value, now - start);
+  return ppu_word_synced(snes->ppu, offset, value, now, start);
 }
 
 // VMADD and then a VRAM data word, two stores of one block (the HUD's every
@@ -626,39 +665,68 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // walk, both in one call, the data word's start `gap` master clocks after
 // VMADD's start less its access; where the data word does not take the
 // common way it is left to the caller (1), and where VMADD does not, both
-// (0), with nothing changed. What each store does is what
+// (0), with nothing changed; a refresh line due by VMADD's start (its other
+// tests passed) is paid in the call, which then makes both (the clock after
+// VMADD is then not the caller's clock plus the access). What each store does is what
 // ppu_word_clock_store does with it. VMADD's walk (the machine's beam and
 // the PPU alone) leaves g_cpu's clock at the store's start, so the data
 // word's clock is VMADD's end either way; the walk may change the bus,
 // HDMA or the hold, so after it the data word's way is tested whole.
 //
-// The pair made apart, VMADD's common way tested: from VMADD's sync on.
-__attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t block_start, uint64_t start,
-                                                         uint8_t bank, uint32_t words, uint32_t gap) {
+// The pair made apart, VMADD's common way tested and its access noted,
+// g_cpu's clock at VMADD's start `start`: from VMADD's sync on. `kPaid`:
+// a refresh line was paid at VMADD's start (`now` and `block_start` moved
+// on by its pause), so the clock after VMADD is not the caller's to work
+// out and a data word off the common way is made here too, by its own way.
+template <bool kPaid>
+RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_from_sync(uint64_t now, uint64_t block_start, uint64_t start,
+                                                            uint8_t bank, uint32_t words, uint32_t gap) {
   CpuState* const rec = &g_cpu;
   Snes* const snes = g_snes;
   Ppu* const ppu = snes->ppu;
-  kit_unit_stores::unit_access_noted(bank, 0x2116);
-  g_cpu.master_cycles = start;
   const uint64_t now2 = now + 12;
+  const uint16_t word = uint16_t(words >> 16);
+  const auto left_over = [&]() -> uint64_t {
+    if constexpr (kPaid) return ppu_word_clock_store(rec, now, block_start + 12 + gap, bank, 0x2118, word);
+    else return 1;
+  };
   uint64_t start2;
   if (__builtin_expect(snes_sync_master_clock_in_line(snes, start), 1)) {
     vmadd_in_line(ppu, uint16_t(words));
     // The same bus, record and bank; VMADD left no hold and no log behind:
     // only the hold's clock and a refresh line may differ.
     start2 = store_start(block_start + 12 + gap, now2);
-    if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0)) return 1;
+    if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0))
+      return left_over();
   } else {
     write_ppu_word_walk(snes, 0x2116, uint16_t(words));
     start2 = store_start(block_start + 12 + gap, now2);
-    if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return 1;
+    if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return left_over();
   }
   kit_unit_stores::unit_access_noted(bank, 0x2118);
   g_cpu.master_cycles = start2;
-  const uint16_t word = uint16_t(words >> 16);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return ppu_word_walked(snes, 0x2118, word, now2 - start2);
   return vram_word_in_line(ppu, word, now2, start2);
+}
+__attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t block_start, uint64_t start,
+                                                         uint8_t bank, uint32_t words, uint32_t gap) {
+  kit_unit_stores::unit_access_noted(bank, 0x2116);
+  g_cpu.master_cycles = start;
+  return vmadd_vram_word_from_sync<false>(now, block_start, start, bank, words, gap);
+}
+// The pair where a refresh line has fallen due by VMADD's start `start`
+// (VMADD's other tests passed): VMADD as ppu_word_paused makes it - noted,
+// the line paid, VMADD at the clock after the pause - and the data word
+// as after VMADD's store one by one: its clock VMADD's end, its start as
+// far on as the pause. The clock after both returned.
+__attribute__((noinline)) uint64_t vmadd_vram_word_paused(uint64_t now, uint64_t block_start, uint64_t start,
+                                                          uint8_t bank, uint32_t words, uint32_t gap) {
+  kit_unit_stores::unit_access_noted(bank, 0x2116);
+  const uint64_t at = kit_unit_stores::pay_refresh_line(start);
+  g_cpu.master_cycles = at;
+  const uint64_t pause = at - start;
+  return vmadd_vram_word_from_sync<true>(now + pause, block_start + pause, at, bank, words, gap);
 }
 
 // The pair where VMADD takes the common way, its start computed whole.
@@ -682,7 +750,8 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(uint64_t clock, uint64
                                                           uint32_t words, uint32_t gap) {
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
-  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0)) return 0;
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0))
+    return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
