@@ -149,6 +149,17 @@ RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uin
     return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
   }
 }
+// common_way<kPpu> for a PPU byte store that also takes HDMA running where
+// the kit's catch-up to `start` walks no beam, and makes that catch-up here
+// (as store_on_clock_any makes it): the store then meets the machine at its
+// start with nothing due, as with no HDMA. (A word store, and VMADD with
+// MDMAEN, keep common_way<kPpu>: MDMAEN's transfer there runs with no HDMA.)
+RT_ALWAYS_INLINE inline bool ppu_byte_common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
+  if (g_kit_dma_hold.clock == clock) return false;
+  if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
+    return false;
+  return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
+}
 // store_on_clock_any where the store takes the common way, else `any`
 // (which is store_on_clock_any out of line).
 template <int N, KitRegUnit U, class Store>
@@ -156,8 +167,10 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock(CpuState* rec, uint64_t clock, u
                                                 uint16_t offset, uint16_t value, Store store, KitUnitClockStore any) {
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
-  if (__builtin_expect(!common_way<U>(rec, clock, start, bank), 0))
-    return any(rec, clock, block_start, bank, offset, value);
+  bool common;
+  if constexpr (U == KitRegUnit::kPpu && N == 1) common = ppu_byte_common_way(rec, clock, start, bank);
+  else common = common_way<U>(rec, clock, start, bank);
+  if (__builtin_expect(!common, 0)) return any(rec, clock, block_start, bank, offset, value);
   unit_access_noted(bank, offset);
   const uint64_t resume = now - start;
   g_cpu.master_cycles = start;

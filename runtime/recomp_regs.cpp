@@ -892,7 +892,7 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
     return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
-  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank), 0))
+  if (__builtin_expect(!kit_unit_stores::ppu_byte_common_way(rec, clock, start, bank), 0))
     return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
   kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
