@@ -6,6 +6,8 @@
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 
+#include <cstring>
+
 void cpu_state_init(CpuState* state, uint8_t* ram) {
   *state = CpuState{};
   state->ram = ram;
@@ -90,6 +92,14 @@ constexpr KitState kit_state_at_start() {
 // everything else the bridge and the scheduler keep, and the
 // links handed to the kit.
 constinit KitState g_kit = kit_state_at_start();
+
+// (The pages alone are forgotten: the full way's learning sees the other
+// buffer or size and starts the table over.)
+void set_save_ram(uint8_t* sram, uint32_t size) {
+  g_sram = sram;
+  g_sram_size = size;
+  std::memset(g_kit.recomp_sram_pages.page, 0, sizeof g_kit.recomp_sram_pages.page);
+}
 
 void kit_link_machine(const KitMachineLinks* links) {
   const KitMachineLinks given = links ? *links : KitMachineLinks{};

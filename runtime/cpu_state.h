@@ -183,6 +183,11 @@ extern CpuState g_cpu;
 extern uint8_t g_ram[kWorkRamSize];  // $7E:0000-$7F:FFFF
 extern uint8_t* g_sram;              // cartridge save RAM (published by the machine set-up)
 extern uint32_t g_sram_size;
+// Names another save RAM (or none: null, 0). Every change of g_sram or
+// g_sram_size goes through here: it forgets the save-RAM pages learnt for
+// the old buffer, so that native code's save-RAM accesses test the mapping
+// generation alone.
+void set_save_ram(uint8_t* sram, uint32_t size);
 extern uint8_t g_memsel;             // bit 0 of the last MEMSEL ($420D) write: FastROM timing
 // Rough work counter: 256 per register access through the bus (its twin for
 // the APU ports alone, which the APU pacing uses, is in the bridge state).

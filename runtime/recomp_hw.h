@@ -270,13 +270,13 @@ inline constexpr RecompSramPages& g_recomp_sram_pages = g_kit.recomp_sram_pages;
 
 namespace recomp_bus_detail {
 // The save-RAM byte of a page learnt for the cartridge and save RAM as they
-// stand, or null.
+// stand, or null. Another save RAM forgets the pages (set_save_ram), so
+// only the mapping generation is tested here.
 RT_ALWAYS_INLINE inline uint8_t* sram_page(uint8_t bank, uint16_t offset) {
   if (offset & 0x8000) return nullptr;
   const RecompSramPages& w = g_recomp_sram_pages;
   uint8_t* const p = w.page[uint32_t(bank) << 3 | offset >> 12];
-  if (!p || w.generation != *g_recomp_bus.mapping_generation || w.sram != g_sram || w.size != g_sram_size)
-    return nullptr;
+  if (!p || w.generation != *g_recomp_bus.mapping_generation) return nullptr;
   return p + (offset & 0xFFF);
 }
 // The bus flags that send a save-RAM access the full way: a pace log or

@@ -325,8 +325,7 @@ void connect_bus(Snes* snes) {
 void release_machine() {
   cpu_bus_connect(nullptr);
   g_rom = nullptr;
-  g_sram = nullptr;
-  g_sram_size = 0;
+  set_save_ram(nullptr, 0);
   g_snes_cpu = nullptr;
   g_ppu = nullptr;
   g_dma = nullptr;
@@ -338,8 +337,7 @@ void release_machine() {
 }
 
 void publish_sram(const Cart* cart) {
-  g_sram = cart->sram;
-  g_sram_size = cart->sram ? cart->sram_size : 0;
+  set_save_ram(cart->sram, cart->sram ? cart->sram_size : 0);
 }
 
 void call_initialize_hook() {

@@ -383,8 +383,7 @@ TEST(SaveStartUp, TheGroupTablesMarkLeftInSaveRamIsClearedWhenTheFileIsRead) {
   std::vector<uint8_t> sram(8192, 0);
   uint8_t* const old_sram = g_sram;
   const uint32_t old_size = g_sram_size;
-  g_sram = sram.data();
-  g_sram_size = uint32_t(sram.size());
+  set_save_ram(sram.data(), uint32_t(sram.size()));
   ASSERT_TRUE(RtlSetSaveRoot(dir.c_str()));
   RtlRegisterGame(&kGameInfo);
   for (int read = 0; read < 2; read++) {
@@ -401,7 +400,6 @@ TEST(SaveStartUp, TheGroupTablesMarkLeftInSaveRamIsClearedWhenTheFileIsRead) {
   }
   RtlRegisterGame(nullptr);
   RtlSetSaveRoot(nullptr);
-  g_sram = old_sram;
-  g_sram_size = old_size;
+  set_save_ram(old_sram, old_size);
   fs::remove_all(dir);
 }

@@ -142,8 +142,7 @@ Snes* SnesInit(const uint8_t* data, size_t size) {
   s_fake_snes.apu = &s_fake_apu;
   g_snes = &s_fake_snes;
   g_ppu = &s_fake_ppu;
-  g_sram = s_sram;
-  g_sram_size = sizeof(s_sram);
+  set_save_ram(s_sram, sizeof(s_sram));
   return g_snes;
 }
 const char* SnesInitRefusal() { return "rom to small (a test double)"; }
@@ -172,6 +171,10 @@ Snes* FakeMachine() {
 }  // namespace rundouble
 uint8_t* g_sram;
 uint32_t g_sram_size;
+void set_save_ram(uint8_t* sram, uint32_t size) {  // no native code runs here: no pages to forget
+  g_sram = sram;
+  g_sram_size = size;
+}
 
 // ---------------------------------------------------------------- save RAM, slots, snapshots
 void RtlReadSram() {

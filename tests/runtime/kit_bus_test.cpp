@@ -57,8 +57,7 @@ class BusTest : public KitTest {
   }
   void give_sram(size_t size) {
     sram_.assign(size, 0);
-    g_sram = sram_.data();
-    g_sram_size = uint32_t(size);
+    set_save_ram(sram_.data(), uint32_t(size));
   }
   FakeCart cart_;
   std::vector<uint8_t> sram_;
@@ -911,7 +910,7 @@ TEST_F(InLineSaveRamTest, NoPageOutlivesTheSaveRamOrBoardItWasLearntFor) {
   // Another buffer of the same size: the new one's bytes.
   learn_77();
   std::vector<uint8_t> other(0x2000, 0);
-  g_sram = other.data();
+  set_save_ram(other.data(), g_sram_size);
   for (const Kind kind : kKinds) {
     SCOPED_TRACE(testing::Message() << "other buffer, kind " << int(kind));
     std::fill(other.begin(), other.end(), 0x44);
@@ -925,7 +924,7 @@ TEST_F(InLineSaveRamTest, NoPageOutlivesTheSaveRamOrBoardItWasLearntFor) {
   }
   // The same buffer, smaller: its mirror.
   learn_77();
-  g_sram_size = 0x800;
+  set_save_ram(g_sram, 0x800);
   for (const Kind kind : kKinds) {
     SCOPED_TRACE(testing::Message() << "smaller, kind " << int(kind));
     const Seen got = access(kind, false, 0x77, 0x100C);

@@ -24,8 +24,7 @@ class KitTest : public ::testing::Test {
     cpu_bus_connect(nullptr);
     cpu_set_stage_window_store_hook(nullptr);
     g_memsel = 0;
-    g_sram = nullptr;
-    g_sram_size = 0;
+    set_save_ram(nullptr, 0);
     g_main_cpu_cycles_estimate = 0;
     g_bridge->apu_pace_cycles_estimate = 0;
     recomp_protocol_frame_start();

@@ -30,8 +30,7 @@ void RtlMachineTest::TearDown() {
   snes_free(snes);
   g_snes = nullptr;
   g_ppu = nullptr;
-  g_sram = nullptr;
-  g_sram_size = 0;
+  set_save_ram(nullptr, 0);
 }
 
 void RtlMachineTest::load_rom(const std::vector<uint8_t>& image) {

@@ -57,13 +57,11 @@ class SaveRamTest : public ::testing::Test {
     fs::current_path(dir_);
     RtlSetSaveRoot(nullptr);
     sram_.assign(8192, 0);
-    g_sram = sram_.data();
-    g_sram_size = uint32_t(sram_.size());
+    set_save_ram(sram_.data(), uint32_t(sram_.size()));
     RtlReadSram();  // start-up: no file yet
   }
   void TearDown() override {
-    g_sram = nullptr;
-    g_sram_size = 0;
+    set_save_ram(nullptr, 0);
     RtlSetSaveRoot(nullptr);
     fs::current_path(old_cwd_);
     fs::remove_all(dir_);
@@ -137,8 +135,7 @@ TEST_F(SaveRamTest, ANestedRootIsCreatedOnTheFirstWrite) {
 }
 
 TEST_F(SaveRamTest, WithoutSaveRamNothingIsReadOrWritten) {
-  g_sram = nullptr;
-  g_sram_size = 0;
+  set_save_ram(nullptr, 0);
   EXPECT_TRUE(RtlWriteSram());
   RtlReadSram();
   EXPECT_FALSE(fs::exists("saves/save.srm"));
@@ -225,8 +222,7 @@ TEST_F(SaveRamTest, LinksPlantedAtTheTemporaryNameAreNeverWrittenThrough) {
 TEST_F(SaveRamTest, AKillDuringAWriteLeavesTheOldOrTheNewFileWhole) {
   testing::internal::CaptureStdout();  // the slot messages of the children
   sram_.assign(128 * 1024, 0);
-  g_sram = sram_.data();
-  g_sram_size = uint32_t(sram_.size());
+  set_save_ram(sram_.data(), uint32_t(sram_.size()));
   fill(0xA0);
   ASSERT_TRUE(RtlWriteSram());
   std::mt19937 random(1234);

@@ -88,8 +88,7 @@ void GameTest::SetUp() {
   cpu_bus_connect(nullptr);
   cpu_set_stage_window_store_hook(nullptr);
   g_memsel = 0;
-  g_sram = nullptr;
-  g_sram_size = 0;
+  set_save_ram(nullptr, 0);
   recomp_protocol_frame_start();
   g_last_recomp_func = "(none)";
   interp_bridge_sched_reset();

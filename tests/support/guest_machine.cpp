@@ -55,8 +55,7 @@ void free_machine(Snes* machine) {
     g_snes = nullptr;
   }
   g_ppu = nullptr;
-  g_sram = nullptr;
-  g_sram_size = 0;
+  set_save_ram(nullptr, 0);
 }
 
 void select_rows(const std::vector<DispatchEntry>* rows) {
