@@ -603,8 +603,7 @@ RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
 // The word store once the beam stands at g_cpu's clock `at` (`now` the
 // clock after the access, `at` plus the access's rest): VMADD and a VRAM
 // data word in line, every other way a tail call.
-RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t now,
-                                                 uint64_t at) {
+RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t now, uint64_t at) {
   if (offset == 0x2118) return vram_word_in_line(ppu, value, now, at);
   if (offset == 0x2116 && __builtin_expect(vmadd_in_line_way(ppu), 1)) {
     vmadd_in_line(ppu, value);
@@ -621,7 +620,7 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint
 // makes it once the beam stands there: in line where the beam crosses the
 // quiet rest of its line to there, else after the walk.
 RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start, uint8_t bank, uint16_t offset,
-                                                   uint16_t value) {
+                                                 uint16_t value) {
   const uint64_t resume = clock + 12 - start;
   kit_unit_stores::unit_access_noted(bank, offset);
   const uint64_t at = kit_unit_stores::pay_refresh_line(start);
@@ -678,9 +677,9 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // a refresh line was paid at VMADD's start (`now` and `block_start` moved
 // on by its pause), so the clock after VMADD is not the caller's to work
 // out and a data word off the common way is made here too, by its own way.
-template <bool kPaid>
-RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_from_sync(uint64_t now, uint64_t block_start, uint64_t start,
-                                                            uint8_t bank, uint32_t words, uint32_t gap) {
+template <bool kPaid> RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_from_sync(uint64_t now, uint64_t block_start,
+                                                                                 uint64_t start, uint8_t bank,
+                                                                                 uint32_t words, uint32_t gap) {
   CpuState* const rec = &g_cpu;
   Snes* const snes = g_snes;
   Ppu* const ppu = snes->ppu;

@@ -336,9 +336,7 @@ void release_machine() {
   }
 }
 
-void publish_sram(const Cart* cart) {
-  set_save_ram(cart->sram, cart->sram ? cart->sram_size : 0);
-}
+void publish_sram(const Cart* cart) { set_save_ram(cart->sram, cart->sram ? cart->sram_size : 0); }
 
 void call_initialize_hook() {
   if (g_rtl_game_info && g_rtl_game_info->initialize) g_rtl_game_info->initialize();

@@ -1047,7 +1047,8 @@ struct Emitter {
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
-    std::string prologue = keeps_own_record(mine) ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
+    const bool own_record = keeps_own_record(mine);
+    std::string prologue = own_record ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts
     std::vector<const Row*> inside_rows;   // entries inside a block
@@ -1232,7 +1233,7 @@ struct Emitter {
     shape.speeds = speeds;
     shape.with_rows = !row_sets_.empty();
     shape.size = mine.size();
-    shape.own = prologue.rfind("  KIT_OWN_RECORD(", 0) == 0;
+    shape.own = own_record;
     const std::string code = head.str();
     shape.calls_out = false;
     for (const char* out_of_line :
@@ -1260,10 +1261,9 @@ struct Emitter {
     if (speeds) {
       // Written to be taken into a caller too (kit_fused_: Routine::jsr_fused);
       // its copies of its own are Name_as.
-      const bool own = prologue.rfind("  KIT_OWN_RECORD(", 0) == 0;
       prologue.replace(0, prologue.find('\n') + 1,
-                       own ? "  KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n"
-                           : "  KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n");
+                       own_record ? "  KIT_OWN_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n"
+                                  : "  KIT_RECORD_OR_FUSED(kit_entry_, kit_fused_);\n");
       const std::string args = std::string(with_rows ? "kit_rows_, " : "") + "kit_fetch_";
       out << "template <" << params << ", bool kit_fused_>\n[[gnu::always_inline]] inline RoutineResult " << b.name
           << "_body(Routine& kit_entry_, [[maybe_unused]] uint16_t at) {\n"
