@@ -129,6 +129,18 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
   return end;
 }
 
+// The PPU's tests but the refresh line's: no hold at its clock, no log or
+// diagnostic, a system bank, no HDMA, the record g_cpu.
+RT_ALWAYS_INLINE inline bool ppu_way_but_refresh(const CpuState* rec, uint64_t clock, uint8_t bank) {
+  return g_kit_dma_hold.clock != clock &&
+         ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu;
+}
+// The tests of a store that takes HDMA running (the catch-up made here).
+RT_ALWAYS_INLINE inline bool way_taking_hdma(const CpuState* rec, uint64_t start, uint8_t bank) {
+  if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
+    return false;
+  return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
+}
 // Whether a store starting at `start` takes the common way: the record is
 // g_cpu, no log or diagnostic to feed, a system bank and no pause due
 // before it (no refresh line, no HDMA running; a store to the DMA channels
@@ -139,15 +151,8 @@ RT_ALWAYS_INLINE inline uint64_t store_on_clock_any(CpuState* rec, uint64_t cloc
 // and the CPU's change the hold here.
 template <KitRegUnit U>
 RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
-  if constexpr (U == KitRegUnit::kPpu) {
-    if (g_kit_dma_hold.clock == clock) return false;
-    return ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 && rec == &g_cpu &&
-           !refresh_line_due(start);
-  } else {
-    if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
-      return false;
-    return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
-  }
+  if constexpr (U == KitRegUnit::kPpu) return ppu_way_but_refresh(rec, clock, bank) && !refresh_line_due(start);
+  else return way_taking_hdma(rec, start, bank);
 }
 // common_way<kPpu> for a PPU byte store that also takes HDMA running where
 // the kit's catch-up to `start` walks no beam, and makes that catch-up here
@@ -155,10 +160,7 @@ RT_ALWAYS_INLINE inline bool common_way(const CpuState* rec, uint64_t clock, uin
 // start with nothing due, as with no HDMA. (A word store, and VMADD with
 // MDMAEN, keep common_way<kPpu>: MDMAEN's transfer there runs with no HDMA.)
 RT_ALWAYS_INLINE inline bool ppu_byte_common_way(const CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank) {
-  if (g_kit_dma_hold.clock == clock) return false;
-  if (((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start))
-    return false;
-  return g_velkor_last_hdmaen == 0 || catch_up_in_line(start);
+  return g_kit_dma_hold.clock != clock && way_taking_hdma(rec, start, bank);
 }
 // store_on_clock_any where the store takes the common way, else `any`
 // (which is store_on_clock_any out of line).

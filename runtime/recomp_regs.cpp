@@ -637,9 +637,7 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start,
 // record g_cpu), the line paid on the way; else the unit's store.
 __attribute__((noinline)) uint64_t ppu_word_off_way(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                     uint16_t offset, uint16_t value) {
-  if (g_kit_dma_hold.clock != clock &&
-      ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
-      rec == &g_cpu)
+  if (kit_unit_stores::ppu_way_but_refresh(rec, clock, bank))
     return ppu_word_paused(clock, store_start(block_start, clock + 12), bank, offset, value);
   return ppu_word_any(rec, clock, block_start, bank, offset, value);
 }

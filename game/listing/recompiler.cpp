@@ -587,10 +587,16 @@ struct Emitter {
     const Body* body = nullptr;
     bool live = false;  // the widths are checked when the call is made
   };
-  NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
-    if (f.seams.count(addr24)) return {};
+  // Whether addr24 is a call row of this family with no seam and no row in
+  // the mirror bank beside it.
+  bool family_call_row(uint32_t addr24) const {
+    if (f.seams.count(addr24)) return false;
     const RowsAt at = rows_at(addr24);
-    if (!at.listed || at.mirror || at.listed->kind != "call") return {};
+    return at.listed && !at.mirror && at.listed->kind == "call";
+  }
+  NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
+    if (!family_call_row(addr24)) return {};
+    const RowsAt at = rows_at(addr24);
     const bool live = live_now_.first || live_now_.second;
     const std::string mx = std::string("m") + (st.m16 ? "0" : "1") + "x" + (st.x16 ? "0" : "1");
     if (!live && at.listed->mx != "any" && at.listed->mx.find(mx) == std::string::npos) return {};
@@ -1005,10 +1011,7 @@ struct Emitter {
     if (mn == "JSL") return true;
     if (mn != "JSR") return false;
     if (mode != "abs") return true;
-    const uint32_t addr24 = (st.addr24 & 0xFF0000) | uint16_t(operand_value(st));
-    if (f.seams.count(addr24)) return true;
-    const RowsAt at = rows_at(addr24);
-    return !at.listed || at.mirror || at.listed->kind != "call";
+    return !family_call_row((st.addr24 & 0xFF0000) | uint16_t(operand_value(st)));
   }
   // Whether the body keeps a record of its own (KIT_OWN_RECORD): where one
   // of its loops runs without a call out of line, or with few of them
