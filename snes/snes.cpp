@@ -591,19 +591,10 @@ void pay_hdma(Snes* snes) {
   }
 }
 
-// A sync that passes one of the beam's stops; out of line, so that the quiet
-// steps save no registers.
+// The general walk of a sync that passes one of the beam's stops.
 // The quiet step has refused the first chunk already (it refuses any step
 // of a line or more), so the walk takes it at once.
-// Most of these, while HDMA runs, cross one visible line's HDMA point after
-// the channels' tables have ended: that point takes a fixed time, paid in
-// line without the general walk.
-__attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
-  if (delta < 2 * kSnesClocksPerLine && walk_across_fixed_line(snes, uint32_t(delta))) {
-    snes->master_clock += delta;
-    if (g_machine.hdma_owed) pay_hdma(snes);
-    return;
-  }
+__attribute__((noinline)) void sync_walk_general(Snes* snes, uint64_t delta) {
   const uint32_t chunk = delta > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(delta);
   if (__builtin_expect(snes->h_pos < kSnesClocksPerLine, 1)) {
     const uint32_t done = beam_walk(snes, chunk);
@@ -613,6 +604,19 @@ __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
     step_and_clock(snes, delta, true);
   }
   if (g_machine.hdma_owed) pay_hdma(snes);
+}
+
+// A sync that passes one of the beam's stops; out of line, so that the quiet
+// steps save no registers. Most of these, while HDMA runs, cross a visible
+// line's HDMA point after the channels' tables have ended: that point takes
+// a fixed time, paid here without the general walk (which saves more).
+__attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
+  if (delta < 2 * kSnesClocksPerLine && walk_across_fixed_line(snes, uint32_t(delta))) {
+    snes->master_clock += delta;
+    pay_hdma(snes);
+    return;
+  }
+  sync_walk_general(snes, delta);
 }
 
 }  // namespace
