@@ -340,6 +340,52 @@ inline bool walk_across_line(Snes* snes, uint32_t clocks) {
   return true;
 }
 
+// The master clocks each visible line's HDMA point takes where it does
+// nothing else: every enabled channel's table has ended (or the beam runs
+// no transfers), the line's time as the DMA unit last worked it out still
+// holds for the switches and modes, no coprocessor shares the cartridge's
+// bus, and the CPU pays the time. 0 elsewhere (and with no channel enabled,
+// where the point does nothing at all).
+inline uint32_t hdma_point_fixed_clocks(const Snes* snes) {
+  const Dma* const dma = snes->dma;
+  if (!dma) return 0;
+  const uint32_t enabled = dma->hdma_enabled;
+  if (!enabled || ((enabled & dma->hdma_running) && !snes->hdma_beam_off) || dma->hdma_line_clocks_for != enabled ||
+      dma->hdma_line_clocks_at != g_dma_mode_changes || (snes->cart && snes->cart->sa1) ||
+      !snes_switches().hdma_cpu_charge || !snes_switches().beam_quiet_stretch)
+    return 0;
+  return dma->hdma_line_clocks;
+}
+
+// walk_across_line where the HDMA points on the way take a fixed time
+// (hdma_point_fixed_clocks): the points' time added to what the CPU owes,
+// the beam moved at once. False, changing nothing, elsewhere.
+inline bool walk_across_fixed_line(Snes* snes, uint32_t clocks) {
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t pos = h + clocks;  // from the first dot of line v
+  if (v > kLastVisibleLine || h >= kSnesClocksPerLine || pos >= 2 * kSnesClocksPerLine || irq_line(snes, v) ||
+      (pos >= kSnesClocksPerLine && (v == kLastVisibleLine || irq_line(snes, v + 1))))
+    return false;
+  const uint32_t point = hdma_point_fixed_clocks(snes);
+  if (!point) return false;
+  const uint32_t points = uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) +
+                          uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
+  g_machine.hdma_owed += uint64_t(points) * point;
+  count_down_auto_joy(snes, clocks);
+  const bool next = pos >= kSnesClocksPerLine;
+  const uint32_t nh = next ? pos - kSnesClocksPerLine : pos;
+  const uint32_t nv = next ? v + 1 : v;
+  snes->h_pos = uint16_t(nh);
+  snes->v_pos = uint16_t(nv);
+  snes->in_vblank = 0;
+  // As walk_across_line notes it (the caller syncs only where no hold is
+  // on).
+  const uint64_t line_start = snes->master_clock + clocks - nh;
+  const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+  g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(nv)};
+  return true;
+}
+
 // A walk in the vertical blank while a channel runs HDMA: its lines have no
 // HDMA point, so the quiet lines up to the next frame's (or a V-IRQ's) are
 // crossed at once as where no channel runs HDMA, and the rest of the line
@@ -545,11 +591,10 @@ void pay_hdma(Snes* snes) {
   }
 }
 
-// A sync that passes one of the beam's stops; out of line, so that the quiet
-// steps save no registers.
+// The general walk of a sync that passes one of the beam's stops.
 // The quiet step has refused the first chunk already (it refuses any step
 // of a line or more), so the walk takes it at once.
-__attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
+__attribute__((noinline)) void sync_walk_general(Snes* snes, uint64_t delta) {
   const uint32_t chunk = delta > 0xFFFFFFFFull ? 0xFFFFFFFFu : uint32_t(delta);
   if (__builtin_expect(snes->h_pos < kSnesClocksPerLine, 1)) {
     const uint32_t done = beam_walk(snes, chunk);
@@ -559,6 +604,19 @@ __attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
     step_and_clock(snes, delta, true);
   }
   if (g_machine.hdma_owed) pay_hdma(snes);
+}
+
+// A sync that passes one of the beam's stops; out of line, so that the quiet
+// steps save no registers. Most of these, while HDMA runs, cross a visible
+// line's HDMA point after the channels' tables have ended: that point takes
+// a fixed time, paid here without the general walk (which saves more).
+__attribute__((noinline)) void sync_walk_far(Snes* snes, uint64_t delta) {
+  if (delta < 2 * kSnesClocksPerLine && walk_across_fixed_line(snes, uint32_t(delta))) {
+    snes->master_clock += delta;
+    pay_hdma(snes);
+    return;
+  }
+  sync_walk_general(snes, delta);
 }
 
 }  // namespace

@@ -119,6 +119,9 @@ void dma_run_channel(Dma* dma, int c) {
   dma_startDma(dma, uint8_t(1 << c), false);
   dma_run_general(dma);
 }
+// (The double keeps no line's time: the machine's fixed-time points never
+// match it, so every HDMA point comes here.)
+uint64_t g_dma_mode_changes = 0;
 void dma_initHdma(Dma*) { g_calls.hdma_inits++; }
 uint32_t dma_doHdma_clocks(Dma* dma) {
   Snes* snes = machine_of(dma);

@@ -124,6 +124,71 @@ TEST_F(PpuMachineTest, AnHdmaSwitchDropsTheQuietRestOfTheLine) {
   }
 }
 
+// The CPU's clock as a charge hook keeps it: the HDMA a sync passes moves
+// it on, and the machine with it.
+uint64_t s_cpu_clock = 0;
+void charge_cpu(Snes* snes, uint64_t clocks) {
+  s_cpu_clock += clocks;
+  snes_sync_master_clock(snes, s_cpu_clock);
+}
+
+// Once the channels' tables have ended, each visible line's HDMA point only
+// takes the line's time, which the syncs that cross it pay in one step: the
+// CPU's clock, the beam and the machine's state come out as with syncs
+// that walk stop by stop - for syncs that cross the point on its line, the
+// line's end and the next line's point, or the line's end only, for a
+// channel whose mode changes part-way (a new line time), and for a table
+// that has not ended (the points run transfers).
+TEST_F(PpuMachineTest, HdmaPointsAfterTheTablesEndCostTheLinesTimeAsTheWalkPaysIt) {
+  struct Case {
+    const char* what;
+    uint8_t table_lines;  // lines of channel 1's table before its end
+    bool mode_change;     // channel 0's mode changes part-way
+  } cases[] = {
+      {"ended tables", 2, false},
+      {"a mode change part-way", 2, true},
+      {"a table still running", 0x7F, false},
+  };
+  const uint32_t steps[] = {700, 1500, 1364, 2000, 333, 2700, 900};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> images[2];
+    uint64_t cpu_clocks[2] = {};
+    for (int quiet = 0; quiet < 2; quiet++) {
+      g_snes_switches.beam_quiet_stretch = quiet != 0;
+      snes_->master_clock = 0;
+      snes_reset(snes_, 1);
+      snes_set_master_clock_charge_hook(charge_cpu);
+      // Channel 0: BG1 horizontal scroll (two bytes) from a table of one
+      // 1-line entry; channel 1: WH0 from a table of `table_lines` lines.
+      put(0x7E7F00, {0x01, 0x34, 0x12, 0x00});
+      put(0x7E7E00, {c.table_lines, 0x55, 0x00});
+      put(0x004300, {0x02, 0x0D, 0x00, 0x7F, 0x7E});
+      put(0x004310, {0x00, 0x26, 0x00, 0x7E, 0x7E});
+      snes_write(snes_, 0x00420C, 0x03);
+      step_to(100, 0);
+      step_to(0, 0);  // the tables load at the frame's start
+      step_to(10, 100);
+      s_cpu_clock = snes_->master_clock;
+      for (int i = 0; i < 60; i++) {
+        if (c.mode_change && i == 30) snes_write(snes_, 0x004300, 0x00);
+        s_cpu_clock += steps[i % std::size(steps)];
+        snes_sync_master_clock(snes_, s_cpu_clock);
+      }
+      EXPECT_EQ(snes_->master_clock, s_cpu_clock) << c.what;
+      cpu_clocks[quiet] = s_cpu_clock;
+      StateStream measure = StateStreamMemory(nullptr, 0, true);
+      snes_saveload(snes_, &measure);
+      images[quiet].resize(measure.pos);
+      StateStream ss = StateStreamMemory(images[quiet].data(), images[quiet].size(), true);
+      snes_saveload(snes_, &ss);
+    }
+    snes_set_master_clock_charge_hook(nullptr);
+    g_snes_switches.beam_quiet_stretch = true;
+    EXPECT_EQ(cpu_clocks[1], cpu_clocks[0]) << c.what;
+    EXPECT_TRUE(images[1] == images[0]) << c.what;
+  }
+}
+
 TEST_F(PpuMachineTest, GeneralDmaThroughMdmaenFillsVramAndChargesTheClock) {
   for (int i = 0; i < 0x800; i++) wram_[0x10000 + i] = uint8_t(i ^ 0x5A);
   snes_write(snes_, 0x002115, 0x80);
