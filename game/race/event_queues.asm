@@ -30,7 +30,7 @@
 .family RaceEventQueues "race event queues"
 
 .org $81C572
-        .a8
+        .a16
         .i16
 .routine Race_PushEventFrontLong m0x0 one call
 Race_PushEventFrontLong:
@@ -72,6 +72,7 @@ PushFront_Done:
         lda $00
         rts
 
+        .a16
 .routine Race_QueueEventLong m0x0 one call
 Race_QueueEventLong:
         jsr $C5B3               ; Race_QueueEvent
