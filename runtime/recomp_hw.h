@@ -352,25 +352,30 @@ template <int N> RT_ALWAYS_INLINE inline bool wram_write_known(uint8_t bank, uin
   return wram_known_mirror<N>(bank, offset,
                               plain ? end : N == 2 ? g_bus_bounds.write_low16 : g_bus_bounds.write_low8);
 }
-// A little-endian word of memory, both bytes read before anything is
-// stored (a byte store between them could alias either, which keeps the
-// compiler from reading the word in one load).
-RT_ALWAYS_INLINE inline uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-// Work RAM as the short ways store to it: through types of its own, which
-// the compiler knows to be no field of the register record, no global and
-// no pointer. A store through uint8_t might be any of them, so every field
-// and global read after it was loaded again from memory (A, X, the clock,
-// the next event, s->ram itself). Every other access to work RAM is a plain
-// byte's or memcpy's, which may alias anything, so the order of accesses
-// holds; nothing reads work RAM through another wider type.
+// Memory as the short ways reach it: work RAM's and save RAM's stores and
+// their words' loads go through a byte type of its own, which the compiler
+// knows to be no field of the register record, no global and no pointer.
+// A store through uint8_t might be any of them, so every field and global
+// read after it was loaded again from memory (A, X, the clock, the next
+// event, s->ram itself); a word loaded as two uint8_t bytes might read any
+// field stored before it, so a run of `lda abs`/`sta abs` kept A, the clock
+// and the open bus in the record at every instruction. One type for the
+// stores and the word loads keeps them in order among themselves; every
+// other access is a plain byte's or memcpy's, which may alias anything, so
+// the order holds there too. The compiler merges the two bytes of a word
+// into one load or one store.
 enum class WramByte : uint8_t {};
-enum class WramWord : uint16_t {};
-using WramWordAt [[gnu::aligned(1)]] = WramWord;  // at any address
 RT_ALWAYS_INLINE inline void put8(uint8_t* p, uint8_t v) { *reinterpret_cast<WramByte*>(p) = WramByte(v); }
-// A word stored little-endian in one store.
+// A word stored little-endian.
 RT_ALWAYS_INLINE inline void put16(uint8_t* p, uint16_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap16(v);
-  *reinterpret_cast<WramWordAt*>(p) = WramWord(v);
+  WramByte* const b = reinterpret_cast<WramByte*>(p);
+  b[0] = WramByte(uint8_t(v));
+  b[1] = WramByte(uint8_t(v >> 8));
+}
+// A little-endian word of memory.
+RT_ALWAYS_INLINE inline uint16_t le16(const uint8_t* p) {
+  const WramByte* const b = reinterpret_cast<const WramByte*>(p);
+  return uint16_t(uint8_t(b[0]) | uint8_t(b[1]) << 8);
 }
 inline void note(uint8_t bank, uint16_t offset) { *g_recomp_bus.cpu_bus_addr = uint32_t(bank) << 16 | offset; }
 }  // namespace recomp_bus_detail
