@@ -787,8 +787,9 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   // Most pairs fall inside the quiet rest of one line, no one listening to
   // the data word (the shadow neither), the machine short of VMADD's
   // instruction start: the beam crosses to the data word's start once (two
-  // moves inside a line are one move by their sum, and VMADD's store does
-  // not look at the beam), and both stores are made there. VMADD's start is
+  // moves inside a line, or across the quiet lines after it, are one move
+  // by their sum, and VMADD's store does not look at the beam), and both
+  // stores are made there. VMADD's start is
   // then its instruction's start or its access's end (store_start), the
   // data word's VMADD's end at the earliest; a refresh line due by VMADD's
   // start is due by the data word's.
@@ -808,8 +809,7 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
     const bool quiet_word =
         !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
     if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word, 1)) {
-      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && snes_sync_master_clock_in_line(snes, start2),
-                           1)) {
+      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
         recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
         g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
         g_cpu.master_cycles = start2;
