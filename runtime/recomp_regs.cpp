@@ -21,6 +21,7 @@
 #include "runtime/runtime_switches.h"
 #include "runtime/setup_state.h"
 #include "snes/apu.h"
+#include "snes/beam_stretch.h"
 #include "snes/cart.h"
 #include "snes/cx4.h"
 #include "snes/dma.h"
@@ -440,6 +441,26 @@ __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, 
   return end;
 }
 
+// The store's sync where the beam's own line does not reach its start
+// `start`: the quiet lines after it crossed in line as the noting sync
+// crosses them (which is what the unit's store's sync does there first).
+RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
+  return snes_sync_master_clock_in_line(snes, start) || snes_sync_master_clock_stretch(snes, start);
+}
+
+// The channel store whose start lies past the quiet rest of the beam's line
+// (the common way's other tests passed): made in line where the beam
+// crosses the quiet lines after it to there, else by the unit's store.
+template <int N>
+__attribute__((noinline)) uint64_t dma_store_past_line(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                       uint8_t bank, uint16_t offset, uint16_t value) {
+  const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6 * N);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start), 0))
+    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+  return dma_store_made<N>(snes, clock, start, bank, offset, value);
+}
+
 // Whether a channel store takes the way in line but for the beam and the
 // refresh line: the common way's record, bus flags and bank, no trace or
 // S-DD1 watching the channels.
@@ -458,8 +479,7 @@ RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, ui
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) ||
-                           !snes_sync_master_clock_in_line(snes, start),
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) || !synced_to_store(snes, start),
                        0))
     return false;
   dma_store_made<N, R>(snes, clock, start, bank, offset, value);
@@ -479,7 +499,7 @@ uint64_t dma_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
     return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
   if (__builtin_expect(refresh_line_due(start), 0)) return dma_store_paused<N>(snes, clock, start, bank, offset, value);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
-    return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
+    return dma_store_past_line<N>(rec, clock, block_start, bank, offset, value);
   return dma_store_made<N>(snes, clock, start, bank, offset, value);
 }
 
@@ -536,10 +556,6 @@ constexpr auto ppu_word_any = unit_clock_store_any<2, KitRegUnit::kPpu, store_pp
 
 // The clock after a store that ran with g_cpu's clock at its start.
 RT_ALWAYS_INLINE inline uint64_t resumed(uint64_t resume) { return g_cpu.master_cycles + resume; }
-__attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
-  write_ppu_word_walk(snes, offset, value);
-  return resumed(resume);
-}
 __attribute__((noinline)) uint64_t ppu_word_other(Ppu* ppu, uint16_t offset, uint16_t value, uint64_t resume) {
   ppu_write_word(ppu, uint8_t(offset), value);
   return resumed(resume);
@@ -612,6 +628,18 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint
   return ppu_word_other(ppu, offset, value, now - at);
 }
 
+// The word store once g_cpu's clock stands at its start, where the beam's
+// own line does not reach there: the quiet lines after it crossed in line
+// (as the walk's noting sync crosses them), the store then made as after
+// the sync in line; else the walk.
+__attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
+  const uint64_t at = g_cpu.master_cycles;
+  if (__builtin_expect(snes_sync_master_clock_stretch(snes, at), 1))
+    return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
+  write_ppu_word_walk(snes, offset, value);
+  return resumed(resume);
+}
+
 // The word store where a refresh line has fallen due by its start `start`
 // (the common way's other tests passed): what the unit's store makes of it
 // (store_on_clock_any, which leaves the hold as it is here) - the line's
@@ -668,7 +696,9 @@ uint64_t ppu_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // ppu_word_clock_store does with it. VMADD's walk (the machine's beam and
 // the PPU alone) leaves g_cpu's clock at the store's start, so the data
 // word's clock is VMADD's end either way; the walk may change the bus,
-// HDMA or the hold, so after it the data word's way is tested whole.
+// HDMA or the hold, so after it the data word's way is tested whole (a
+// sync that only crosses the quiet lines after the beam's line changes
+// none of them, and counts as one in line).
 //
 // The pair made apart, VMADD's common way tested and its access noted,
 // g_cpu's clock at VMADD's start `start`: from VMADD's sync on. `kPaid`:
@@ -688,7 +718,7 @@ template <bool kPaid> RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_from_sync
     else return 1;
   };
   uint64_t start2;
-  if (__builtin_expect(snes_sync_master_clock_in_line(snes, start), 1)) {
+  if (__builtin_expect(synced_to_store(snes, start), 1)) {
     vmadd_in_line(ppu, uint16_t(words));
     // The same bus, record and bank; VMADD left no hold and no log behind:
     // only the hold's clock and a refresh line may differ.
@@ -757,8 +787,9 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   // Most pairs fall inside the quiet rest of one line, no one listening to
   // the data word (the shadow neither), the machine short of VMADD's
   // instruction start: the beam crosses to the data word's start once (two
-  // moves inside a line are one move by their sum, and VMADD's store does
-  // not look at the beam), and both stores are made there. VMADD's start is
+  // moves inside a line, or across the quiet lines after it, are one move
+  // by their sum, and VMADD's store does not look at the beam), and both
+  // stores are made there. VMADD's start is
   // then its instruction's start or its access's end (store_start), the
   // data word's VMADD's end at the earliest; a refresh line due by VMADD's
   // start is due by the data word's.
@@ -778,8 +809,7 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
     const bool quiet_word =
         !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
     if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word, 1)) {
-      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && snes_sync_master_clock_in_line(snes, start2),
-                           1)) {
+      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
         recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
         g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
         g_cpu.master_cycles = start2;
@@ -839,7 +869,7 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           !vmadd_in_line_way(snes->ppu) || !snes_sync_master_clock_in_line(snes, start),
+                           !vmadd_in_line_way(snes->ppu) || !synced_to_store(snes, start),
                        0)) {
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
     return cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16));

@@ -215,16 +215,16 @@ void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint
     if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
         !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
         !g_ppu_taps.ws_shadow_feed && ppu_mods_known_not_watching_vram()) {
-      std::memcpy(&ppu->vram[word], values, n);
+      // The address, the count and the written record first, the copy
+      // last (a tail call: nothing here reads the words it writes). A
+      // block within one page of the record (a tile or two) marks it here.
       ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
       ppu->vram_generation += n;
-      // A block within one page of the written record (a tile or two)
-      // marks it here.
-      if (n && (word >> 7) == ((word + n / 2 - 1) >> 7)) {
-        ppu->vram_written.page[word >> 7] = 1;
-        return;
-      }
-      return written_mark_range(&ppu->vram_written, word, n / 2, 7);
+      uint16_t* const to = &ppu->vram[word];
+      if (n && (word >> 7) == ((word + n / 2 - 1) >> 7)) ppu->vram_written.page[word >> 7] = 1;
+      else written_mark_range(&ppu->vram_written, word, n / 2, 7);
+      std::memcpy(to, values, n);
+      return;
     }
   }
   vram_data_write_block_bytes(ppu, values, n, high_units, unit);

@@ -23,6 +23,7 @@
 #include "base/ppu_dma_trace.h"
 #include "base/state_stream.h"
 #include "snes/apu.h"
+#include "snes/beam_stretch.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"
@@ -698,6 +699,8 @@ __attribute__((noinline)) void sync_noting_walk(Snes* snes, uint64_t target) {
 }
 }  // namespace
 
+bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target) { return sync_in_stretch(snes, target); }
+
 void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
   if (!snes) return;
   if (sync_in_stretch(snes, target) || snes->master_clock == target) return;
@@ -1226,6 +1229,13 @@ __attribute__((noinline)) void general_dma_channels(Snes* snes, uint8_t mask);
 // HDMA points (each paid in turn), and nothing reads the bus address set
 // between them. With a timer IRQ on the way the first sync may stop at it
 // and the second go on past it, so the two stay apart.
+//
+// The start and the channel's turn apart, out of line, so that the one
+// charge's way saves only what it keeps across the charge.
+__attribute__((noinline)) void general_dma_one_apart(Snes* snes, int ch, uint32_t count, bool chips) {
+  charge(snes, 12);
+  dma_channel_turn(snes, ch, count, count, chips);
+}
 __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
   Cart* const cart = snes->cart;
   const DmaChannel& channel = snes->dma->channels[ch];
@@ -1233,10 +1243,7 @@ __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
   const bool chips = dma_tells_chips(cart);
   const bool irq_may_stop =
       !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) && g_machine.master_clock_charge_hook;
-  if (__builtin_expect(chips || irq_may_stop, 0)) {
-    charge(snes, 12);
-    return dma_channel_turn(snes, ch, count, count, chips);
-  }
+  if (__builtin_expect(chips || irq_may_stop, 0)) return general_dma_one_apart(snes, ch, count, chips);
   ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
   if (cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
   charge(snes, 12 + 8 * (uint64_t(count) + 1));
