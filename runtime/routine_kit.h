@@ -704,7 +704,11 @@ class Routine : public kit::GuestOps {
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     r.db_held = false;
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
-    return r;  // (a deferred frame stays the body's, as in body_copy)
+    // A body with a loop pushes a frame its entry deferred here: its loops
+    // then see no frame to push at their ways out of line.
+    kit::kit_fused_frames_out(fused, rec);
+    r.fused = nullptr;
+    return r;
   }
   // The record as the body leaves it, for code out of line that only reads
   // it (a mend's test).
