@@ -251,13 +251,24 @@ RT_ALWAYS_INLINE inline void kit_take_back(CpuState* s, const CpuState* rec) {
 // taken into one that is taken in too names that one's frame (`outer`),
 // pushed first. It comes back the common way with `in_line` set (its fields
 // where the caller keeps them), popping its frame where it was pushed.
+//
+// A generated body a native call enters (the row's in-line entry, or a call
+// into the body) defers its frame the same way (`entered`): its name and
+// kind are the entry's, and its common return publishes as entered bodies do.
 struct KitFusedFrame {
   const void* callee;  // its RoutineVariants (routine_kit.h), for the frame's name
   KitFusedFrame* outer;
   uint16_t entry_s;
   bool pushed = false;
   bool in_line = false;
+  bool entered = false;
+  uint8_t kind = 2;            // the return kind the frame records (an entered frame's: 2 or 3)
+  const char* name = nullptr;  // an entered frame's name (else the callee's copy for the bank)
 };
+// The frame an entry defers (kit_enter_called, kit_enter_deferred), for the
+// body's routine to take as it is built (KitEntry::deferred): handed over
+// here, as a body's entry takes no pointer beside its facts.
+inline KitFusedFrame* g_kit_deferred_frame = nullptr;
 // Pushes the frames not pushed yet, the outermost first, each named by the
 // callee's copy for the bank `rec` runs in (recomp_kit.cpp).
 [[gnu::cold]] void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec);

@@ -115,14 +115,16 @@ using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
 // register (Routine::enter): the guest S at entry (inherited over a tail
 // jump), the return-frame kind (2 JSR, 3 JSL, else none), the expected
 // return address (kNoReturnAddress where none), and whether a native caller
-// in the usual modes entered it (Routine::caller_usual), and whether the
-// entry found no event due at its clock (Routine::entry_polled).
+// in the usual modes entered it (Routine::caller_usual), whether the
+// entry found no event due at its clock (Routine::entry_polled), and
+// whether it deferred the body's shadow frame (kit::g_kit_deferred_frame).
 struct KitEntry {
   uint32_t expect;
   uint16_t entry_s;
   uint8_t kind;
   bool caller_usual;
   bool polled = false;
+  bool deferred = false;
 };
 
 struct RoutineVariants {
@@ -610,7 +612,9 @@ class Routine : public kit::GuestOps {
         kind(e.kind),
         expect(e.expect),
         caller_usual(e.caller_usual),
-        entry_polled(e.polled) {}
+        entry_polled(e.polled) {
+    if (e.deferred) fused = kit::g_kit_deferred_frame;
+  }
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
   RT_ALWAYS_INLINE explicit Routine(CpuState* state) : Routine(state, enter(state)) {}
@@ -683,10 +687,13 @@ class Routine : public kit::GuestOps {
   }
   // The copy a body without a loop works on (on the record, as copy()),
   // keeping what its entry knew of the caller's modes (KIT_USUAL_MODES).
+  // A frame its entry deferred stays the body's (a body taken into its
+  // caller never comes here).
   RT_ALWAYS_INLINE Routine body_copy() const {
     Routine r = copy();
     r.caller_usual = caller_usual;
     r.entry_polled = entry_polled;
+    r.fused = fused;
     return r;
   }
   // The routine working on `own`, a copy of the record the body keeps
@@ -697,6 +704,9 @@ class Routine : public kit::GuestOps {
     r.usual_modes = false;  // until the body finds them (KIT_USUAL_MODES)
     r.db_held = false;
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
+    // A body with a loop pushes a frame its entry deferred here: its loops
+    // then see no frame to push at their ways out of line.
+    kit::kit_fused_frames_out(fused, rec);
     r.fused = nullptr;
     return r;
   }
@@ -1250,7 +1260,7 @@ class Routine : public kit::GuestOps {
 #endif
       if (__builtin_expect(held || same, 1)) {
         kit_pulls_in_line(s, slot, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
-        if (fused) {
+        if (fused && !fused->entered) {
           fused->in_line = true;  // the caller goes on with these fields
           if (fused->pushed) RecompStackPop();
           return 0;
@@ -1260,8 +1270,9 @@ class Routine : public kit::GuestOps {
         // (MEMSEL set at the entry and since).
         if (caller_usual && usual_modes && (n == 2 ? fetch_speed != kKitFetchAsRead : fetch_speed == kKitFetchFast))
           g_kit_came_back_to = expect;
-        publish();
-        RecompStackPop();
+        // A frame the entry deferred is popped only where it was pushed.
+        kit::kit_publish(s, rec);
+        if (!fused || fused->pushed) RecompStackPop();
         return 0;
       }
     }
@@ -1489,6 +1500,25 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_body(CpuState* s, const char* na
   kit_pack_p_outermost(s);
   return r;
 }
+// The same for a native call's entry of a generated body (Routine::
+// jsr_native) where the frame is pushed in line: the frame deferred
+// (KitFusedFrame, with `outer` the caller's where it is deferred too), as
+// RecompStackPushEntered would push it.
+template <class Body>
+RT_ALWAYS_INLINE inline RoutineResult kit_enter_deferred(CpuState* s, const char* name, uint16_t entry, Body body,
+                                                         KitCalled called, kit::KitFusedFrame* outer) {
+  cpu_dbg_funcname(name);
+  kit::KitFusedFrame frame{nullptr, outer, s->S};
+  frame.entered = true;
+  frame.kind = g_cpu.host_return_valid;
+  frame.name = name;
+  kit::g_kit_deferred_frame = &frame;
+  KitEntry facts = Routine::entered(s, called);
+  facts.deferred = true;
+  const RoutineResult r = body(s, facts, entry);
+  kit_pack_p_outermost(s);
+  return r;
+}
 template <class Body>
 inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Body body, bool poll = false) {
   return kit_enter_body(s, name, entry, body, poll);
@@ -1513,11 +1543,24 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
                            kit_next_event_due(&g_cpu),
                        0))
     return slow(s, called);
-  recomp_stack_detail::push_word(name, recomp_frame_word(g_cpu.S, 1, called.kind));
   cpu_dbg_funcname(name);
   KitEntry facts = Routine::entered(&g_cpu, called);
   facts.polled = true;
-  const RoutineResult r = kit_run_body(body, &g_cpu, facts, entry);
+  RoutineResult r;
+  if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
+    // A generated body: its frame is pushed where it goes out of line
+    // (KitFusedFrame), as the push here would have left it.
+    kit::KitFusedFrame frame{nullptr, nullptr, g_cpu.S};
+    frame.entered = true;
+    frame.kind = called.kind;
+    frame.name = name;
+    kit::g_kit_deferred_frame = &frame;
+    facts.deferred = true;
+    r = body(&g_cpu, facts, entry);
+  } else {
+    recomp_stack_detail::push_word(name, recomp_frame_word(g_cpu.S, 1, called.kind));
+    r = kit_run_body(body, &g_cpu, facts, entry);
+  }
 #ifdef KIT_CHECK_WIDTHS
   kit_pack_p_outermost(&g_cpu);  // the checking build packs wherever the entry would
 #endif
@@ -1581,6 +1624,20 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   const char* name = copy_of(callee).name;
   const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1), usual_modes};
   g_kit_came_back_to = kNoReturnAddress;
+  if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
+    if (__builtin_expect(usual_modes && recomp_stack_detail::push_in_line_allowed(), 1)) {
+      // A generated body: its frame and this body's (`fused`, where it is
+      // deferred too) are pushed where it goes out of line. The caller runs
+      // in the usual modes: the callee's check of them stands on its
+      // caller's, as a body with a frame deferred does not make it
+      // (KIT_USUAL_MODES).
+      kit::kit_publish(s, rec);
+      const RoutineResult r = kit_enter_deferred(rec, name, uint16_t(callee.addr24), body, called, fused);
+      kit::kit_take_back(s, rec);
+      modes_held = kit_came_back(called.expect);
+      return r;
+    }
+  }
   const RoutineResult r = outside([&](CpuState* r) KIT_LAMBDA {
     return kit_enter_body(r, name, uint16_t(callee.addr24), body, false, called);
   });
@@ -2098,7 +2155,8 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
 // here, or the interpreter runs the routine from `at` where the guest
 // entered it in others or a diagnostic or the board watches the bus.
 // A body taken into its caller (Routine::fused) goes on in the caller's
-// modes, which the caller has checked.
+// modes, which the caller has checked; so does a body whose frame its entry
+// deferred (a caller in the usual modes entered it).
 // A body a native caller in the usual modes entered (Routine::caller_usual)
 // finds them as that caller left them.
 #define KIT_USUAL_MODES(at)                                                                                 \

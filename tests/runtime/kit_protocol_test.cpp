@@ -347,11 +347,77 @@ RoutineResult CallsLoop_M1X1(CpuState* st) { return kit_enter(st, "CallsLoop", 0
 inline constexpr RoutineVariants kCallsLoop =
     kit_variants(0x009700, kAnyMX, CallsLoop_M1X1, nullptr, "CallsLoop", CallsLoop_Called);
 
+// A row written by hand that notes the shadow stack as it finds it (every
+// frame's name, entry S and return-frame size, and the last routine's name)
+// and returns: what code out of line sees of the frames below it.
+struct FrameSeen {
+  std::string name;
+  uint16_t entry_s;
+  uint8_t s_valid, return_frame;
+  bool operator==(const FrameSeen&) const = default;
+};
+std::vector<FrameSeen> g_frames_seen;
+std::string g_last_seen;
+RoutineResult SeesFrames(Routine& k, uint16_t at) {
+  KIT_BLOCK(0x9B00, 2, 8, 6);
+  g_frames_seen.clear();
+  for (int i = 0; i < g_recomp_stack_top; i++)
+    g_frames_seen.push_back({g_recomp_stack[i], g_cpu_entry_s[i], g_cpu_entry_s_valid[i], g_cpu_entry_return_frame[i]});
+  g_last_seen = g_last_recomp_func;
+  return k.rts(0x9B00);
+}
+KIT_ENTRY(SeesFrames_M1X1, 0x9B00, SeesFrames)
+inline constexpr RoutineVariants kSeesFrames = kit_variants(0x009B00, kAnyMX, SeesFrames_M1X1, nullptr, "SeesFrames");
+
+// A body in the generator's form taken into its caller (`fused`): a
+// PHA/PLA pair, then a call out to SeesFrames.
+template <bool fused> RoutineResult TakenIn_body(Routine& kit_entry_, uint16_t at) {
+  KIT_RECORD_OR_FUSED(kit_entry_, fused);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kKitFetchSlow);
+  KIT_BLOCK(0x9C00, 6, 24, 24);
+  KIT_JSR(0x9C00, kSeesFrames);
+  KIT_USUAL_MODES_AFTER(0x9C00, 0x9C03);
+  KIT_BLOCK(0x9C03, 2, 8, 6);
+  return k.rts(0x9C03);
+}
+RoutineResult TakenIn(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  return TakenIn_body<false>(kit_entry_, at);
+}
+RoutineResult TakenIn_M1X1(CpuState* st) { return kit_enter(st, "TakenIn", 0x9C00, kit_body_of(TakenIn)); }
+inline constexpr RoutineVariants kTakenIn = kit_variants(0x009C00, kAnyMX, TakenIn_M1X1, nullptr, "TakenIn");
+
+// A call row's body in the generator's form that looks out of line by
+// `g_looks_out` (a call out, a call into a body taken in or entered that
+// calls out, nowhere), then returns by RTS or RTL (`g_returns_long`).
+enum class Looks { kNowhere, kCallOut, kTakenInCallsOut, kEnteredCallsOut };
+Looks g_looks_out = Looks::kCallOut;
+bool g_returns_long = false;
+RoutineResult LooksOut(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kKitFetchSlow);
+  KIT_BLOCK(0x9A00, 2, 8, 6);
+  if (g_looks_out == Looks::kCallOut) {
+    KIT_JSR(0x9A00, kSeesFrames);
+  } else if (g_looks_out == Looks::kTakenInCallsOut) {
+    if (RoutineResult r = k.jsr_fused(0x9A00, kTakenIn, [](Routine& c, uint16_t a) { return TakenIn_body<true>(c, a); }))
+      return k.leave(r - 1);
+  } else if (g_looks_out == Looks::kEnteredCallsOut) {
+    if (RoutineResult r = k.jsr_native(0x9A00, kTakenIn, TakenIn)) return k.leave(r - 1);
+  }
+  KIT_USUAL_MODES_AFTER(0x9A00, 0x9A03);
+  KIT_BLOCK(0x9A03, 2, 8, 6);
+  return g_returns_long ? k.rtl(0x9A03) : k.rts(0x9A03);
+}
+KIT_DEF_CALLED_CALL(LooksOut, 0x9A00, LooksOut)
+
 // A row written by hand that drops `g_dropped` bytes of the stack (PLA, A
 // 8 bits) and returns by RTS or RTL (`g_returns_long`): a return that pulls
 // its address where the routine's own frame is not on top.
 int g_dropped = 2;
-bool g_returns_long = false;
 RoutineResult DropsItsReturn(Routine& k, uint16_t at) {
   KIT_BLOCK(0x9900, 2, 8, 6);
   for (int i = 0; i < g_dropped; i++) k.pla();
@@ -859,6 +925,72 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
   EXPECT_GT(yields_at_entry, 0);  // some deadlines are reached at the entry
   EXPECT_GT(yields_inside, 0);    // and some at a later header
   kit_doubles::watchdog_hook = nullptr;
+}
+
+// A call row's in-line entry pushes its body's frame only where the body
+// goes out of line: code out of line there finds the frames as the entry
+// apart leaves them (the row's name, its entry S, its return frame; a
+// callee taken in or entered above it), and a body that never looks out comes back
+// with the stack and the last routine's name as the entry apart leaves them.
+TEST_F(ProtocolTest, ACallRowsInLineEntryShowsItsFrameWhereverTheBodyLooksOut) {
+  struct Run {
+    std::vector<FrameSeen> frames;
+    std::string last_seen;
+    int top;
+    std::string last;
+    uint16_t sp;
+    uint64_t master;
+  };
+  auto run = [&](KitCalledEntry f, Looks how, bool long_call) {
+    reset_all();
+    g_frames_seen.clear();
+    g_last_seen.clear();
+    g_looks_out = how;
+    g_returns_long = long_call;
+    s->e = 0;
+    s->master_cycles = 5000;
+    g_bridge->lle_sched_depth = 1;
+    g_bridge->interp_bounce_owner_depth = 1;
+    g_bridge->interp_bounce_recomp_base = 0;
+    g_hot_path.deadline_diag = 0;
+    g_refresh_charged_upto = 5000;
+    g_hot_path.refresh_phase = 1000;
+    kit_next_event_arm();
+    s->S = 0x01FF;
+    s->host_return_valid = 2;
+    RecompStackPush("caller");
+    // The caller's JSR (or JSL from bank $00) at $00:F000.
+    uint16_t sp = 0x01FF;
+    if (long_call) g_ram[sp--] = 0x00;
+    g_ram[sp--] = 0xF0;
+    g_ram[sp--] = uint8_t(long_call ? 0x03 : 0x02);
+    s->S = sp;
+    s->host_return_valid = long_call ? 3 : 2;
+    f(s, KitCalled{long_call ? 0x00F004u : 0x00F003u, true, uint8_t(long_call ? 3 : 2)});
+    return Run{g_frames_seen, g_last_seen, g_recomp_stack_top, g_last_recomp_func, s->S, s->master_cycles};
+  };
+  for (const bool long_call : {false, true})
+    for (const Looks how : {Looks::kNowhere, Looks::kCallOut, Looks::kTakenInCallsOut, Looks::kEnteredCallsOut}) {
+      const std::string where = std::string(long_call ? "JSL" : "JSR") + ", looks out " + std::to_string(int(how));
+      const Run apart = run(LooksOut_CalledApart, how, long_call);
+      const Run in_line = run(LooksOut_Called, how, long_call);
+      EXPECT_EQ(in_line.frames, apart.frames) << where;
+      EXPECT_EQ(in_line.last_seen, apart.last_seen) << where;
+      EXPECT_EQ(in_line.top, apart.top) << where;
+      EXPECT_EQ(in_line.last, apart.last) << where;
+      EXPECT_EQ(in_line.sp, apart.sp) << where;
+      EXPECT_EQ(in_line.master, apart.master) << where;
+      EXPECT_EQ(in_line.top, 1) << where;
+      if (how == Looks::kNowhere) continue;
+      // What the stand-in saw: the caller, the row (its entry S the S after
+      // the call's push, its return frame the call's), the taken-in callee.
+      const uint16_t entry_s = long_call ? 0x01FC : 0x01FD;
+      std::vector<FrameSeen> want{{"caller", 0x01FF, 1, 2}, {"LooksOut", entry_s, 1, uint8_t(long_call ? 3 : 2)}};
+      if (how == Looks::kTakenInCallsOut || how == Looks::kEnteredCallsOut) want.push_back({"TakenIn", uint16_t(entry_s - 2), 1, 2});
+      want.push_back({"SeesFrames_M1X1", uint16_t(want.back().entry_s - 2), 1, 2});
+      EXPECT_EQ(in_line.frames, want) << where;
+      EXPECT_EQ(in_line.last_seen, "SeesFrames_M1X1") << where;
+    }
 }
 
 // A return whose address is pulled out of line (the routine's own frame not
