@@ -85,9 +85,9 @@ constexpr DpIndLongYSeen indly(uint8_t o, KitLongPointerSeen& seen) { return {o,
 constexpr Sr sr(uint8_t o) { return {o}; }
 constexpr SrIndY sry(uint8_t o) { return {o}; }
 
-// A long pointer that a loop reads through again and again ([dp],Y reads
-// in a body's loop, which the generator names with a static thread-local
-// of this type, one per pointer:
+// A long pointer that a body reads through again and again ([dp],Y reads
+// in a body's loop, or several through one pointer, which the generator
+// names with a static thread-local of this type, one per pointer:
 // indly(0x88, kit_seen_88_)). It holds the four direct-page bytes from the
 // pointer's own on, as they were when the pointer was last read the full
 // way, and what that pointer's bank tells: Y below `room` keeps a word at
@@ -100,10 +100,22 @@ constexpr SrIndY sry(uint8_t o) { return {o}; }
 // pointer again. `room` 0 (as one starts) sends every read the full way.
 // The fourth byte (the one after the pointer) is compared too: it only
 // costs a read the full way where it changes.
+// A pointer into plain ROM keeps `room` 0 and says instead: Y below
+// `rom_room` keeps a word at pointer + Y within the pointer's ROM page, at
+// `rom` + Y, while the paced reads' page table (rom_page) still holds the
+// page at `rom_slot` for the mapping generation `generation`. Its reads test
+// both besides, so a cartridge swapped or remapped, or the table started
+// over for another, sends them the full way; work RAM's reads see nothing
+// of it.
 struct KitLongPointerSeen {
   uint32_t key = 0;
   uint32_t room = 0;
   uint32_t base = 0;
+  uint32_t rom_room = 0;
+  uint32_t generation = 0;
+  const uint8_t* rom = nullptr;
+  const uint8_t* rom_page = nullptr;
+  const uint8_t* const* rom_slot = nullptr;
   RT_ALWAYS_INLINE void learn(uint32_t bytes) {
     const uint8_t bank = uint8_t(bytes >> 16);
     const uint32_t offset = bytes & 0xFFFF;
@@ -116,6 +128,22 @@ struct KitLongPointerSeen {
     key = bytes;
     room = offset < end ? end - offset : 0;
     base = area + offset;
+    rom_room = 0;
+    if (room == 0) learn_rom(bytes & 0xFFFFFF);
+  }
+  [[gnu::noinline]] void learn_rom(uint32_t address) {
+    RecompRomPages& r = g_recomp_rom_pages;
+    const uint8_t* const* const slot = &r.page[address >> 12];
+    if (!*slot || r.generation != *g_recomp_bus.mapping_generation) return;
+    rom_slot = slot;
+    rom_page = *slot;
+    rom = rom_page + (address & 0xFFF);
+    rom_room = 0xFFF - (address & 0xFFF);
+    generation = r.generation;
+  }
+  // Whether a read at Y takes the ROM way (after the work-RAM test failed).
+  RT_ALWAYS_INLINE bool in_rom(uint32_t bytes, uint32_t y) const {
+    return bytes == key && y < rom_room && *rom_slot == rom_page && generation == *g_recomp_bus.mapping_generation;
   }
 };
 
@@ -819,9 +847,12 @@ struct GuestOps {
     std::memcpy(&bytes, s->ram + o.o, 4);
     const uint32_t y = s->Y;
     if (__builtin_expect(bytes != o.seen.key || y >= o.seen.room, 0)) {
+      if (o.seen.in_rom(bytes, y)) return rd_seen_rom<M>(o, bytes, y);
       const Ea e = ea(DpIndLongY{o.o});
+      // Learnt after the read, which learns the ROM page it reads.
+      const uint16_t v = rd_m<M>(e);
       o.seen.learn(bytes);
-      return rd_m<M>(e);
+      return v;
     }
     [[maybe_unused]] const uint8_t bank = uint8_t(bytes >> 16);
     [[maybe_unused]] const uint16_t offset = uint16_t(bytes + y);
@@ -847,6 +878,39 @@ struct GuestOps {
     const uint16_t v = recomp_bus_detail::le16(p);
     s->open_bus = p[1];  // the high byte, loaded where it lies (cpu_read16_paced_wram)
     KIT_ACCESS_SAME("read16", bank, offset, v);
+    return v;
+  }
+  // The same through a pointer into ROM: the pointer's time and its bank on
+  // the bus, then the ROM read with its time (FastROM where MEMSEL says so
+  // in banks $80-$FF) and the last byte on the bus, as the full way's paced
+  // ROM read leaves them.
+  template <int M> KIT_OP uint16_t rd_seen_rom(DpIndLongYSeen o, uint32_t bytes, uint32_t y) {
+    [[maybe_unused]] const uint8_t bank = uint8_t(bytes >> 16);
+    [[maybe_unused]] const uint16_t offset = uint16_t(bytes + y);
+    {
+      KIT_ACCESS_PLAIN(pulls(s, uint16_t(o.o - 1), 3));
+      s->master_cycles += 24;
+      // The bank on the bus, which the ROM byte below replaces at once:
+      // stored only where the checking build compares it.
+#ifdef KIT_CHECK_ACCESSES
+      s->open_bus = bank;
+#endif
+      KIT_ACCESS_SAME("pointer read", 0, o.o, bytes & 0xFFFFFF);
+    }
+    const uint8_t* const p = o.seen.rom + y;
+    const bool fast = (bank & 0x80) && (out().memsel || g_memsel);
+    if (m8<M>()) {
+      KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 1));
+      s->master_cycles += fast ? 6 : 8;
+      const uint8_t v = s->open_bus = p[0];
+      KIT_ACCESS_SAME("ROM read8", bank, offset, v);
+      return v;
+    }
+    KIT_ACCESS_PLAIN(rom_read(s, bank, offset, 2));
+    s->master_cycles += fast ? 12 : 16;
+    const uint16_t v = recomp_bus_detail::le16(p);
+    s->open_bus = p[1];
+    KIT_ACCESS_SAME("ROM read16", bank, offset, v);
     return v;
   }
   template <int X = 0, class O> KIT_OP uint16_t get_x(O o) {

@@ -627,6 +627,21 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint
   }
   return ppu_word_other(ppu, offset, value, now - at);
 }
+// The word store where the beam walks to g_cpu's clock first: once the walk
+// has reached it, the store is made as after a sync in line.
+__attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
+  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
+  Ppu* const ppu = snes->ppu;
+  const uint64_t at = g_cpu.master_cycles;
+  if (vram_word_way(ppu, offset)) {
+    vram_word_store(ppu, value);
+    return at + resume;
+  }
+  if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_word_synced(ppu, offset, value, at + resume, at);
+  snes_writeBBus(snes, uint8_t(offset), uint8_t(value));
+  WriteReg(uint16_t(offset + 1), uint8_t(value >> 8));
+  return resumed(resume);
+}
 
 // The word store once g_cpu's clock stands at its start, where the beam's
 // own line does not reach there: the quiet lines after it crossed in line
@@ -726,7 +741,7 @@ template <bool kPaid> RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_from_sync
     if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2), 0))
       return left_over();
   } else {
-    write_ppu_word_walk(snes, 0x2116, uint16_t(words));
+    ppu_word_walked(snes, 0x2116, uint16_t(words), 0);
     start2 = store_start(block_start + 12 + gap, now2);
     if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, now, start2, bank), 0)) return left_over();
   }

@@ -1597,6 +1597,18 @@ struct Emitter {
           break;
         }
     }
+    // A pointer the body reads through more than once without a loop (a
+    // directory's entry, field by field) takes a local too: the first read
+    // learns it, and one call's later reads, and the next call's, skip the
+    // forming while the pointer stays.
+    std::map<uint8_t, int> reads;
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0 || f.interpreted.count(i)) continue;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      if (std::string(info.mode) != "[dp],Y" || !kReads.count(info.mnemonic) || copy_loops_.count(i)) continue;
+      if (++reads[uint8_t(operand_value(st))] == 2) seen_pointers_.insert(uint8_t(operand_value(st)));
+    }
     // The body's other reads through such a pointer (the one after the loop
     // that found what it searched for) take the same local: the loop has
     // just learnt the pointer, so they skip the forming as its reads do.
@@ -1613,7 +1625,7 @@ struct Emitter {
     for (const uint8_t dp : seen_pointers_)
       d += "  static thread_local kit::KitLongPointerSeen kit_seen_" + hex(dp, 2).substr(2) +
            "_;  // the long pointer at $" +
-           hex(dp, 2).substr(2) + ", read in a loop\n";
+           hex(dp, 2).substr(2) + ", read again and again\n";
     return d;
   }
   // The operand of a memory access: its form, and for a [dp],Y read through

@@ -1872,7 +1872,8 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
 // A [dp],Y read that a backward branch or jump goes back over reads
 // through the pointer's local (kit::KitLongPointerSeen), declared once a
 // pointer before anything jumps, and so does a read of the body outside
-// the loop through the same pointer; a read outside the loop through a
+// the loop through the same pointer, and the reads of a pointer that a body
+// without a loop reads more than once; a read outside the loop through a
 // pointer no loop reads, a store, a (dp),Y read and a routine that runs in
 // any modes (an interrupt) keep the plain form.
 constexpr const char* kSeenLoop = R"(.family Seen "pointer loops"
@@ -1907,6 +1908,14 @@ Irq:
         bne Irq
 Irq_Done:
         rti
+.routine Seen_Fields m0x0 one call
+Fields:
+        lda [$90],y
+        iny
+        iny
+        ora [$90],y
+        sta [$90],y
+        rts
 )";
 
 TEST_F(RecompilerTest, ALoopsLongPointerReadsGoThroughItsLocal) {
@@ -1925,6 +1934,10 @@ TEST_F(RecompilerTest, ALoopsLongPointerReadsGoThroughItsLocal) {
                                 "(indy(0x80));",
                                 "Seen_Irq",
                                 "(indly(0x88));  // lda [$88],y",
+                                "kit::KitLongPointerSeen kit_seen_90_;",
+                                "k.lda<16, 16, 0x00>(indly(0x90, kit_seen_90_));  // lda [$90],y",
+                                "(indly(0x90, kit_seen_90_));  // ora [$90],y",
+                                "k.sta<16, 16>(indly(0x90));",
                             });
   EXPECT_EQ(g.source.find("kit_seen_80_"), std::string::npos) << g.source;
   EXPECT_EQ(g.source.find("kit_seen_8C_"), std::string::npos) << g.source;

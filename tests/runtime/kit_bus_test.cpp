@@ -1041,6 +1041,110 @@ TEST_F(BusTest, RomWordAtTheEndOfTheImageStaysInside) {
   EXPECT_EQ(cpu_read16(s, 0x00, 0xFFFF), 0x1020);
 }
 
+// A [dp],Y read through a pointer a body keeps (kit::KitLongPointerSeen)
+// that points into plain ROM learns the run of pages the paced reads know
+// and reads from it as the plain form does: value, time (FastROM by MEMSEL
+// in banks $80-$FF), open bus, at a page's last word, across into the next
+// page and where a word leaves the page. After the cartridge's mapping
+// changes (here to a board whose ROM is no plain page), or another
+// cartridge is connected at the same generation, the read follows the new
+// mapping.
+TEST_F(BusTest, ALongPointerIntoRomReadsAsThePlainFormUntilTheMappingChanges) {
+  std::vector<uint8_t> image(0x40000);
+  for (size_t i = 0; i < image.size(); i++) image[i] = uint8_t(i * 7 + (i >> 8) * 13 + 1);
+  kit_doubles::set_rom(image);
+  uint32_t generation = 5;
+  FakeCart other;
+  const auto connect_rom = [&](RecompBoard board, FakeCart* cart) {
+    connect(board);
+    RecompBusBackend b = g_recomp_bus;
+    b.cart = cart;
+    // The cartridge's bytes are the ones the machine's ROM pointer answers
+    // from, so the paced reads learn their pages.
+    b.cart_rom_ptr = [](void*, uint8_t bank, uint16_t offset) -> const uint8_t* {
+      return offset < 0x8000 ? nullptr : g_kit_machine.rom_ptr(uint32_t(bank) << 16 | offset);
+    };
+    b.mapping_generation = &generation;
+    cpu_bus_connect(&b);
+  };
+  connect_rom(kBoardLoRom, &cart_);
+  cpu_read8_paced(s, 0, 0);  // the bus's diagnostic switches looked up
+  struct Read {
+    uint16_t value;
+    uint8_t open_bus;
+    uint64_t master;
+    bool operator==(const Read&) const = default;
+  };
+  const auto read = [&](kit::KitLongPointerSeen* seen, bool m8, uint16_t y) {
+    s->Y = y;
+    s->open_bus = 0x11;
+    s->master_cycles = 100;
+    kit::GuestOps ops(s);
+    ops.usual_modes = true;
+    uint16_t v;
+    if (seen) v = m8 ? ops.get_m<8>(kit::indly(0x4F, *seen)) : ops.get_m<16>(kit::indly(0x4F, *seen));
+    else v = m8 ? ops.get_m<8>(kit::indly(0x4F)) : ops.get_m<16>(kit::indly(0x4F));
+    return Read{v, s->open_bus, s->master_cycles};
+  };
+  const auto point = [&](uint32_t at) {
+    for (int i = 0; i < 3; i++) g_ram[0x4F + i] = uint8_t(at >> (8 * i));
+    g_ram[0x52] = 0x9C;
+  };
+  struct Case {
+    uint32_t pointer;
+    uint16_t y;
+  };
+  const Case cases[] = {
+      {0x02B32F, 0x0001}, {0x82B32F, 0x04FE},  // within the page
+      {0x82B000, 0x0FFE},                      // the page's last word
+      {0x82B000, 0x0FFF},                      // a word across into the next page
+      {0x82B000, 0x1004},                      // in the next page
+      {0x82FF00, 0x00FF},                      // a word out of the bank
+      {0x02B32F, 0x5000},                      // past the bank's end
+  };
+  for (const uint8_t memsel : {0, 1})
+    for (const bool m8 : {true, false})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "pointer $" << c.pointer << " Y=$" << c.y << " MEMSEL "
+                                        << int(memsel) << (m8 ? " 8" : " 16"));
+        g_memsel = memsel;
+        point(c.pointer);
+        kit::KitLongPointerSeen seen;
+        read(&seen, m8, c.y);  // learns the pointer (and the page it read)
+        read(&seen, m8, uint16_t(c.y + 2));
+        const Read plain = read(nullptr, m8, c.y);
+        EXPECT_EQ(read(&seen, m8, c.y), plain);
+      }
+
+  // The page learnt and read through the seen way ...
+  g_memsel = 0;
+  point(0x82B32F);
+  kit::KitLongPointerSeen seen;
+  read(&seen, true, 0x0010);
+  ASSERT_GT(seen.rom_room, 0x10u);
+  EXPECT_EQ(read(&seen, true, 0x0010).value, image[0x1332F + 0x10]);
+  g_memsel = 1;  // MEMSEL set since: FastROM's time
+  EXPECT_EQ(read(&seen, false, 0x0020), read(nullptr, false, 0x0020));
+  g_memsel = 0;
+  // ... then the mapping changes: the read is the new board's.
+  generation++;
+  connect_rom(kBoardSa1, &cart_);
+  cart_.reads.clear();
+  const Read after = read(&seen, true, 0x0010);
+  EXPECT_EQ(cart_.reads, (std::vector<uint32_t>{0x82B33F}));
+  EXPECT_EQ(after, read(nullptr, true, 0x0010));
+
+  // Learnt again on LoROM, then another cartridge at the same generation.
+  connect_rom(kBoardLoRom, &cart_);
+  generation++;
+  read(&seen, true, 0x0010);
+  ASSERT_GT(seen.rom_room, 0x10u);
+  connect_rom(kBoardSa1, &other);
+  const Read on_other = read(&seen, true, 0x0010);
+  EXPECT_EQ(other.reads, (std::vector<uint32_t>{0x82B33F}));
+  EXPECT_EQ(on_other, read(nullptr, true, 0x0010));
+}
+
 TEST_F(BusTest, StageWindowHookSeesStoresIntoItsWindow) {
   std::vector<std::pair<uint32_t, uint32_t>> seen;
   static std::vector<std::pair<uint32_t, uint32_t>>* out;
