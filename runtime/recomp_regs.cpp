@@ -627,10 +627,17 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_synced(Ppu* ppu, uint16_t offset, uint
   }
   return ppu_word_other(ppu, offset, value, now - at);
 }
-// The word store where the beam walks to g_cpu's clock first: once the walk
-// has reached it, the store is made as after a sync in line.
+// The word store once g_cpu's clock stands at its start, where the beam's
+// own line does not reach there: the quiet lines after it crossed in line
+// (as the walk's noting sync crosses them), else the walk; the store then
+// made as after the sync in line.
 __attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
-  snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
+  const uint64_t start = g_cpu.master_cycles;
+  if (__builtin_expect(snes_sync_master_clock_stretch(snes, start), 1))
+    return ppu_word_synced(snes->ppu, offset, value, start + resume, start);
+  // The walk may charge g_cpu (HDMA points on the way): the store's clock is
+  // read after it.
+  snes_sync_master_clock_noting(snes, start);
   Ppu* const ppu = snes->ppu;
   const uint64_t at = g_cpu.master_cycles;
   if (vram_word_way(ppu, offset)) {
@@ -640,18 +647,6 @@ __attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, 
   if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_word_synced(ppu, offset, value, at + resume, at);
   snes_writeBBus(snes, uint8_t(offset), uint8_t(value));
   WriteReg(uint16_t(offset + 1), uint8_t(value >> 8));
-  return resumed(resume);
-}
-
-// The word store once g_cpu's clock stands at its start, where the beam's
-// own line does not reach there: the quiet lines after it crossed in line
-// (as the walk's noting sync crosses them), the store then made as after
-// the sync in line; else the walk.
-__attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, uint16_t value, uint64_t resume) {
-  const uint64_t at = g_cpu.master_cycles;
-  if (__builtin_expect(snes_sync_master_clock_stretch(snes, at), 1))
-    return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
-  write_ppu_word_walk(snes, offset, value);
   return resumed(resume);
 }
 
