@@ -302,17 +302,41 @@ inline void hdma_point(Snes* snes, uint32_t v, uint32_t from) {
   }
 }
 
+// Whether a walk of `clocks` from the beam's place ends in its visible line
+// or the next, that next visible too, with no timer IRQ on either.
+inline bool walk_stays_in_visible_lines(const Snes* snes, uint32_t clocks) {
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t pos = h + clocks;  // from the first dot of line v
+  return !(v > kLastVisibleLine || h >= kSnesClocksPerLine || pos >= 2 * kSnesClocksPerLine || irq_line(snes, v) ||
+           (pos >= kSnesClocksPerLine && (v == kLastVisibleLine || irq_line(snes, v + 1))));
+}
+// The end of such a walk: the beam at `pos` dots from line v's first dot
+// (v or the next), and the rest of the line it comes to, up to its HDMA
+// point or its end, quiet (SnesQuietStretch; the walk's caller adds the
+// clocks to the master clock). Its HDMA point is a stop, so no quiet lines
+// follow.
+inline void walk_lands(Snes* snes, uint32_t clocks, uint32_t pos, uint32_t v) {
+  const uint32_t nh = pos >= kSnesClocksPerLine ? pos - kSnesClocksPerLine : pos;
+  const uint32_t nv = pos >= kSnesClocksPerLine ? v + 1 : v;
+  snes->h_pos = uint16_t(nh);
+  snes->v_pos = uint16_t(nv);
+  snes->in_vblank = 0;
+  if (!g_machine.beam_hold) {
+    const uint64_t line_start = snes->master_clock + clocks - nh;
+    const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(nv)};
+  }
+}
+
 // A walk while a channel runs HDMA from a visible line to the next one at
 // most, that next line visible too, where no timer IRQ can fall on either:
 // the HDMA points on the way and the line end in one step (the next line's
 // start only counts the line). False, changing nothing, where the walk
 // must go stop by stop.
 inline bool walk_across_line(Snes* snes, uint32_t clocks) {
+  if (!walk_stays_in_visible_lines(snes, clocks)) return false;
   const uint32_t h = snes->h_pos, v = snes->v_pos;
-  const uint32_t pos = h + clocks;  // from the first dot of line v
-  if (v > kLastVisibleLine || h >= kSnesClocksPerLine || pos >= 2 * kSnesClocksPerLine || irq_line(snes, v) ||
-      (pos >= kSnesClocksPerLine && (v == kLastVisibleLine || irq_line(snes, v + 1))))
-    return false;
+  const uint32_t pos = h + clocks;
   uint32_t at = h;
   if (h < kSnesHdmaDot && pos >= kSnesHdmaDot) {
     count_down_auto_joy(snes, kSnesHdmaDot - h);
@@ -325,19 +349,7 @@ inline bool walk_across_line(Snes* snes, uint32_t clocks) {
     hdma_point(snes, v + 1, at - h);
   }
   count_down_auto_joy(snes, pos - at);
-  const uint32_t nh = pos >= kSnesClocksPerLine ? pos - kSnesClocksPerLine : pos;
-  const uint32_t nv = pos >= kSnesClocksPerLine ? v + 1 : v;
-  snes->h_pos = uint16_t(nh);
-  snes->v_pos = uint16_t(nv);
-  snes->in_vblank = 0;
-  // The rest of the line it comes to, up to its HDMA point or its end, is
-  // quiet (SnesQuietStretch; the walk's caller adds the clocks to the
-  // master clock). Its HDMA point is a stop, so no quiet lines follow.
-  if (!g_machine.beam_hold) {
-    const uint64_t line_start = snes->master_clock + clocks - nh;
-    const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
-    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(nv)};
-  }
+  walk_lands(snes, clocks, pos, v);
   return true;
 }
 
@@ -362,28 +374,16 @@ inline uint32_t hdma_point_fixed_clocks(const Snes* snes) {
 // (hdma_point_fixed_clocks): the points' time added to what the CPU owes,
 // the beam moved at once. False, changing nothing, elsewhere.
 inline bool walk_across_fixed_line(Snes* snes, uint32_t clocks) {
-  const uint32_t h = snes->h_pos, v = snes->v_pos;
-  const uint32_t pos = h + clocks;  // from the first dot of line v
-  if (v > kLastVisibleLine || h >= kSnesClocksPerLine || pos >= 2 * kSnesClocksPerLine || irq_line(snes, v) ||
-      (pos >= kSnesClocksPerLine && (v == kLastVisibleLine || irq_line(snes, v + 1))))
-    return false;
+  if (!walk_stays_in_visible_lines(snes, clocks)) return false;
   const uint32_t point = hdma_point_fixed_clocks(snes);
   if (!point) return false;
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  const uint32_t pos = h + clocks;
   const uint32_t points = uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) +
                           uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
   g_machine.hdma_owed += uint64_t(points) * point;
   count_down_auto_joy(snes, clocks);
-  const bool next = pos >= kSnesClocksPerLine;
-  const uint32_t nh = next ? pos - kSnesClocksPerLine : pos;
-  const uint32_t nv = next ? v + 1 : v;
-  snes->h_pos = uint16_t(nh);
-  snes->v_pos = uint16_t(nv);
-  snes->in_vblank = 0;
-  // As walk_across_line notes it (the caller syncs only where no hold is
-  // on).
-  const uint64_t line_start = snes->master_clock + clocks - nh;
-  const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
-  g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(nv)};
+  walk_lands(snes, clocks, pos, v);
   return true;
 }
 
