@@ -46,8 +46,7 @@ namespace kit {
 // a native routine's entry S, a JSR's return frame).
 void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
   if (frame->outer && !frame->outer->pushed) kit_push_fused_frames(frame->outer, rec);
-  const char* name =
-      frame->name ? frame->name : static_cast<const RoutineVariants*>(frame->callee)->copy_for(rec).name;
+  const char* name = frame->name ? frame->name : static_cast<const RoutineVariants*>(frame->callee)->copy_for(rec).name;
   // (The call found no write log watching the pushes.) A full stack counts it.
   if (g_recomp_stack_top < kRecompStackMax) recomp_stack_detail::push_frame(name, 1, frame->entry_s, frame->kind);
   else recomp_stack_push_slow(name, 1);

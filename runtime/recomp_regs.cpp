@@ -451,9 +451,9 @@ RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
 // The channel store whose start lies past the quiet rest of the beam's line
 // (the common way's other tests passed): made in line where the beam
 // crosses the quiet lines after it to there, else by the unit's store.
-template <int N>
-__attribute__((noinline)) uint64_t dma_store_past_line(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                       uint8_t bank, uint16_t offset, uint16_t value) {
+template <int N> __attribute__((noinline)) uint64_t dma_store_past_line(CpuState* rec, uint64_t clock,
+                                                                        uint64_t block_start, uint8_t bank,
+                                                                        uint16_t offset, uint16_t value) {
   const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6 * N);
   Snes* const snes = g_snes;
   if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start), 0))

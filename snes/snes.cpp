@@ -379,8 +379,8 @@ inline bool walk_across_fixed_line(Snes* snes, uint32_t clocks) {
   if (!point) return false;
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   const uint32_t pos = h + clocks;
-  const uint32_t points = uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) +
-                          uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
+  const uint32_t points =
+      uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
   g_machine.hdma_owed += uint64_t(points) * point;
   count_down_auto_joy(snes, clocks);
   walk_lands(snes, clocks, pos, v);

@@ -1624,8 +1624,7 @@ struct Emitter {
     std::string d;
     for (const uint8_t dp : seen_pointers_)
       d += "  static thread_local kit::KitLongPointerSeen kit_seen_" + hex(dp, 2).substr(2) +
-           "_;  // the long pointer at $" +
-           hex(dp, 2).substr(2) + ", read again and again\n";
+           "_;  // the long pointer at $" + hex(dp, 2).substr(2) + ", read again and again\n";
     return d;
   }
   // The operand of a memory access: its form, and for a [dp],Y read through

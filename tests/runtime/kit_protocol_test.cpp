@@ -403,7 +403,8 @@ RoutineResult LooksOut(CpuState* st, KitEntry e, uint16_t at) {
   if (g_looks_out == Looks::kCallOut) {
     KIT_JSR(0x9A00, kSeesFrames);
   } else if (g_looks_out == Looks::kTakenInCallsOut) {
-    if (RoutineResult r = k.jsr_fused(0x9A00, kTakenIn, [](Routine& c, uint16_t a) { return TakenIn_body<true>(c, a); }))
+    if (RoutineResult r =
+            k.jsr_fused(0x9A00, kTakenIn, [](Routine& c, uint16_t a) { return TakenIn_body<true>(c, a); }))
       return k.leave(r - 1);
   } else if (g_looks_out == Looks::kEnteredCallsOut) {
     if (RoutineResult r = k.jsr_native(0x9A00, kTakenIn, TakenIn)) return k.leave(r - 1);
@@ -986,7 +987,8 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryShowsItsFrameWhereverTheBodyLooksOut) {
       // the call's push, its return frame the call's), the taken-in callee.
       const uint16_t entry_s = long_call ? 0x01FC : 0x01FD;
       std::vector<FrameSeen> want{{"caller", 0x01FF, 1, 2}, {"LooksOut", entry_s, 1, uint8_t(long_call ? 3 : 2)}};
-      if (how == Looks::kTakenInCallsOut || how == Looks::kEnteredCallsOut) want.push_back({"TakenIn", uint16_t(entry_s - 2), 1, 2});
+      if (how == Looks::kTakenInCallsOut || how == Looks::kEnteredCallsOut)
+        want.push_back({"TakenIn", uint16_t(entry_s - 2), 1, 2});
       want.push_back({"SeesFrames_M1X1", uint16_t(want.back().entry_s - 2), 1, 2});
       EXPECT_EQ(in_line.frames, want) << where;
       EXPECT_EQ(in_line.last_seen, "SeesFrames_M1X1") << where;
