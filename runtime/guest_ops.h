@@ -289,10 +289,19 @@ struct KitFusedFrame {
   uint16_t entry_s;
   bool pushed = false;
   bool in_line = false;
-  bool entered = false;
-  uint8_t kind = 2;            // the return kind the frame records (an entered frame's: 2 or 3)
-  const char* name = nullptr;  // an entered frame's name (else the callee's copy for the bank)
+  uint8_t kind = 2;  // the return kind the frame records (an entered frame's: 2 or 3)
+  // An entered frame's name; null for a callee taken in, named by its copy
+  // for the bank.
+  const char* name = nullptr;
+  bool entered() const { return name != nullptr; }
 };
+// The deferred frame of a body a native call entered, named by its entry.
+inline KitFusedFrame entered_frame(const char* name, uint16_t entry_s, uint8_t kind, KitFusedFrame* outer) {
+  KitFusedFrame f{nullptr, outer, entry_s};
+  f.kind = kind;
+  f.name = name;
+  return f;
+}
 // The frame an entry defers (kit_enter_called, kit_enter_deferred), for the
 // body's routine to take as it is built (KitEntry::deferred): handed over
 // here, as a body's entry takes no pointer beside its facts.

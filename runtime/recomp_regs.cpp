@@ -255,14 +255,20 @@ inline void vram_word_store(Ppu* ppu, uint16_t value) {
 }
 
 // A word store to two PPU registers ($2100-$213F) where the beam has to walk
-// to the guest's clock first.
-__attribute__((noinline)) void write_ppu_word_walk(Snes* snes, uint16_t address, uint16_t value) {
+// to the guest's clock first: the walk, then the VRAM word's way, the two
+// registers' store by `synced` where the walk reached the guest's clock
+// (the second byte needs no sync of its own), else byte by byte.
+template <class Synced>
+RT_ALWAYS_INLINE inline void ppu_word_after_walk(Snes* snes, uint16_t address, uint16_t value, Synced synced) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   Ppu* ppu = snes->ppu;
   if (vram_word_way(ppu, address)) return vram_word_store(ppu, value);
-  if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_write_word(ppu, uint8_t(address), value);
+  if (__builtin_expect(synced_for_second_byte(snes), 1)) return synced(ppu);
   snes_writeBBus(snes, uint8_t(address), uint8_t(value));
   WriteReg(uint16_t(address + 1), uint8_t(value >> 8));
+}
+__attribute__((noinline)) void write_ppu_word_walk(Snes* snes, uint16_t address, uint16_t value) {
+  ppu_word_after_walk(snes, address, value, [&](Ppu* ppu) { ppu_write_word(ppu, uint8_t(address), value); });
 }
 
 // A word store to two PPU registers. Every call out of the way the beam is
@@ -636,17 +642,11 @@ __attribute__((noinline)) uint64_t ppu_word_walked(Snes* snes, uint16_t offset, 
   if (__builtin_expect(snes_sync_master_clock_stretch(snes, start), 1))
     return ppu_word_synced(snes->ppu, offset, value, start + resume, start);
   // The walk may charge g_cpu (HDMA points on the way): the store's clock is
-  // read after it.
-  snes_sync_master_clock_noting(snes, start);
-  Ppu* const ppu = snes->ppu;
-  const uint64_t at = g_cpu.master_cycles;
-  if (vram_word_way(ppu, offset)) {
-    vram_word_store(ppu, value);
-    return at + resume;
-  }
-  if (__builtin_expect(synced_for_second_byte(snes), 1)) return ppu_word_synced(ppu, offset, value, at + resume, at);
-  snes_writeBBus(snes, uint8_t(offset), uint8_t(value));
-  WriteReg(uint16_t(offset + 1), uint8_t(value >> 8));
+  // read after it. No way of the store moves g_cpu's clock.
+  ppu_word_after_walk(snes, offset, value, [&](Ppu* ppu) {
+    const uint64_t at = g_cpu.master_cycles;
+    ppu_word_synced(ppu, offset, value, at + resume, at);
+  });
   return resumed(resume);
 }
 

@@ -1260,7 +1260,7 @@ class Routine : public kit::GuestOps {
 #endif
       if (__builtin_expect(held || same, 1)) {
         kit_pulls_in_line(s, slot, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
-        if (fused && !fused->entered) {
+        if (fused && !fused->entered()) {
           fused->in_line = true;  // the caller goes on with these fields
           if (fused->pushed) RecompStackPop();
           return 0;
@@ -1508,10 +1508,7 @@ template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_deferred(CpuState* s, const char* name, uint16_t entry, Body body,
                                                          KitCalled called, kit::KitFusedFrame* outer) {
   cpu_dbg_funcname(name);
-  kit::KitFusedFrame frame{nullptr, outer, s->S};
-  frame.entered = true;
-  frame.kind = g_cpu.host_return_valid;
-  frame.name = name;
+  kit::KitFusedFrame frame = kit::entered_frame(name, s->S, g_cpu.host_return_valid, outer);
   kit::g_kit_deferred_frame = &frame;
   KitEntry facts = Routine::entered(s, called);
   facts.deferred = true;
@@ -1550,10 +1547,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
     // A generated body: its frame is pushed where it goes out of line
     // (KitFusedFrame), as the push here would have left it.
-    kit::KitFusedFrame frame{nullptr, nullptr, g_cpu.S};
-    frame.entered = true;
-    frame.kind = called.kind;
-    frame.name = name;
+    kit::KitFusedFrame frame = kit::entered_frame(name, g_cpu.S, called.kind, nullptr);
     kit::g_kit_deferred_frame = &frame;
     facts.deferred = true;
     r = body(&g_cpu, facts, entry);
