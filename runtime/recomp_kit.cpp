@@ -222,6 +222,15 @@ inline void copy_run(CpuState* s, const uint8_t* from, uint8_t* to, uint32_t n, 
   if (rom) recomp_bus_detail::note(src, last_x);
 }
 
+// A byte the paced bus reads and stores, with the fetches and the two
+// internal cycles (out of line: the runs' way keeps its registers).
+[[gnu::noinline]] void move_byte(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t fetch) {
+  const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
+  cpu_write8_paced(s, dst, y, v);
+  s->master_cycles += fetch + 12;
+  s->cycles += 7;
+}
+
 // The move for one direction and index width.
 template <bool up, bool short_index>
 bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
@@ -301,10 +310,7 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
       }
     }
     if (!moved) {
-      const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
-      cpu_write8_paced(s, dst, y, v);
-      s->master_cycles += fetch + 12;
-      s->cycles += 7;
+      move_byte(s, dst, y, src, x, fetch);
       x = uint16_t((x + step) & mask);
       y = uint16_t((y + step) & mask);
       left--;
