@@ -223,12 +223,16 @@ inline void copy_run(CpuState* s, const uint8_t* from, uint8_t* to, uint32_t n, 
 }
 
 // A byte the paced bus reads and stores, with the fetches and the two
-// internal cycles (out of line: the runs' way keeps its registers).
-[[gnu::noinline]] void move_byte(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t fetch) {
+// internal cycles (out of line: the runs' way keeps its registers). The
+// fetches of the instruction at PB:site after it: the store may have set
+// another ROM speed.
+[[gnu::noinline]] uint32_t move_byte(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t fetch,
+                                     uint16_t site) {
   const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
   cpu_write8_paced(s, dst, y, v);
   s->master_cycles += fetch + 12;
   s->cycles += 7;
+  return fetch_clocks(s, site);
 }
 
 // The move for one direction and index width.
@@ -310,11 +314,10 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
       }
     }
     if (!moved) {
-      move_byte(s, dst, y, src, x, fetch);
+      fetch = move_byte(s, dst, y, src, x, fetch, site);
       x = uint16_t((x + step) & mask);
       y = uint16_t((y + step) & mask);
       left--;
-      fetch = fetch_clocks(s, site);  // the store may have set another ROM speed
     }
     if (!left) break;
     if (!stepped && kit_next_event_due(s) && kit_event_step(s)) {
