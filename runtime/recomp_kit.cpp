@@ -163,6 +163,78 @@ inline uint32_t fetch_clocks(const CpuState* s, uint16_t site) {
          cpu_region_speed(s->PB, uint16_t(site + 2));
 }
 
+// memmove, the short runs (a tile's 32 bytes, a row's few) in line: every
+// byte read before any is stored.
+inline void move_bytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+  struct B16 {
+    uint64_t a, b;
+  };
+  if (n > 32) {
+    std::memmove(to, from, n);
+  } else if (n >= 16) {
+    B16 head, tail;
+    std::memcpy(&head, from, 16);
+    std::memcpy(&tail, from + n - 16, 16);
+    std::memcpy(to, &head, 16);
+    std::memcpy(to + n - 16, &tail, 16);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else {
+    const uint8_t a = from[0], b = from[n / 2], c = from[n - 1];
+    to[0] = a;
+    to[n / 2] = b;
+    to[n - 1] = c;
+  }
+}
+
+// The n bytes of a run moved from `from` to `to` (stepping by step), as
+// the bus leaves them after the run's last byte: byte by byte where a store
+// lands on a byte still to be read (a move up into the bytes after its
+// source repeats them), the work-RAM pages marked written, the open bus
+// the last byte stored and, from ROM, the bus address the last byte read
+// (`last_x`).
+inline void copy_run(CpuState* s, const uint8_t* from, uint8_t* to, uint32_t n, int step, bool rom, uint8_t src,
+                     uint16_t last_x) {
+  const uintptr_t from_at = reinterpret_cast<uintptr_t>(from), to_at = reinterpret_cast<uintptr_t>(to);
+  if (step > 0 && !(to_at > from_at && to_at < from_at + n)) {
+    move_bytes(to, from, n);
+  } else {
+    for (uint32_t i = 0; i < n; i++) to[step * int(i)] = from[step * int(i)];
+  }
+  const uint32_t to_index = uint32_t(to - s->ram), first = step > 0 ? to_index : to_index - (n - 1);
+  if (n <= 1u << kWramPageShift) {  // one page or two
+    written_mark(&g_wram_written, first, kWramPageShift);
+    written_mark(&g_wram_written, first + n - 1, kWramPageShift);
+  } else {
+    written_mark_range(&g_wram_written, first, n, kWramPageShift);
+  }
+  s->open_bus = to[step * int(n - 1)];
+  if (rom) recomp_bus_detail::note(src, last_x);
+}
+
+// A byte the paced bus reads and stores, with the fetches and the two
+// internal cycles (out of line: the runs' way keeps its registers). The
+// fetches of the instruction at PB:site after it: the store may have set
+// another ROM speed.
+[[gnu::noinline]] uint32_t move_byte(CpuState* s, uint8_t dst, uint16_t y, uint8_t src, uint16_t x, uint32_t fetch,
+                                     uint16_t site) {
+  const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
+  cpu_write8_paced(s, dst, y, v);
+  s->master_cycles += fetch + 12;
+  s->cycles += 7;
+  return fetch_clocks(s, site);
+}
+
 // The move for one direction and index width.
 template <bool up, bool short_index>
 bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
@@ -189,30 +261,27 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
         uint32_t run = std::min({left, from.n, to.n});
         uint8_t* from_p = from.p;
         uint8_t* to_p = to.p;
-        // The run goes in pieces from one event to the next; without HDMA
-        // the event step between two pieces leaves the pages as they are.
+        // The run goes in pieces from one event to the next. Without HDMA
+        // the quick step between two pieces touches no memory and leaves
+        // the pages as they are, so the bytes of pieces joined by quick
+        // steps are copied at once (`held` of them, from from_p and to_p on)
+        // where a full step or the run's end comes; the checking build
+        // copies each piece on its own, as it checks it.
+        uint32_t held = 0;
+        uint16_t last_x = x;  // the last byte's read
         for (;;) {
           const uint32_t n = event_room(s, per_byte, run);
           KIT_ACCESS_PLAIN(move_run(s, dst, y, src, x, n, step, mask, fetch));
-          // Byte by byte where a store lands on a byte still to be read (a
-          // move up into the bytes after its source repeats them).
-          const uintptr_t from_at = reinterpret_cast<uintptr_t>(from_p), to_at = reinterpret_cast<uintptr_t>(to_p);
-          if (up && !(to_at > from_at && to_at < from_at + n)) {
-            std::memmove(to_p, from_p, n);
-          } else {
-            for (uint32_t i = 0; i < n; i++) to_p[step * int(i)] = from_p[step * int(i)];
-          }
-          const uint32_t to_index = uint32_t(to_p - s->ram), first = up ? to_index : to_index - (n - 1);
-          if (n <= 1u << kWramPageShift) {  // one page or two
-            written_mark(&g_wram_written, first, kWramPageShift);
-            written_mark(&g_wram_written, first + n - 1, kWramPageShift);
-          } else {
-            written_mark_range(&g_wram_written, first, n, kWramPageShift);
-          }
+          held += n;
+          last_x = uint16_t(x + step * int(n - 1));
+#ifdef KIT_CHECK_ACCESSES
+          copy_run(s, from_p, to_p, held, step, from.rom, src, last_x);
+          from_p += step * int(held);
+          to_p += step * int(held);
+          held = 0;
+#endif
           s->master_cycles += uint64_t(per_byte) * n;
           s->cycles += 7 * n;
-          s->open_bus = to_p[step * int(n - 1)];
-          if (from.rom) recomp_bus_detail::note(src, uint16_t(x + step * int(n - 1)));
           KIT_ACCESS_SAME("block move", dst, y, kit_access_check::run_digest(s, dst, y, n, step, mask));
           x = uint16_t((x + step * int(n)) & mask);
           y = uint16_t((y + step * int(n)) & mask);
@@ -223,9 +292,13 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
           // stands, else the full one.
           if (const uint64_t after = kit_event_quick(s->master_cycles)) {
             s->master_cycles = after;
-            from_p += step * int(n);
-            to_p += step * int(n);
             continue;
+          }
+          if (held) {
+            copy_run(s, from_p, to_p, held, step, from.rom, src, last_x);
+            from_p += step * int(held);
+            to_p += step * int(held);
+            held = 0;
           }
           stepped = true;
           if (kit_event_step(s)) {
@@ -236,20 +309,15 @@ bool block_move(CpuState* s, uint8_t dst, uint8_t src, uint16_t site) {
           }
           if (g_hot_path.bus_flags) break;
           stepped = false;
-          from_p += step * int(n);
-          to_p += step * int(n);
         }
+        if (held) copy_run(s, from_p, to_p, held, step, from.rom, src, last_x);
       }
     }
     if (!moved) {
-      const uint8_t v = cpu_read8_paced(s, src, x, src);  // the source bank was the last byte fetched
-      cpu_write8_paced(s, dst, y, v);
-      s->master_cycles += fetch + 12;
-      s->cycles += 7;
+      fetch = move_byte(s, dst, y, src, x, fetch, site);
       x = uint16_t((x + step) & mask);
       y = uint16_t((y + step) & mask);
       left--;
-      fetch = fetch_clocks(s, site);  // the store may have set another ROM speed
     }
     if (!left) break;
     if (!stepped && kit_next_event_due(s) && kit_event_step(s)) {

@@ -121,6 +121,26 @@ TEST(BlockMoveOnTheMachine, EndsAsTheInterpretersStepsAcrossRefreshLinesAndHdma)
   }
 }
 
+// Short moves of the lengths around each of the copy's steps up to past a
+// tile (1-9, 15-17, 31-33, 40), ROM into work RAM and
+// within work RAM both ways, overlapping by less than their length (each
+// byte read before it is stored over, as the interpreter's steps read it).
+TEST(BlockMoveOnTheMachine, ShortMovesEndAsTheInterpretersSteps) {
+  for (uint16_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
+    const Move moves[] = {
+        {"from the ROM", true, false, false, uint16_t(n - 1), uint16_t(0x8003 + n), 0x0CF1, 0x00, 0x27, 2915},
+        {"up into the bytes before its source", true, false, false, uint16_t(n - 1), 0x0305, 0x0302, 0x7E, 0x7E,
+         1000},
+        {"down into the bytes after its source", false, false, false, uint16_t(n - 1), 0x0340, 0x0343, 0x7E, 0x7E,
+         1000},
+    };
+    for (const Move& m : moves) {
+      SCOPED_TRACE(testing::Message() << m.what << ", " << n << " bytes");
+      EXPECT_EQ(guest_machine::differs(run(m, true), run(m, false)), "");
+    }
+  }
+}
+
 // The work-RAM stub (MVN, RTL at $00:0199) called by a JSL and run in a
 // pass under a deadline, as the frame driver runs a frame: natively through
 // the stub's row, or its bytes in the interpreter. The state where the pass
