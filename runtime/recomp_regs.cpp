@@ -1001,15 +1001,17 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
                        0))
     return 0;
   // The machine stands no later than the first's start, the second's
-  // never before it: where the beam crosses to the second's start in line,
-  // both stores are made there (a mode-7 store does not look at the beam).
+  // never before it: where the beam crosses to the second's start in line
+  // (or across the quiet lines after its own, as the first's sync and then
+  // the second's would cross them), both stores are made there (a mode-7
+  // store does not look at the beam).
   uint64_t start2 = now - rest;
   if (start2 > now2) start2 = now2;
   if (start2 < start) start2 = start;
   Ppu* const ppu = snes->ppu;
   const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
   if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2) ||
-                           !snes_sync_master_clock_in_line(snes, start2),
+                           !synced_to_store(snes, start2),
                        0)) {
     if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
       return m7_pair_walked(clock, start, bank, bytes, rest);
@@ -1018,11 +1020,12 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
     m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
     return 1;
   }
-  m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
+  ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
   recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
-  m7_store_logged(ppu, reg2, uint8_t(bytes >> 24));
+  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 }  // namespace
