@@ -454,6 +454,14 @@ RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
   return snes_sync_master_clock_in_line(snes, start) || snes_sync_master_clock_stretch(snes, start);
 }
 
+// Whether a later store of the block meets the machine at the start of a
+// store before it (access ending at `now`) that took a way in line, which
+// leaves the beam and g_cpu's clock at store_start(block_start, now): the
+// later one's store_start answers the same exactly where the block's start
+// lies no later than `now` (else the first started at `now` and the later
+// one starts past it).
+RT_ALWAYS_INLINE inline bool starts_with_store_before(uint64_t block_start, uint64_t now) { return block_start <= now; }
+
 // The channel store whose start lies past the quiet rest of the beam's line
 // (the common way's other tests passed): made in line where the beam
 // crosses the quiet lines after it to there, else by the unit's store.
@@ -850,10 +858,9 @@ RT_ALWAYS_INLINE inline uint64_t dma_pair_store(CpuState* rec, uint64_t clock, u
     const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
     return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
   }
-  const uint64_t start = g_cpu.master_cycles;
   const uint64_t clock2 = clock + 6 * N1 + gap;
-  if (__builtin_expect(store_start(block_start, clock2 + 6 * N2) == start, 1))
-    return dma_store_made<N2, R2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
+  if (__builtin_expect(starts_with_store_before(block_start, clock + 6 * N1), 1))
+    return dma_store_made<N2, R2>(g_snes, clock2, g_cpu.master_cycles, bank, o2, uint16_t(values >> 16));
   return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
 }
 // The channel's source as the tile list sets it up (A1Bn and then A1TnL,
@@ -889,7 +896,7 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   vmadd_in_line(snes->ppu, uint16_t(values));
   const uint64_t clock2 = now + gap, now2 = clock2 + 6;
   const uint8_t enable = uint8_t(values >> 16);
-  if (__builtin_expect(store_start(block_start, now2) != start, 0))
+  if (__builtin_expect(!starts_with_store_before(block_start, now), 0))
     return cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable);
   return mdmaen_store_made(snes, bank, start, now2, enable);
 }
