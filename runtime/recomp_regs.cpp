@@ -454,6 +454,14 @@ RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
   return snes_sync_master_clock_in_line(snes, start) || snes_sync_master_clock_stretch(snes, start);
 }
 
+// Whether a later store of the block meets the machine at the start of a
+// store before it (access ending at `now`) that took a way in line, which
+// leaves the beam and g_cpu's clock at store_start(block_start, now): the
+// later one's store_start answers the same exactly where the block's start
+// lies no later than `now` (else the first started at `now` and the later
+// one starts past it).
+RT_ALWAYS_INLINE inline bool starts_with_store_before(uint64_t block_start, uint64_t now) { return block_start <= now; }
+
 // The channel store whose start lies past the quiet rest of the beam's line
 // (the common way's other tests passed): made in line where the beam
 // crosses the quiet lines after it to there, else by the unit's store.
@@ -850,10 +858,9 @@ RT_ALWAYS_INLINE inline uint64_t dma_pair_store(CpuState* rec, uint64_t clock, u
     const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
     return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
   }
-  const uint64_t start = g_cpu.master_cycles;
   const uint64_t clock2 = clock + 6 * N1 + gap;
-  if (__builtin_expect(store_start(block_start, clock2 + 6 * N2) == start, 1))
-    return dma_store_made<N2, R2>(g_snes, clock2, start, bank, o2, uint16_t(values >> 16));
+  if (__builtin_expect(starts_with_store_before(block_start, clock + 6 * N1), 1))
+    return dma_store_made<N2, R2>(g_snes, clock2, g_cpu.master_cycles, bank, o2, uint16_t(values >> 16));
   return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
 }
 // The channel's source as the tile list sets it up (A1Bn and then A1TnL,
@@ -889,7 +896,7 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   vmadd_in_line(snes->ppu, uint16_t(values));
   const uint64_t clock2 = now + gap, now2 = clock2 + 6;
   const uint8_t enable = uint8_t(values >> 16);
-  if (__builtin_expect(store_start(block_start, now2) != start, 0))
+  if (__builtin_expect(!starts_with_store_before(block_start, now), 0))
     return cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable);
   return mdmaen_store_made(snes, bank, start, now2, enable);
 }
@@ -1001,15 +1008,17 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
                        0))
     return 0;
   // The machine stands no later than the first's start, the second's
-  // never before it: where the beam crosses to the second's start in line,
-  // both stores are made there (a mode-7 store does not look at the beam).
+  // never before it: where the beam crosses to the second's start in line
+  // (or across the quiet lines after its own, as the first's sync and then
+  // the second's would cross them), both stores are made there (a mode-7
+  // store does not look at the beam).
   uint64_t start2 = now - rest;
   if (start2 > now2) start2 = now2;
   if (start2 < start) start2 = start;
   Ppu* const ppu = snes->ppu;
   const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
   if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2) ||
-                           !snes_sync_master_clock_in_line(snes, start2),
+                           !synced_to_store(snes, start2),
                        0)) {
     if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
       return m7_pair_walked(clock, start, bank, bytes, rest);
@@ -1018,11 +1027,12 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
     m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
     return 1;
   }
-  m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
+  ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
   recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
-  m7_store_logged(ppu, reg2, uint8_t(bytes >> 24));
+  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 }  // namespace

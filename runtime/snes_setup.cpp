@@ -316,7 +316,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
-  b.sync_machine = [](void* machine, uint64_t master) { snes_sync_master_clock(static_cast<Snes*>(machine), master); };
+  b.sync_machine = snes_sync_master_clock_linked;
   b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }

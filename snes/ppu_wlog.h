@@ -44,6 +44,16 @@ inline void ppu_wlog_put(uint16_t address, uint8_t value) {
   g_ppu_wlog.head = head + 1;
   ppu_wlog_detail::put(head, ppu_wlog_detail::stamp(address), value);
 }
+// Two stores made one after the other with nothing between them (the same
+// frame and line stamp): ppu_wlog_put of each, in one.
+inline void ppu_wlog_put_two(uint16_t address, uint8_t value, uint16_t address2, uint8_t value2) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint64_t head = g_ppu_wlog.head;
+  g_ppu_wlog.head = head + 2;
+  const uint64_t stamp = ppu_wlog_detail::stamp(address);
+  ppu_wlog_detail::put(head, stamp, value);
+  ppu_wlog_detail::put(head + 1, (stamp & ~(uint64_t(0xFFFF) << 48)) | uint64_t(address2) << 48, value2);
+}
 inline void ppu_wlog_put_pair(uint16_t address, uint8_t low, uint8_t high) {
   if (!g_ppu_taps.wlog_kept) return;
   const uint64_t head = g_ppu_wlog.head;

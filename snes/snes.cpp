@@ -674,7 +674,8 @@ inline bool sync_in_stretch(Snes* snes, uint64_t target) {
 }
 }  // namespace
 
-void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
+namespace {
+__attribute__((always_inline)) inline void sync_walk(Snes* snes, uint64_t target) {
   if (!snes || g_machine.beam_hold) return;
   uint64_t now = snes->master_clock;
   if (target <= now) {
@@ -688,6 +689,15 @@ void snes_sync_master_clock_walk(Snes* snes, uint64_t target) {
     return;
   }
   sync_walk_far(snes, delta);
+}
+}  // namespace
+
+void snes_sync_master_clock_walk(Snes* snes, uint64_t target) { sync_walk(snes, target); }
+
+void snes_sync_master_clock_linked(void* machine, uint64_t target) {
+  Snes* const snes = static_cast<Snes*>(machine);
+  if (snes && snes->master_clock == target) return;
+  sync_walk(snes, target);
 }
 
 namespace {
@@ -1168,10 +1178,12 @@ void charge(Snes* snes, uint64_t clocks) {
   else step_and_clock(snes, clocks, false);
 }
 
-// A board whose chips neither follow the CPU's clock nor watch its bus is
-// told only where the bus stands.
+// A board without chips (none, plain LoROM or HiROM: each other kind is the
+// board of its one chip, made with it) is told only where the bus stands.
+// A chip board whose chip is missing takes the telling way too, which with
+// no chip to tell moves the same bytes on the same clocks.
 inline bool dma_tells_chips(const Cart* cart) {
-  return cart && (snes_switches().dma_long_way || cart->sa1 || cart->superfx || cart->cx4 || cart->dsp1 || cart->sdd1);
+  return cart && (cart->kind > kCartHiRom || snes_switches().dma_long_way);
 }
 
 // Channel ch's turn: its time, then its `done` bytes of `count`.

@@ -211,6 +211,9 @@ inline void snes_sync_master_clock(Snes* snes, uint64_t target) {
   if (snes && snes->master_clock == target) return;
   snes_sync_master_clock_walk(snes, target);
 }
+// snes_sync_master_clock for a caller that holds the machine untyped (the
+// native code's link to it), the walk in the same call.
+void snes_sync_master_clock_linked(void* snes, uint64_t target);
 // The sync of the register layer's stores, whose next store most often
 // falls on the same line: the quiet stretch first, else the walk, which
 // then notes the rest of the line it walked to. (Other syncs walk without

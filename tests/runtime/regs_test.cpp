@@ -627,7 +627,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     uint8_t bytes;
     uint16_t address, value;
     uint32_t gap;   // the clock moves on by this much first
-    uint32_t back;  // the block's start lies this far behind the clock
+    int32_t back;     // the block's start lies this far behind the clock (past it where negative)
     bool same_block;  // the next store lies in this one's block
   };
   std::vector<Store> program = {{2, 0x4300, 0x1801, 6, 0, false}, {1, 0x2115, 0x80, 6, 0, false},
@@ -637,9 +637,12 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     // them), as the tile list has it.
     const bool start_in_block = slot >= 12;
     program.push_back({1, 0x4305, 0x20, 0, 0, false});  // right after the last MDMAEN: the hold followed
-    program.push_back({1, 0x4304, 0x7E, 30, 4, true});
+    // Now and then a block whose start lies past its first store's access:
+    // the pair's second store then starts past the first's start.
+    const bool start_past = slot % 6 == 5;
+    program.push_back({1, 0x4304, 0x7E, 30, start_past ? -40 : 4, true});
     program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * (slot % 12)), 22, 0, false});
-    program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, 6, start_in_block});
+    program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, start_past ? -46 : 6, start_in_block});
     program.push_back({1, 0x420B, 0x01, start_in_block ? 0u : 18u, 0, false});
   }
   // The word right after the byte in one block, the hold followed by the
@@ -717,7 +720,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
           for (size_t i = 0; i < program.size(); i++) {
             const Store& st = program[i];
             g_cpu.master_cycles += st.gap;
-            if (i == 0 || !program[i - 1].same_block) block_start = g_cpu.master_cycles - st.back;
+            if (i == 0 || !program[i - 1].same_block) block_start = uint64_t(int64_t(g_cpu.master_cycles) - st.back);
             const KitUnitClockStoreTwo pair = i + 1 < program.size() ? pair_of(layer, st, program[i + 1]) : nullptr;
             if (way == 0) {
               g_cpu.block_start_master = block_start;
