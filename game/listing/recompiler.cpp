@@ -1647,26 +1647,30 @@ struct Emitter {
   }
   std::map<size_t, CopyLoop> copy_loops_;  // by the statement that starts such a block
 
-  // ---- fill loops
+  // ---- byte fill and copy loops
   //
   // A block that is a whole byte fill loop at an 8-bit accumulator - STA
-  // abs,Y; DEY; BPL to its own start - stores the
-  // bytes of the iterations that go back to its start in one run where
-  // nothing makes them differ from the stores one by one (kit_fill_loop,
-  // runtime/kit_fill_loop.h), then the next iteration as written. Only
-  // blocks of the listing's own shape in a body in the usual modes, the
-  // widths known at every instruction and the flags one copy of the DEY
-  // computes.
+  // abs,Y; DEY; BPL to its own start - or a whole byte copy loop - LDA
+  // abs,Y; STA abs,Y; DEY; BPL to its start - stores the bytes of the
+  // iterations that go back to its start in one run where nothing makes
+  // them differ from the operations one by one (kit_fill_loop,
+  // kit_byte_copy_loop; runtime/kit_fill_loop.h), then the next iteration
+  // as written. Only blocks of the listing's own shape in a body in the
+  // usual modes, the widths known at every instruction and the flags one
+  // copy of the LDA and the DEY computes.
   struct FillLoop {
     uint16_t base;
     bool wide;  // 16-bit indexes
     unsigned dey_flags;
+    bool copy = false;  // LDA src,Y first
+    uint16_t src = 0;
+    unsigned lda_flags = 0;
   };
   void plan_fill_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
     fill_loops_.clear();
     if (!usual_modes_) return;
-    static const char* const kShape[] = {"STA", "DEY", "BPL"};
+    static const std::vector<std::string> kFill = {"STA", "DEY", "BPL"}, kCopy = {"LDA", "STA", "DEY", "BPL"};
     auto flags = [&](size_t i) -> int {
       const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
       const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
@@ -1679,10 +1683,12 @@ struct Emitter {
           f.interpreted.count(i) || f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) ||
           layout_joins_.count(first.addr24) || fell_.count(i) || copy_loops_.count(i))
         continue;
+      const bool copy = std::string(kOp65816Table[first.opcode].mnemonic) == "LDA";
+      const std::vector<std::string>& kShape = copy ? kCopy : kFill;
       size_t at = i;
       bool shape = true;
       std::vector<size_t> steps;
-      for (int k = 0; k < 3 && shape; k++) {
+      for (size_t k = 0; k < kShape.size() && shape; k++) {
         if (k) {
           const ListingStatement& prev = m.statements[steps.back()];
           const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
@@ -1702,18 +1708,23 @@ struct Emitter {
         steps.push_back(at);
       }
       if (!shape) continue;
-      const ListingStatement& sta = m.statements[steps[0]];
+      const size_t last = steps.size() - 1;
+      const ListingStatement& sta = m.statements[steps[last - 2]];
       if (std::string(kOp65816Table[sta.opcode].mode) != "abs,Y") continue;
-      if (direct_target(m.statements[steps[2]]) != first.addr24) continue;
-      const int fd = flags(steps[1]);
-      if (fd < 0) continue;
-      fill_loops_[i] = FillLoop{uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82};
+      if (copy && std::string(kOp65816Table[first.opcode].mode) != "abs,Y") continue;
+      if (direct_target(m.statements[steps[last]]) != first.addr24) continue;
+      const int fd = flags(steps[last - 1]), fl = copy ? flags(steps[0]) : 0;
+      if (fd < 0 || fl < 0) continue;
+      fill_loops_[i] = FillLoop{uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82, copy,
+                                uint16_t(copy ? operand_value(first) : 0), unsigned(fl) & 0x82};
     }
   }
   void fill_loop(const ListingStatement& st, const FillLoop& c) {
     fill_loops_used_ = true;
-    out << "  kit_fill_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(st.addr24) << "), " << (c.wide ? "true" : "false") << ", " << hex(c.dey_flags, 2) << ">(k, " << hex(c.base, 4)
+    out << "  " << (c.copy ? "kit_byte_copy_loop" : "kit_fill_loop")
+        << "<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " << hex16(st.addr24)
+        << "), " << (c.wide ? "true" : "false") << ", " << (c.copy ? hex(c.lda_flags, 2) + ", " : std::string())
+        << hex(c.dey_flags, 2) << ">(k, " << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, 4)
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, FillLoop> fill_loops_;  // by the statement that starts such a block
