@@ -682,6 +682,62 @@ bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// The byte fill loop the recompiler stores a stretch of in one go
+// (kit_fill_loop): STA $FFF0,Y; DEY; BPL back, at an 8-bit accumulator and
+// either index width, then a stretch: the operand's high offset lets Y
+// carry the stores into the next bank. Its states (recomp_forms_test.cpp,
+// RecompFillLoop) lay DB, Y and A.
+bool lay_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Loop_FillAbsY_") + width_name(false, x16) + "_call";
+  const uint32_t at = L.cursor;
+  L.org(at, false, x16);
+  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
+  L.line(name + ":");
+  L.op("sta $FFF0,y");
+  L.op("dey");
+  L.op("bpl " + name);
+  const uint32_t end = at + 6;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0x99, false, x16, false, true, RecompShape::kSequence}, at, {0x99}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
+// The byte copy loop the recompiler runs a stretch of in one go
+// (kit_byte_copy_loop): LDA $80F0,Y; STA $0400,Y; DEY; BPL back, at an
+// 8-bit accumulator and either index width, then a stretch: with DB $00
+// from ROM into the low-RAM mirror, with DB $7E or $7F from work RAM into
+// work RAM. Its states (recomp_forms_test.cpp, RecompByteCopyLoop) lay DB,
+// Y and the bytes.
+bool lay_byte_copy_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Loop_CopyAbsY_") + width_name(false, x16) + "_call";
+  const uint32_t at = L.cursor;
+  L.org(at, false, x16);
+  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
+  L.line(name + ":");
+  L.op("lda $80F0,y");
+  L.op("sta $0400,y");
+  L.op("dey");
+  L.op("bpl " + name);
+  const uint32_t end = at + 9;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0xB9, false, x16, false, true, RecompShape::kSequence}, at, {0xB9}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // A loop that reads through the long pointer at $10 again and again (the
 // pointer's local, kit::KitLongPointerSeen): LDA [$10],Y; INY; EOR [$10],Y;
 // ADC $20; STA $20; INY; DEX; BEQ out; CPX $22; BNE back; and where X meets
@@ -930,6 +986,20 @@ int main(int argc, char** argv) {
   for (const bool long_source : {false, true})
     if (!lay_copy_loop(ps[long_source ? 1 : 0], long_source, forms)) {
       std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[long_source ? 1 : 0].bank);
+      return 1;
+    }
+
+  // The byte fill loops.
+  for (const bool x16 : {false, true})
+    if (!lay_fill_loop(ps[x16 ? 1 : 0], x16, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[x16 ? 1 : 0].bank);
+      return 1;
+    }
+
+  // The byte copy loops.
+  for (const bool x16 : {false, true})
+    if (!lay_byte_copy_loop(ps[x16 ? 1 : 0], x16, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[x16 ? 1 : 0].bank);
       return 1;
     }
 

@@ -1123,6 +1123,7 @@ struct Emitter {
     plan_store_pairs(b, order, blocks, enters, live_width);
     plan_fell(mine, blocks, enters, live_width);
     plan_copy_loops(mine, blocks, live_width);
+    plan_fill_loops(mine, blocks, live_width);
     plan_pointer_loops(mine);
     prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
@@ -1197,6 +1198,7 @@ struct Emitter {
         }
         if (fell_targets_.count(st.addr24)) out << "  KIT_FELL_HERE(" << hex16(st.addr24) << ");\n";
         if (const auto c = copy_loops_.find(i); plain_header && c != copy_loops_.end()) copy_loop(st, c->second);
+        if (const auto c = fill_loops_.find(i); plain_header && c != fill_loops_.end()) fill_loop(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -1644,6 +1646,89 @@ struct Emitter {
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, CopyLoop> copy_loops_;  // by the statement that starts such a block
+
+  // ---- byte fill and copy loops
+  //
+  // A block that is a whole byte fill loop at an 8-bit accumulator - STA
+  // abs,Y; DEY; BPL to its own start - or a whole byte copy loop - LDA
+  // abs,Y; STA abs,Y; DEY; BPL to its start - stores the bytes of the
+  // iterations that go back to its start in one run where nothing makes
+  // them differ from the operations one by one (kit_fill_loop,
+  // kit_byte_copy_loop; runtime/kit_fill_loop.h), then the next iteration
+  // as written. Only blocks of the listing's own shape in a body in the
+  // usual modes, the widths known at every instruction and the flags one
+  // copy of the LDA and the DEY computes.
+  struct FillLoop {
+    uint16_t base;
+    bool wide;  // 16-bit indexes
+    unsigned dey_flags;
+    bool copy = false;  // LDA src,Y first
+    uint16_t src = 0;
+    unsigned lda_flags = 0;
+  };
+  void plan_fill_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                       const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    fill_loops_.clear();
+    if (!usual_modes_) return;
+    static const std::vector<std::string> kFill = {"STA", "DEY", "BPL"}, kCopy = {"LDA", "STA", "DEY", "BPL"};
+    auto flags = [&](size_t i) -> int {
+      const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
+      const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
+      const int w = p == flags_plain_copy_.end() ? int(kFlagsAll) : int(p->second);
+      return v == w ? v : -1;
+    };
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || !m.labels.count(first.addr24) || !blocks.count(first.addr24) ||
+          f.interpreted.count(i) || f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) ||
+          layout_joins_.count(first.addr24) || fell_.count(i) || copy_loops_.count(i))
+        continue;
+      const bool copy = std::string(kOp65816Table[first.opcode].mnemonic) == "LDA";
+      const std::vector<std::string>& kShape = copy ? kCopy : kFill;
+      size_t at = i;
+      bool shape = true;
+      std::vector<size_t> steps;
+      for (size_t k = 0; k < kShape.size() && shape; k++) {
+        if (k) {
+          const ListingStatement& prev = m.statements[steps.back()];
+          const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
+          const auto it = at_addr.find(next);
+          if (it == at_addr.end() || blocks.count(next) || f.stretch_at(next)) {
+            shape = false;
+            break;
+          }
+          at = it->second;
+        }
+        const ListingStatement& st = m.statements[at];
+        const auto live = live_args_.find(at);
+        shape = mine.count(at) && st.opcode >= 0 && !f.interpreted.count(at) && !live_width.count(at) &&
+                !st.m16 && st.x16 == m.statements[i].x16 &&
+                (live == live_args_.end() || (!live->second.first && !live->second.second)) &&
+                std::string(kOp65816Table[st.opcode].mnemonic) == kShape[k];
+        steps.push_back(at);
+      }
+      if (!shape) continue;
+      const size_t last = steps.size() - 1;
+      const ListingStatement& sta = m.statements[steps[last - 2]];
+      if (std::string(kOp65816Table[sta.opcode].mode) != "abs,Y") continue;
+      if (copy && std::string(kOp65816Table[first.opcode].mode) != "abs,Y") continue;
+      if (direct_target(m.statements[steps[last]]) != first.addr24) continue;
+      const int fd = flags(steps[last - 1]), fl = copy ? flags(steps[0]) : 0;
+      if (fd < 0 || fl < 0) continue;
+      fill_loops_[i] = FillLoop{uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82, copy,
+                                uint16_t(copy ? operand_value(first) : 0), unsigned(fl) & 0x82};
+    }
+  }
+  void fill_loop(const ListingStatement& st, const FillLoop& c) {
+    fill_loops_used_ = true;
+    out << "  " << (c.copy ? "kit_byte_copy_loop" : "kit_fill_loop")
+        << "<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " << hex16(st.addr24)
+        << "), " << (c.wide ? "true" : "false") << ", " << (c.copy ? hex(c.lda_flags, 2) + ", " : std::string())
+        << hex(c.dey_flags, 2) << ">(k, " << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, 4)
+        << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
+  }
+  std::map<size_t, FillLoop> fill_loops_;  // by the statement that starts such a block
+  bool fill_loops_used_ = false;            // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
   std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
   size_t held_written_ = SIZE_MAX;          // the holding operation just written
@@ -3118,7 +3203,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     }
   std::ostringstream s;
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
-    << "\"\n\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
+    << "\"\n" << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)
     if (b.hand) {

@@ -459,6 +459,148 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The byte fill loop (STA $FFF0,Y; DEY; BPL back, an 8-bit accumulator),
+// whose stores native code makes in one go where nothing can tell them
+// apart from one by one: at both index widths, far from the next event and
+// with one falling due in the middle or at once, Y at the edges of BPL's
+// reach, the stores running down over a bank's start and the low-RAM
+// mirror's start, and from the registers' stretch into the mirror.
+TEST(RecompFillLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    bool x16;
+    uint8_t db;
+    uint16_t y;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"work RAM, far from the next event", true, 0x7F, 0x000F, kFar},
+      {"each header takes the event step", true, 0x7F, 0x000F, 0},
+      {"down over bank $7F's start into bank $7E", true, 0x7E, 0x0100, kFar},
+      {"the next event falls due in the middle", true, 0x7E, 0x0100, 1500},
+      {"the next event falls due at the first header", true, 0x7E, 0x0100, 30},
+      {"Y = 0: the loop falls out at once", true, 0x7F, 0x0000, kFar},
+      {"Y = 1: one iteration back", true, 0x7F, 0x0001, kFar},
+      {"Y = $8000: the last that branches back", true, 0x7E, 0x8000, kFar},
+      {"Y = $8001: negative after the first", true, 0x7E, 0x8001, kFar},
+      {"Y = $FFFF", true, 0x7E, 0xFFFF, kFar},
+      {"from the low-RAM mirror of bank $80 down into bank $7F", true, 0x7F, 0x0100, kFar},
+      {"from the low-RAM mirror of bank $01 down into ROM", true, 0x00, 0x0100, kFar},
+      {"from the registers' stretch into the mirror", true, 0x00, 0x2020, kFar},
+      {"a bank neither work RAM nor its mirror", true, 0x3F, 0x0100, kFar},
+      {"8-bit indexes, in one bank", false, 0x7F, 0x000F, kFar},
+      {"8-bit indexes, over bank $7F's start", false, 0x7E, 0x001F, kFar},
+      {"8-bit indexes, the event in the middle", false, 0x7F, 0x007F, 400},
+      {"8-bit indexes, Y = $80", false, 0x7E, 0x0080, kFar},
+      {"8-bit indexes, Y = $81", false, 0x7E, 0x0081, kFar},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.why);
+    const RecompForm& f = form_named(r.x16 ? "Loop_FillAbsY_m1x0_call" : "Loop_FillAbsY_m1x1_call");
+    State s;
+    s.db = r.db;
+    s.y = r.y;
+    s.a = 0x12A5;
+    s.next_event = r.next_event;
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    // Work RAM's written marks: the page of each byte stored, as the
+    // stores one by one leave them, where every byte lies in work RAM.
+    std::vector<uint8_t> marks(native.written.size(), 0);
+    bool plain = true;
+    const uint32_t stores = r.y - 1u < (r.x16 ? 0x8000u : 0x80u) ? r.y + 1u : 1u;
+    for (uint32_t j = 0; j < stores; j++) {
+      const uint32_t a = ((uint32_t(r.db) << 16 | 0xFFF0) + uint16_t(r.y - j)) & 0xFFFFFF;
+      int64_t i = -1;
+      if (a - 0x7E0000u < 0x20000u) i = a - 0x7E0000u;
+      else if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) i = a & 0xFFFF;
+      if (i < 0) plain = false;
+      else marks[(i >> kWramPageShift) & 0xFF] = 1;
+    }
+    if (plain) {
+      EXPECT_EQ(native.written, marks);
+    }
+  }
+}
+
+// The byte copy loop (LDA $80F0,Y; STA $0400,Y; DEY; BPL back, an 8-bit
+// accumulator), whose bytes native code copies in one go where nothing can
+// tell them apart from one by one: from work RAM, the stores running over
+// bytes still to be read, from ROM (SlowROM and FastROM, across its 4 KiB
+// pages, the first reads in the next bank's low-RAM mirror), which takes
+// the loop one by one, the
+// destination starting in the registers' stretch, Y at the edges of BPL's
+// reach, the next event in the middle or at every header, and at 8-bit
+// indexes reads whose index carries into the next page.
+TEST(RecompByteCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    bool x16;
+    uint8_t db;
+    uint16_t y;
+    bool fast;            // the FastROM copy, MEMSEL set
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"ROM into the low-RAM mirror, far from the next event", true, 0x00, 0x0040, false, kFar},
+      {"each header takes the event step", true, 0x00, 0x0040, false, 0},
+      {"the next event falls due in the middle", true, 0x00, 0x0100, false, 1500},
+      {"across ROM's 4 KiB pages", true, 0x00, 0x1010, false, kFar},
+      {"FastROM", true, 0x80, 0x0040, true, kFar},
+      {"the first reads from the next bank's low-RAM mirror, the first stores into ROM", true, 0x00, 0x8000, false, kFar},
+      {"work RAM into work RAM, the stores over bytes still to be read", true, 0x7E, 0x8000, false, kFar},
+      {"from bank $7F's end into the mirror of bank $80", true, 0x7F, 0x8000, false, kFar},
+      {"the destination starting in the registers' stretch", true, 0x00, 0x1C10, false, kFar},
+      {"Y = 0: the loop falls out at once", true, 0x7E, 0x0000, false, kFar},
+      {"Y = 1", true, 0x7E, 0x0001, false, kFar},
+      {"Y = $8001: negative after the first", true, 0x7E, 0x8001, false, kFar},
+      {"8-bit indexes, no read carrying", false, 0x7E, 0x000F, false, kFar},
+      {"8-bit indexes, the first reads carrying into the next page", false, 0x7E, 0x001F, false, kFar},
+      {"8-bit indexes, Y = $80", false, 0x00, 0x0080, false, kFar},
+      {"8-bit indexes, Y = $81", false, 0x00, 0x0081, false, kFar},
+      {"8-bit indexes, the event in the middle", false, 0x00, 0x000F, false, 300},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.why);
+    const RecompForm& f = form_named(r.x16 ? "Loop_CopyAbsY_m1x0_call" : "Loop_CopyAbsY_m1x1_call");
+    State s;
+    s.db = r.db;
+    s.y = r.y;
+    s.a = 0x12A5;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    // Bytes to copy, none alike, below the top read.
+    const uint32_t from = uint32_t(r.db) << 16 | 0x80F0;
+    for (uint32_t k = 0; k < 0x200; k++) lay(s, (from + uint16_t(r.y - k)) & 0xFFFFFF, uint8_t(k * 7 + 3));
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    // Work RAM's written marks: the page of each byte stored, as the
+    // stores one by one leave them, where every byte lies in work RAM.
+    std::vector<uint8_t> marks(native.written.size(), 0);
+    bool plain = true;
+    const uint32_t stores = r.y - 1u < (r.x16 ? 0x8000u : 0x80u) ? r.y + 1u : 1u;
+    for (uint32_t j = 0; j < stores; j++) {
+      const uint32_t a = ((uint32_t(r.db) << 16 | 0x0400) + uint16_t(r.y - j)) & 0xFFFFFF;
+      int64_t i = -1;
+      if (a - 0x7E0000u < 0x20000u) i = a - 0x7E0000u;
+      else if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) i = a & 0xFFFF;
+      if (i < 0) plain = false;
+      else marks[(i >> kWramPageShift) & 0xFF] = 1;
+    }
+    if (plain) {
+      EXPECT_EQ(native.written, marks);
+    }
+  }
+}
+
 // The loop that reads through the long pointer at $10 again and again
 // (LDA [$10],Y; INY; EOR [$10],Y; ... DEX; BEQ out; CPX $22; BNE back; LDA
 // $24; STA $11; BRA back; out of it ORA [$10],Y), whose reads skip the

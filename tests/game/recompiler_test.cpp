@@ -2016,6 +2016,97 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
   }
 }
 
+// A byte fill loop that is its block's whole (STA abs,Y; DEY; BPL to its
+// start, an 8-bit accumulator) stores the bytes of its iterations back to
+// the start in one go where nothing tells them apart (kit_fill_loop), then
+// one as written, at either index width, and a byte copy loop (LDA abs,Y
+// first) copies them (kit_byte_copy_loop); the source includes the loops'
+// header only then. Each near miss keeps the written code alone.
+constexpr const char* kFillLoop = R"(.family Fill "fill loops"
+.org $00CB00
+        .a8
+        .i16
+.routine Fill_Main m1x0 one call
+Main:
+        ldy #$004F
+Loop:
+        sta $1143,y
+        dey
+        bpl Loop
+Narrow:
+        sep #$10
+        .i8
+        ldy #$1F
+Short:
+        sta $0C00,y
+        dey
+        bpl Short
+Done:
+        rep #$10
+        .i16
+        ldy #$0007
+Copy:
+        lda $D36A,y
+        sta $0187,y
+        dey
+        bpl Copy
+End:
+        rts
+)";
+
+TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
+  const Generated g = generate(kFillLoop);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "#include \"runtime/kit_fill_loop.h\"",
+                                "KIT_BLOCK(0xCB03);  // Loop",
+                                "kit_fill_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCB03), true, 0x80>(k, 0x1143);",
+                                "k.sta<8, 16>(aby(0x1143));",
+                                "KIT_BPL_HELD(0xCB03);",
+                                "KIT_BLOCK(0xCB0D);  // Short",
+                                "kit_overrides_.size(), 0xCB0D), false, 0x80>(k, 0x0C00);",
+                                "k.sta<8, 8>(aby(0x0C00));",
+                                "KIT_BLOCK(0xCB18);  // Copy",
+                                "kit_byte_copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCB18), true, 0x00, 0x82>(k, 0xD36A, 0x0187);",
+                                "k.lda<8, 16, 0x00>(aby(0xD36A));",
+                            });
+  struct Miss {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Miss kMisses[] = {
+      {"a 16-bit accumulator", "        .a8\n", "        .a16\n"},
+      {"DEX for DEY", "        dey\n        bpl Loop", "        dex\n        bpl Loop"},
+      {"BNE for BPL", "        bpl Loop", "        bne Loop"},
+      {"a branch to another block", "        bpl Loop", "        bpl Done"},
+      {"a store indexed by X", "        sta $1143,y", "        sta $1143,x"},
+      {"a long store", "        sta $1143,y", "        sta $7E1143,x"},
+      {"a label inside the loop", "        dey\n        bpl Loop", "Mid:\n        dey\n        bpl Loop"},
+      {"a copy's load indexed by X", "        lda $D36A,y", "        lda $D36A,x"},
+      {"a copy's long load", "        lda $D36A,y", "        lda $80D36A,x"},
+      {"a copy's second load", "        lda $D36A,y", "        lda $D36A,y\n        lda $D36B,y"},
+  };
+  for (const Miss& m : kMisses) {
+    SCOPED_TRACE(m.what);
+    const Generated miss = generate(edited(kFillLoop, m.from, m.to));
+    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
+    const bool copy = std::string(m.what).rfind("a copy", 0) == 0;
+    EXPECT_EQ(miss.source.find(copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true"),
+              std::string::npos)
+        << m.what << "\n"
+        << miss.source;
+  }
+  // A source with no fill loop leaves the header out.
+  const Generated none = generate(edited(
+      edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"), "        bpl Short", "        bne Short"),
+      "        bpl Copy", "        bne Copy"));
+  ASSERT_EQ(none.status, 0) << none.messages;
+  EXPECT_EQ(none.source.find("kit_fill_loop"), std::string::npos) << none.source;
+}
+
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
   expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",

@@ -1,0 +1,123 @@
+// The byte fill loop of the generated bodies: STA abs,Y; DEY; BPL back to
+// its start at an 8-bit accumulator, its block being the whole loop. Only the generated sources with such a loop include it.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/routine_kit.h"
+
+namespace kit {
+
+// Called at the block's start, its header just charged (Routine::copy_loop
+// does the same for word copies): where the usual modes hold, the bytes
+// the iterations that branch back store lie in one stretch of work RAM and
+// no header of the run reaches the next event, it stores them in one go,
+// leaving A's byte, Y, the flags DEY computes (`DeyFlags`), open bus,
+// clocks and written-page marks as the stores one by one and the taken
+// branch's headers leave them. The body then runs the iteration after
+// them (at least the last, which falls out of the loop) the ordinary way.
+// An iteration at Y branches back while Y - 1 is positive: Y from 1 to
+// $8000 with 16-bit indexes (`Wide`), to $80 with 8-bit ones. The checking
+// builds leave it out: their operations check each access and width.
+template <KitFigures F, bool Wide, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void kit_fill_loop(K& k, uint16_t base) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (F.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    CpuState* const s = k.s;
+    const uint32_t y = s->Y;
+    if (y - 1 >= (Wide ? 0x8000u : 0x80u)) return;  // the first iteration falls out
+    // The highest byte the run stores: its work-RAM index, and the bytes
+    // below it that stay in its stretch (a bank's start, the mirror's $0000).
+    const uint32_t top = ((uint32_t(k.rec->DB) << 16 | base) + y) & 0xFFFFFF;
+    const int32_t to = Routine::copy_run_index(top);
+    if (to < 0) return;
+    const uint32_t fetch = k.fast_fetch() ? F.fast : F.slow;
+    const uint64_t per = 8 + 6 + fetch;  // the work-RAM store, the taken branch, the fetches
+    // The header after the j-th iteration stands at m0 + j * per + 14: each
+    // short of the next event.
+    const uint64_t m0 = s->master_cycles, end = g_kit_next_event.end;
+    if (end <= m0 + 14) return;
+    uint64_t n = std::min<uint64_t>(y, (end - m0 - 15) / per + 1);
+    n = std::min<uint64_t>(n, (top & 0xFFFF) + 1);
+    const uint32_t low = uint32_t(to) - uint32_t(n - 1);
+    const uint8_t v = uint8_t(s->A);
+    std::memset(s->ram + low, v, n);
+    constexpr uint32_t kPage = 1u << kWramPageShift;
+    for (uint32_t i = low; i <= uint32_t(to); i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
+    s->Y = uint16_t(y - n);
+    if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
+    else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
+    s->open_bus = v;
+    s->cycles += uint32_t(n) * (F.cycles + 1);
+    s->master_cycles = m0 + n * per;
+    s->block_start_master = s->master_cycles - fetch;
+  }
+#else
+  (void)k;
+  (void)base;
+#endif
+}
+
+// The copy: LDA src,Y; STA dst,Y; DEY; BPL back, called as the fill is,
+// the source's bytes and the destination's each in one stretch of work
+// RAM (a source elsewhere takes the loop one by one). The bytes are
+// copied last first, one by one, as the loop takes them, so a destination
+// over the source reads what the stores left. At 8-bit
+// indexes a read whose index carries into the next page takes a cycle
+// more: the run is made only where none does (Y falls, so once one
+// iteration's read stays in its page, every later one's does).
+template <KitFigures F, bool Wide, unsigned LdaFlags, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void kit_byte_copy_loop(K& k, uint16_t src, uint16_t dst) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (F.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    CpuState* const s = k.s;
+    const uint32_t y = s->Y;
+    if (y - 1 >= (Wide ? 0x8000u : 0x80u)) return;  // the first iteration falls out
+    if (!Wide && (src & 0xFF) + y > 0xFF) return;     // the top read carries into the next page
+    const uint32_t db = uint32_t(k.rec->DB) << 16;
+    const uint32_t sa = ((db | src) + y) & 0xFFFFFF, da = ((db | dst) + y) & 0xFFFFFF;
+    const int32_t to = Routine::copy_run_index(da);
+    if (to < 0) return;
+    // The source's top byte and the bytes below it in its stretch.
+    const int32_t at = Routine::copy_run_index(sa);
+    if (at < 0) return;
+    const uint8_t* const from = s->ram + at;
+    const uint32_t room = (sa & 0xFFFF) + 1;
+    const uint32_t fetch = k.fast_fetch() ? F.fast : F.slow;
+    const uint64_t per = 8 + 8 + 6 + fetch;  // the read, the store, the taken branch, the fetches
+    const uint64_t m0 = s->master_cycles, end = g_kit_next_event.end;
+    const uint64_t access = 8 + 8 + 6;
+    if (end <= m0 + access) return;
+    uint64_t n = std::min<uint64_t>(y, (end - m0 - access - 1) / per + 1);
+    n = std::min<uint64_t>(n, std::min<uint32_t>(room, (da & 0xFFFF) + 1));
+    uint8_t* const out = s->ram + to;
+    uint8_t v = 0;
+    for (uint32_t j = 0; j < uint32_t(n); j++) {
+      v = from[-int32_t(j)];
+      out[-int32_t(j)] = v;
+    }
+    const uint32_t low = uint32_t(to) - uint32_t(n - 1);
+    constexpr uint32_t kPage = 1u << kWramPageShift;
+    for (uint32_t i = low; i <= uint32_t(to); i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
+    s->A = uint16_t((s->A & 0xFF00) | v);
+    k.template set_nz8<LdaFlags>(v);
+    s->Y = uint16_t(y - n);
+    if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
+    else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
+    s->open_bus = v;
+    s->cycles += uint32_t(n) * (F.cycles + 1);
+    s->master_cycles = m0 + n * per;
+    s->block_start_master = s->master_cycles - fetch;
+  }
+#else
+  (void)k;
+  (void)src;
+  (void)dst;
+#endif
+}
+
+}  // namespace kit
