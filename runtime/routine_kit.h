@@ -604,6 +604,10 @@ class Routine : public kit::GuestOps {
   // (kit_enter_called) and no header has run since: the first header charges
   // its block without the test.
   bool entry_polled = false;
+  // Set in a callee taken into its caller (jsr_fused): its `fused` is the
+  // call's frame, never an entered one, and its common return needs no
+  // test of the frame's name.
+  bool taken_in = false;
 
   // The routine of a body entered with the entry's facts (Routine::enter).
   RT_ALWAYS_INLINE Routine(CpuState* state, KitEntry e)
@@ -681,6 +685,7 @@ class Routine : public kit::GuestOps {
     r.db_held = false;  // and DB
     r.fetch_speed = kKitFetchAsRead;  // and the ROM speed
     r.fused = nullptr;  // and publishes as it returns
+    r.taken_in = false;
     r.caller_usual = false;
     r.entry_polled = false;
     return r;
@@ -708,6 +713,7 @@ class Routine : public kit::GuestOps {
     // then see no frame to push at their ways out of line.
     kit::kit_fused_frames_out(fused, rec);
     r.fused = nullptr;
+    r.taken_in = false;
     return r;
   }
   // The record as the body leaves it, for code out of line that only reads
@@ -898,12 +904,18 @@ class Routine : public kit::GuestOps {
       // No store into the pointers' bytes.
       const uint32_t lo = std::min<uint32_t>(src, dst), hi = std::max<uint32_t>(src + (Long ? 3 : 2), dst + 2u);
       if (uint32_t(to) < hi && uint32_t(to) + 2 * n > lo) return;
+      // Each word marks its first byte's page (wram_written_at; the run
+      // stays inside work RAM, so the page needs no mask).
       uint16_t v = 0;
-      for (uint32_t j = 0; j < n; j++) {
-        v = recomp_bus_detail::le16(from + 2 * j);
-        recomp_bus_detail::put16(ram + to + 2 * j, v);
-        wram_written_at(uint32_t(to) + 2 * j);
-      }
+      uint8_t* const t = ram + to;
+      const uint32_t bytes = 2 * uint32_t(n);
+      uint32_t i = 0;
+      do {
+        v = recomp_bus_detail::le16(from + i);
+        recomp_bus_detail::put16(t + i, v);
+        *reinterpret_cast<WrittenMark*>(&g_wram_written.page[(uint32_t(to) + i) >> kWramPageShift]) = WrittenMark{1};
+        i += 2;
+      } while (i != bytes);
       s->A = v;
       set_nz16<LdaFlags>(v);
       s->Y = uint16_t(y + 2 * n);
@@ -1260,7 +1272,7 @@ class Routine : public kit::GuestOps {
 #endif
       if (__builtin_expect(held || same, 1)) {
         kit_pulls_in_line(s, slot, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
-        if (fused && !fused->entered()) {
+        if (fused && (taken_in || !fused->entered())) {
           fused->in_line = true;  // the caller goes on with these fields
           if (fused->pushed) RecompStackPop();
           return 0;
@@ -1666,6 +1678,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const Ro
   c.kind = 2;
   c.expect = uint32_t(rec->PB) << 16 | uint16_t(ret + 1);
   c.fused = &frame;
+  c.taken_in = true;
   const RoutineResult r = body(c, uint16_t(callee.addr24));
   if (!frame.in_line) kit::kit_take_back(s, rec);
   modes_held = frame.in_line;
