@@ -306,6 +306,15 @@ inline KitFusedFrame entered_frame(const char* name, uint16_t entry_s, uint8_t k
 // body's routine to take as it is built (KitEntry::deferred): handed over
 // here, as a body's entry takes no pointer beside its facts.
 inline KitFusedFrame* g_kit_deferred_frame = nullptr;
+// The frame a call row's in-line entry defers (kit_enter_called). One is
+// enough: such an entry is reached only by a native call going out of line,
+// which has pushed every deferred frame of its caller first, so the frame
+// held here is unpushed only while the innermost such body runs (and the
+// callees it takes in). It is marked pushed again where that body returns,
+// for the caller whose own frame this was (pushed before its call). Kept
+// here rather than on the entry's stack, the entry needs no frame of its own
+// and its short body no saved registers.
+inline KitFusedFrame g_kit_called_frame{nullptr, nullptr, 0};
 // Pushes the frames not pushed yet, the outermost first, each named by the
 // callee's copy for the bank `rec` runs in (recomp_kit.cpp).
 [[gnu::cold]] void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec);

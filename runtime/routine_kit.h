@@ -1290,6 +1290,12 @@ class Routine : public kit::GuestOps {
     }
     // The routine's facts go out as values: nothing of the routine is put in
     // memory on the way out (a copy of it would take a store a field).
+    // A body working on the machine's record pushes its deferred frames in
+    // the same call, so that the way out is one call with nothing kept
+    // across it (a short body then saves no registers at its entry).
+    if (__builtin_constant_p(s == &g_cpu) && s == &g_cpu && __builtin_constant_p(rec == &g_cpu) && rec == &g_cpu)
+      return n == 3 ? ret_pulled_on_machine_pushing<3>(fused, expect, entry_s, kind, site, f)
+                    : ret_pulled_on_machine_pushing<2>(fused, expect, entry_s, kind, site, f);
     return outside([&](CpuState* r) KIT_LAMBDA {
       // On the machine's record (known where the body is compiled) the
       // record is not an argument: the entry's test of it would otherwise
@@ -1315,6 +1321,15 @@ class Routine : public kit::GuestOps {
   template <int n>
   [[gnu::noinline]] static RoutineResult ret_pulled_on_machine(uint32_t expect, uint16_t entry_s, uint8_t kind,
                                                                uint16_t site, uint16_t f) {
+    return ret_pulled_from<n>(&g_cpu, expect, entry_s, kind, site, f);
+  }
+  // The same with the frames `fused` names pushed first (a body on the
+  // machine's record).
+  template <int n>
+  [[gnu::noinline]] static RoutineResult ret_pulled_on_machine_pushing(kit::KitFusedFrame* fused, uint32_t expect,
+                                                                       uint16_t entry_s, uint8_t kind, uint16_t site,
+                                                                       uint16_t f) {
+    kit::kit_fused_frames_out(fused, &g_cpu);
     return ret_pulled_from<n>(&g_cpu, expect, entry_s, kind, site, f);
   }
   template <int n>
@@ -1558,11 +1573,18 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   RoutineResult r;
   if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
     // A generated body: its frame is pushed where it goes out of line
-    // (KitFusedFrame), as the push here would have left it.
-    kit::KitFusedFrame frame = kit::entered_frame(name, g_cpu.S, called.kind, nullptr);
+    // (KitFusedFrame), as the push here would have left it. The one frame
+    // such entries defer (g_kit_called_frame) takes the body's facts.
+    kit::KitFusedFrame& frame = kit::g_kit_called_frame;
+    frame.entry_s = g_cpu.S;
+    frame.kind = called.kind;
+    frame.name = name;
+    frame.pushed = false;
     kit::g_kit_deferred_frame = &frame;
     facts.deferred = true;
     r = body(&g_cpu, facts, entry);
+    // Whoever held the frame before this call had it pushed at the call.
+    frame.pushed = true;
   } else {
     recomp_stack_detail::push_word(name, recomp_frame_word(g_cpu.S, 1, called.kind));
     r = kit_run_body(body, &g_cpu, facts, entry);

@@ -388,10 +388,25 @@ RoutineResult TakenIn(CpuState* st, KitEntry e, uint16_t at) {
 RoutineResult TakenIn_M1X1(CpuState* st) { return kit_enter(st, "TakenIn", 0x9C00, kit_body_of(TakenIn)); }
 inline constexpr RoutineVariants kTakenIn = kit_variants(0x009C00, kAnyMX, TakenIn_M1X1, nullptr, "TakenIn");
 
+// A call row's body in the generator's form that returns at once: a call
+// through its in-line entry defers its frame as its caller's was.
+RoutineResult Quiet(CpuState* st, KitEntry e, uint16_t at) {
+  Routine kit_entry_(st, e);
+  KIT_RECORD_OR_FUSED(kit_entry_, false);
+  KIT_USUAL_MODES(at);
+  KIT_FETCH_SPEED(kKitFetchSlow);
+  KIT_BLOCK(0x9D00, 2, 8, 6);
+  return k.rts(0x9D00);
+}
+KIT_DEF_CALLED_CALL(Quiet, 0x9D00, Quiet)
+RoutineResult Quiet_M1X1(CpuState* st) { return kit_enter(st, "Quiet", 0x9D00, kit_body_of(Quiet)); }
+inline constexpr RoutineVariants kQuiet = kit_variants(0x009D00, kAnyMX, Quiet_M1X1, nullptr, "Quiet", Quiet_Called);
+
 // A call row's body in the generator's form that looks out of line by
 // `g_looks_out` (a call out, a call into a body taken in or entered that
-// calls out, nowhere), then returns by RTS or RTL (`g_returns_long`).
-enum class Looks { kNowhere, kCallOut, kTakenInCallsOut, kEnteredCallsOut };
+// calls out, a call through another row's in-line entry and then a call
+// out, nowhere), then returns by RTS or RTL (`g_returns_long`).
+enum class Looks { kNowhere, kCallOut, kTakenInCallsOut, kEnteredCallsOut, kCalledThenCallOut };
 Looks g_looks_out = Looks::kCallOut;
 bool g_returns_long = false;
 RoutineResult LooksOut(CpuState* st, KitEntry e, uint16_t at) {
@@ -408,6 +423,10 @@ RoutineResult LooksOut(CpuState* st, KitEntry e, uint16_t at) {
       return k.leave(r - 1);
   } else if (g_looks_out == Looks::kEnteredCallsOut) {
     if (RoutineResult r = k.jsr_native(0x9A00, kTakenIn, TakenIn)) return k.leave(r - 1);
+  } else if (g_looks_out == Looks::kCalledThenCallOut) {
+    KIT_JSR(0x9A00, kQuiet);
+    KIT_USUAL_MODES_AFTER(0x9A00, 0x9A03);
+    KIT_JSR(0x9A00, kSeesFrames);
   }
   KIT_USUAL_MODES_AFTER(0x9A00, 0x9A03);
   KIT_BLOCK(0x9A03, 2, 8, 6);
@@ -933,6 +952,9 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
 // apart leaves them (the row's name, its entry S, its return frame; a
 // callee taken in or entered above it), and a body that never looks out comes back
 // with the stack and the last routine's name as the entry apart leaves them.
+// A call through another row's in-line entry, whose own frame is deferred in
+// its turn, leaves the caller's frame as it found it: pushed, and popped as
+// the caller returns.
 TEST_F(ProtocolTest, ACallRowsInLineEntryShowsItsFrameWhereverTheBodyLooksOut) {
   struct Run {
     std::vector<FrameSeen> frames;
@@ -971,7 +993,8 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryShowsItsFrameWhereverTheBodyLooksOut) {
     return Run{g_frames_seen, g_last_seen, g_recomp_stack_top, g_last_recomp_func, s->S, s->master_cycles};
   };
   for (const bool long_call : {false, true})
-    for (const Looks how : {Looks::kNowhere, Looks::kCallOut, Looks::kTakenInCallsOut, Looks::kEnteredCallsOut}) {
+    for (const Looks how : {Looks::kNowhere, Looks::kCallOut, Looks::kTakenInCallsOut, Looks::kEnteredCallsOut,
+                            Looks::kCalledThenCallOut}) {
       const std::string where = std::string(long_call ? "JSL" : "JSR") + ", looks out " + std::to_string(int(how));
       const Run apart = run(LooksOut_CalledApart, how, long_call);
       const Run in_line = run(LooksOut_Called, how, long_call);
