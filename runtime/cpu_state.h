@@ -104,12 +104,10 @@ inline void cpu_p_to_mirrors(CpuState* s) {
   s->flag_n = p >> 7;
 }
 
-// P packed from the flag bytes and m, x; any nonzero byte counts as set.
-// Every routine's exit packs it, so it is done without a test per flag:
-// m, x, e, n, v, z, c and i lie in eight bytes in a row (one word); each
-// byte becomes its high bit (set when the byte is nonzero), one multiply
-// gathers the eight into a byte in record order, and a table puts that in
-// P's order without e. D's flag is the ninth byte.
+// P from the flag bytes as the interrupt run's hand-off holds them: m, x,
+// e, n, v, z, c and i lie in eight bytes in a row (one word), each 0 or 1;
+// one multiply gathers the eight into a byte in record order, and a table
+// puts that in P's order without e. D's flag is the ninth byte.
 namespace cpu_p_detail {
 constexpr uint8_t kRecordOrderToP[8] = {0x20, 0x10, 0x00, 0x80, 0x40, 0x02, 0x01, 0x04};  // m x e n v z c i
 struct Table {
@@ -131,27 +129,8 @@ static_assert(offsetof(CpuState, x) == offsetof(CpuState, m) + 1 && offsetof(Cpu
                   offsetof(CpuState, flag_z) == offsetof(CpuState, m) + 5 &&
                   offsetof(CpuState, flag_c) == offsetof(CpuState, m) + 6 &&
                   offsetof(CpuState, flag_i) == offsetof(CpuState, m) + 7,
-              "cpu_p reads m, x, e, n, v, z, c, i as eight bytes in a row");
-// The bytes are read one by one and joined in a register: P is mostly
-// packed right after single flag bytes are stored (a routine's exit, PHP),
-// and one load across several recent stores waits until they all reach
-// the cache. (The compiler would join plain byte loads into the one load.)
+              "the gather reads m, x, e, n, v, z, c, i as eight bytes in a row");
 namespace cpu_p_detail {
-inline uint64_t cpu_p_bytes(const CpuState* s) {
-  const uint8_t* b = &s->m;
-  uint64_t w = 0;
-#define CPU_P_BYTE_(i) w |= uint64_t(__atomic_load_n(b + (i), __ATOMIC_RELAXED)) << (8 * (i))
-  CPU_P_BYTE_(0);
-  CPU_P_BYTE_(1);
-  CPU_P_BYTE_(2);
-  CPU_P_BYTE_(3);
-  CPU_P_BYTE_(4);
-  CPU_P_BYTE_(5);
-  CPU_P_BYTE_(6);
-  CPU_P_BYTE_(7);
-#undef CPU_P_BYTE_
-  return w;
-}
 // P from the flag bytes m x e n v z c i (byte k at bits 8k), each 0 or 1,
 // and D.
 inline uint8_t p_of_flag_bits(uint64_t bits, uint8_t flag_d) {
@@ -159,11 +138,18 @@ inline uint8_t p_of_flag_bits(uint64_t bits, uint8_t flag_d) {
   return uint8_t(kTable.p[gathered] | (flag_d != 0) << 3);
 }
 }  // namespace cpu_p_detail
+// P packed from the flag bytes and m, x; any nonzero byte counts as set.
+// Every routine's exit packs it where no native frame lies below. Each
+// byte is tested on its own, with no branch: P is mostly packed right after
+// single flag bytes are stored (a routine's exit, PHP), and one load across
+// several recent stores waits until they all reach the cache. The eight
+// bits are joined four at a time by address arithmetic (scales 2, 4, 8).
 inline uint8_t cpu_p(const CpuState* s) {
-  const uint64_t w = cpu_p_detail::cpu_p_bytes(s);  // byte k of the record at bits 8k
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t set = (((w & kLow7) + kLow7) | w) >> 7 & 0x0101010101010101ull;  // 1 in each nonzero byte
-  return cpu_p_detail::p_of_flag_bits(set, s->flag_d);
+  const uint32_t low = uint32_t(s->flag_c != 0) + 2 * uint32_t(s->flag_z != 0) + 4 * uint32_t(s->flag_i != 0) +
+                       8 * uint32_t(s->flag_d != 0);
+  const uint32_t high = uint32_t(s->x != 0) + 2 * uint32_t(s->m != 0) + 4 * uint32_t(s->flag_v != 0) +
+                        8 * uint32_t(s->flag_n != 0);
+  return uint8_t(low | high << 4);
 }
 
 // Packs the flag bytes and m, x into P.

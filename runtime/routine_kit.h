@@ -1598,11 +1598,12 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
 // The in-line entry wrapper of a call row (name_Native): kit_enter's entry
 // with every way out of line it may take known before anything changes -
 // a record other than the machine's, the frame pushed the slow way, a
-// tail-call context armed, no return address of a JSR or a JSL in low work
-// RAM's slots (the prologue reads it another way, or has none), a deadline
-// the entry's poll may find reached (or its diagnostics on) - and taken by
-// `apart`, the same entry compiled apart (kit_enter), as the entry's last
-// step. The body runs on `g_cpu` as a constant, its first header charging
+// return address of a JSR or a JSL outside low work RAM's slots (the
+// prologue reads it through the bus), a deadline the entry's poll may find
+// reached (or its diagnostics on) - and taken by `apart`, the same entry
+// compiled apart (kit_enter), as the entry's last step. An entry with no
+// return address (a hand-off's: a resume point, an interrupt's handler) and
+// a tail jump's entry (the context its caller armed) go in line too. The body runs on `g_cpu` as a constant, its first header charging
 // without the test where the entry found no event due at its clock (a
 // deadline reached, or its diagnostics, make the event due, so the poll is
 // only made then). P is packed as the routine leaves where no frame lies
@@ -1611,6 +1612,14 @@ RT_ALWAYS_INLINE inline bool kit_deadline_may_be_reached(const CpuState* s) {
   const uint64_t deadline = g_bridge->lle_master_deadline;
   return g_hot_path.deadline_diag || (deadline && s->master_cycles >= deadline);
 }
+// The return address a JSR or a JSL (`kind` 2 or 3) at `entry_s` pushed,
+// in low work RAM's slots: byte by byte, as Routine::enter reads them (the
+// call has just pushed them).
+RT_ALWAYS_INLINE inline uint32_t kit_expect_in_slots(uint16_t entry_s, uint8_t kind) {
+  const uint8_t* slot = g_cpu.ram + entry_s;
+  const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : g_cpu.PB;
+  return bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
+}
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* name, uint16_t entry, Body body,
                                                        RecompFunc apart) {
@@ -1618,17 +1627,37 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* 
   const uint16_t entry_s = g_cpu.S;
   const bool due = kit_next_event_due(&g_cpu);
   if (__builtin_expect(s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() ||
-                           g_bridge->tailcall_context_valid || uint8_t(kind - 2) > 1 ||
-                           uint32_t(entry_s) + kind >= 0x2000 || (due && kit_deadline_may_be_reached(&g_cpu)),
+                           (due && kit_deadline_may_be_reached(&g_cpu)),
                        0))
     return apart(s);
-  recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, kind));
-  cpu_dbg_funcname(name);
-  // Byte by byte, as Routine::enter reads them (the call has just pushed them).
-  const uint8_t* slot = g_cpu.ram + entry_s;
-  const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : g_cpu.PB;
-  const uint32_t expect = bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
-  const RoutineResult r = kit_run_body(body, &g_cpu, KitEntry{expect, entry_s, kind, false, !due}, entry);
+  RoutineResult r;
+  if (__builtin_expect(g_bridge->tailcall_context_valid, 0)) {
+    // A tail jump's entry: its caller's entry S and kind, from the context
+    // it armed (taken as Routine::enter takes it), and a frame that says so.
+    const uint16_t tail_s = g_bridge->tailcall_entry_s;
+    const uint8_t tail_kind = g_bridge->tailcall_hrv;
+    if (uint32_t(tail_s) + tail_kind >= 0x2000) return apart(s);
+    g_bridge->tailcall_context_valid = 0;
+    g_cpu.host_return_valid = tail_kind;
+    recomp_stack_detail::push_word(name, recomp_frame_word(tail_s, 1, recomp_stack_detail::return_frame_of(kind)) |
+                                             uint64_t(1) << 8 * offsetof(RecompFrameFacts, tailcall));
+    cpu_dbg_funcname(name);
+    const uint32_t expect = uint8_t(tail_kind - 2) <= 1 ? kit_expect_in_slots(tail_s, tail_kind) : kNoReturnAddress;
+    r = kit_run_body(body, &g_cpu, KitEntry{expect, tail_s, tail_kind, false, !due}, entry);
+  } else {
+    if (__builtin_expect(uint32_t(entry_s) + kind >= 0x2000, 0)) return apart(s);
+    uint32_t expect = kNoReturnAddress;
+    if (__builtin_expect(uint8_t(kind - 2) <= 1, 1)) {
+      recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, kind));
+      expect = kit_expect_in_slots(entry_s, kind);
+    } else {
+      // A hand-off's entry (a resume point, an interrupt's handler): no
+      // return address to expect, its frame records none.
+      recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, 0));
+    }
+    cpu_dbg_funcname(name);
+    r = kit_run_body(body, &g_cpu, KitEntry{expect, entry_s, kind, false, !due}, entry);
+  }
   kit_pack_p_outermost(&g_cpu);
   return r;
 }

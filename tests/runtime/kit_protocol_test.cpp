@@ -2,6 +2,7 @@
 // tail-call context, skip resolution, abandoned sites, nested calls with
 // real return addresses, skips travelling up, yields unwinding, tail jumps,
 // the return ladder, block charges, RTI and dispatchers.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -152,7 +153,21 @@ struct FellSeen {
   bool operator==(const FellSeen&) const = default;
 };
 std::vector<FellSeen> g_fell_seen;
-void fell_note(const CpuState* r) { g_fell_seen.push_back({r->master_cycles, r->cycles, r->block_start_master}); }
+// The top shadow frame where the note is made: its facts (entry S, whether
+// tail-entered, return frame) as one word, and its name.
+struct TopFrameSeen {
+  uint64_t facts;
+  std::string name;
+  bool operator==(const TopFrameSeen&) const = default;
+};
+std::vector<TopFrameSeen> g_top_frames_seen;
+void fell_note(const CpuState* r) {
+  g_fell_seen.push_back({r->master_cycles, r->cycles, r->block_start_master});
+  const int32_t top = g_recomp_stack_top;
+  g_top_frames_seen.push_back(top > 0 ? TopFrameSeen{std::bit_cast<uint64_t>(g_recomp_shadow.facts[top - 1]),
+                                                     g_recomp_shadow.names_from_none[top]}
+                                      : TopFrameSeen{0, ""});
+}
 constexpr KitFell kFellFigures{{2, 8, 6, 0}, {5, 24, 18, 1}};
 RoutineResult FellApart(Routine& k, uint16_t at) {
   KIT_BLOCK(0x9400, 2, 8, 6);
@@ -1100,10 +1115,13 @@ TEST_F(ProtocolTest, AReturnPulledOutOfLineEndsAsItsPullsThroughTheBus) {
 // wrapper is entered: a JSR's return address at the top of low work RAM, a
 // refresh line already due at the entry (the first header takes it), no
 // frame below (P packed as the routine leaves), a record other than the
-// machine's, the frame past the push cap, a tail-call context armed; each
-// with a deadline at every clock of the loop's run (and none).
+// machine's, the frame past the push cap, a tail-call context armed (by a
+// JSR's callee, and by a routine a hand-off entered), a hand-off's entry
+// (no return address); each with a deadline at every clock of the loop's
+// run (and none). The frame the body runs under is the same too.
 TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
-  enum Case { kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered };
+  enum Case { kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered, kTailOutOfAHandOff,
+              kHandOff };
   struct Run {
     RoutineResult result;
     uint32_t unwind_pc;
@@ -1113,6 +1131,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
     int top;
     std::string last;
     std::vector<FellSeen> seen;
+    std::vector<TopFrameSeen> frames;
     std::vector<uint64_t> steps;
   };
   std::vector<uint64_t> steps;
@@ -1121,6 +1140,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
     reset_all();
     EXPECT_TRUE(cpu_bus_plain());
     g_fell_seen.clear();
+    g_top_frames_seen.clear();
     steps.clear();
     kit_doubles::watchdog_hook = [&] { steps.push_back(g_cpu.master_cycles); };
     s->e = 0;
@@ -1148,8 +1168,8 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
     g_ram[top] = 0xF0;
     g_ram[uint16_t(top - 1)] = 0x02;
     s->S = uint16_t(top - 2);
-    s->host_return_valid = 2;
-    if (c == kTailEntered) cpu_tailcall_inherit_return_context(s->S, 2);
+    s->host_return_valid = c == kHandOff || c == kTailOutOfAHandOff ? 0 : 2;
+    if (c == kTailEntered || c == kTailOutOfAHandOff) cpu_tailcall_inherit_return_context(s->S, 2);
     own = *s;
     CpuState* rec = c == kOwnRecord ? &own : s;
     Run r;
@@ -1163,11 +1183,13 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
     r.top = g_recomp_stack_top;
     r.last = g_last_recomp_func;
     r.seen = g_fell_seen;
+    r.frames = g_top_frames_seen;
     r.steps = steps;
     return r;
   };
   int yields_at_entry = 0, yields_inside = 0, packed = 0;
-  for (const Case c : {kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered}) {
+  for (const Case c : {kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered,
+                       kTailOutOfAHandOff, kHandOff}) {
     const Run whole = run(CalledLoop_NativeApart, c, -1);
     ASSERT_EQ(whole.x, 0);
     // The loop runs across a refresh line (the machine's clock, which a
@@ -1188,6 +1210,7 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
       ASSERT_EQ(in_line.top, apart.top) << where;
       ASSERT_EQ(in_line.last, apart.last) << where;
       ASSERT_EQ(in_line.seen, apart.seen) << where;
+      ASSERT_EQ(in_line.frames, apart.frames) << where;
       ASSERT_EQ(in_line.steps, apart.steps) << where;
       yields_at_entry += apart.unwind_pc == 0x9600 && apart.seen.empty();
       yields_inside += apart.unwind_pc != 0 && !apart.seen.empty();
