@@ -2319,10 +2319,15 @@ struct Saved {
   uint16_t owner_exit_s;
 };
 
-// Both forms of a run (scheduler and plain) around one run of the core.
-uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_form, int32_t yield_mode,
-                               uint16_t flag_addr, uint8_t flag_value, uint32_t* out_first, uint32_t* out_exit,
-                               int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq) {
+// Both forms of a run (scheduler and plain) around one run of the core; in
+// line in each entry point, so that the arguments an entry fixes drop the
+// tests they answer (an interrupt's run every frame).
+__attribute__((always_inline)) inline uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s,
+                                                                   bool scheduler_form, int32_t yield_mode,
+                                                                   uint16_t flag_addr, uint8_t flag_value,
+                                                                   uint32_t* out_first, uint32_t* out_exit,
+                                                                   int resume_task, const uint32_t* stop_pcs,
+                                                                   int stop_count, int is_irq) {
   pc24 &= 0xFFFFFF;
   if (yield_mode == 0) scheduler_form = false;  // without a yield mode there is no scheduler part
   Saved saved{g_interp_apu_driving,
