@@ -220,6 +220,12 @@ struct TraceState {
   bool hooks_full_reported;
   InterpTraceSwitches trace;
   bool trace_read;
+  // 1 once the switches above are read with none of the run core's
+  // diagnostics on: the one test an interrupt's hand-off makes of them.
+  uint8_t trace_quiet;
+  // Moves whenever an answer of `lle_bounce_target_excluded` may change
+  // (the lists handed in, the switches read, a reset), for the answers kept.
+  uint32_t excl_epoch;
 };
 
 }  // namespace runtime_bridge

@@ -129,8 +129,10 @@ struct RunState {
   // (g_hot_path.dispatch_generation). `valid` 0: none kept.
   struct KeptHandler {
     uint8_t valid;
+    uint8_t excluded;  // `lle_bounce_target_excluded` at pc24, as of excl_epoch
     uint32_t pc24;
     uint32_t generation;
+    uint32_t excl_epoch;
     RecompFunc entry[4];
   } kept_handler = {};
 };
@@ -498,7 +500,7 @@ SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_
     r = cpu_dispatch_pc_from(cpu, pc, cpu->S, pc);
   }
 
-  if (interp_trace_switches().handoff_diag) {
+  if (__builtin_expect(!g_interp_bridge.trace.trace_quiet, 0) && interp_trace_switches().handoff_diag) {
     const uint32_t shown = g_bridge->dispatch_handoff_missed ? g_bridge->dispatch_handoff_miss_pc24
                            : g_bridge->lle_unwind_active     ? g_bridge->lle_unwind_pc24
                                                              : 0;
@@ -2024,13 +2026,13 @@ inline uint64_t open_after_step(InterpRun& run, const RunDiag& diag) {
 // and where it refuses the run's own step would read them again.
 inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exit_s, int32_t yield_mode,
                           const uint32_t* out_first_pc, const uint32_t* out_exit_pc, int resume_task,
-                          const uint32_t* stop_pcs, const InterpTraceSwitches& tsw) {
+                          const uint32_t* stop_pcs) {
   if (yield_mode != 0 || out_first_pc || out_exit_pc || resume_task || stop_pcs) return false;
   if ((entry_pc24 >> 16 & 0xFE) == 0x7E) return false;
   if (!g_bridge->native_handoff_enabled || g_bridge->interp_bridge_depth != 1 || cpu->e || cpu->S > exit_s)
     return false;
   if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return false;
-  if (diag_any(tsw)) return false;
+  if (__builtin_expect(!g_interp_bridge.trace.trace_quiet, 0) && diag_any(interp_trace_switches())) return false;
   // The entry map rules out most handlers without a native entry.
   const uint64_t* map = cpu_dispatch_entry_map();
   return map && cpu_dispatch_map_marks(map, entry_pc24);
@@ -2170,8 +2172,21 @@ inline RecompFunc kept_handler_entry(const CpuState* cpu, uint32_t pc24) {
     k.pc24 = pc24;
     k.generation = g_hot_path.dispatch_generation;
     for (int w = 0; w < 4; w++) k.entry[w] = row ? row->variant[w] : nullptr;
+    k.excl_epoch = g_interp_bridge.trace.excl_epoch - 1;  // the answer below made afresh
   }
   return k.entry[(cpu->m & 1) << 1 | (cpu->x & 1)];
+}
+
+// `lle_bounce_target_excluded` at the kept handler (`kept_handler_entry`
+// made the row for pc24), answered again only when the lists may have
+// changed.
+inline bool kept_handler_excluded(uint32_t pc24) {
+  RunState::KeptHandler& k = s_run.kept_handler;
+  if (__builtin_expect(k.excl_epoch != g_interp_bridge.trace.excl_epoch, 0)) {
+    k.excluded = lle_bounce_target_excluded(pc24);
+    k.excl_epoch = g_interp_bridge.trace.excl_epoch;  // after the call: it may read the switches
+  }
+  return k.excluded;
 }
 
 // The registers as an interrupt run's state hands them to native code at
@@ -2205,8 +2220,7 @@ __attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t e
                                                       int32_t yield_mode, const uint32_t* out_first_pc,
                                                       const uint32_t* out_exit_pc, int resume_task,
                                                       const uint32_t* stop_pcs, RunStart* start, uint32_t* result) {
-  if (!handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs,
-                     interp_trace_switches()))
+  if (!handler_first(cpu, entry_pc24, exit_s, yield_mode, out_first_pc, out_exit_pc, resume_task, stop_pcs))
     return HandlerFirst::kNotTaken;
   *start = run_start();
   handler_registers(cpu, uint8_t(entry_pc24 >> 16));
@@ -2214,7 +2228,7 @@ __attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t e
   // hand-off are answered; the rest of the test is made as there.
   const RecompFunc kept = kept_handler_entry(cpu, entry_pc24);
   if (kept) {
-    if (lle_bounce_target_excluded(entry_pc24) ||
+    if (kept_handler_excluded(entry_pc24) ||
         (!interp_bridge_deadline_may_stop(entry_pc24) && cpu_dispatch_handoff_refused(entry_pc24)))
       return HandlerFirst::kNotTaken;
   } else if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) {
@@ -2305,10 +2319,15 @@ struct Saved {
   uint16_t owner_exit_s;
 };
 
-// Both forms of a run (scheduler and plain) around one run of the core.
-uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s, bool scheduler_form, int32_t yield_mode,
-                               uint16_t flag_addr, uint8_t flag_value, uint32_t* out_first, uint32_t* out_exit,
-                               int resume_task, const uint32_t* stop_pcs, int stop_count, int is_irq) {
+// Both forms of a run (scheduler and plain) around one run of the core; in
+// line in each entry point, so that the arguments an entry fixes drop the
+// tests they answer (an interrupt's run every frame).
+__attribute__((always_inline)) inline uint32_t interp_bridge_run_ex2(CpuState* cpu, uint32_t pc24, uint16_t exit_s,
+                                                                   bool scheduler_form, int32_t yield_mode,
+                                                                   uint16_t flag_addr, uint8_t flag_value,
+                                                                   uint32_t* out_first, uint32_t* out_exit,
+                                                                   int resume_task, const uint32_t* stop_pcs,
+                                                                   int stop_count, int is_irq) {
   pc24 &= 0xFFFFFF;
   if (yield_mode == 0) scheduler_form = false;  // without a yield mode there is no scheduler part
   Saved saved{g_interp_apu_driving,

@@ -69,6 +69,7 @@ void load_file_targets() {
   std::sort(targets, targets + count);
   s_interp_file_targets = targets;
   s_interp_file_count = count;
+  s_state.excl_epoch++;
 }
 
 void read_exclusion_switches() {
@@ -78,6 +79,7 @@ void read_exclusion_switches() {
     s_state.excl.single = uint32_t(std::strtoul(v, nullptr, 16)) & 0xFFFFFF;
   }
   load_file_targets();
+  s_state.excl_epoch++;
 }
 
 bool in_file_list(uint32_t pc24) {
@@ -106,12 +108,14 @@ void interp_bridge_set_lle_bounce_exclusions(const uint32_t* list, int count) {
   s_lle_bounce_exclusion_count = std::min(count, kBounceExclusionMax);
   for (int i = 0; i < s_lle_bounce_exclusion_count; i++)
     s_lle_bounce_exclusions[i] = list[i] & 0xFFFFFF;
+  s_state.excl_epoch++;
 }
 
 void interp_bridge_exclusions_reset() {
   runtime_switches_mark_unread();
   std::free(s_interp_file_targets);
   s_state.excl = Exclusions{};
+  s_state.excl_epoch++;
 }
 
 // ---------------------------------------------------------------- [SECTION] pre-opcode hooks
@@ -337,6 +341,8 @@ void read_trace_switches() {
   t.yield_diag = present(RuntimeSwitch::kYieldDiag);
   t.recent = present(RuntimeSwitch::kInterpRecent);
   s_state.trace = t;
+  s_state.trace_quiet = !(t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace ||
+                          t.c2watch || t.cyc_watch || t.trap_badpb);
 }
 
 }  // namespace
@@ -364,5 +370,6 @@ void interp_bridge_trace_reset() {
   s_state.pre_opcode_redirect_valid = false;
   s_state.hooks_full_reported = false;
   s_state.trace_read = false;
+  s_state.trace_quiet = 0;
   runtime_switches_mark_unread();
 }

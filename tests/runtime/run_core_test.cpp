@@ -245,6 +245,8 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
     uint8_t a;       // A's low byte after the handler
     uint16_t x;
     bool native;
+    bool excluded = false;      // the handler on the program's exclusion list for this run
+    bool handoff_diag = false;  // VELKOR_HANDOFF_DIAG on for this run
   };
   const Step steps[] = {
       {"the first program's handler", nullptr, 0, true, 0x25, 0x0007, true},
@@ -253,10 +255,19 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
       {"16-bit widths: no entry, the bytes interpreted", nullptr, 0, false, 0x00, 0x0108, false},
       {"8-bit widths again", nullptr, 0, true, 0x5A, 0x0007, true},
       {"the first program again", kTestTable, sizeof kTestTable / sizeof kTestTable[0], true, 0x25, 0x0007, true},
+      {"the handler excluded: interpreted", nullptr, 0, true, 0x00, 0x0008, false, true},
+      {"the exclusion lifted", nullptr, 0, true, 0x25, 0x0007, true},
+      {"the hand-off's diagnostic switched on", nullptr, 0, true, 0x25, 0x0007, true, false, true},
+      {"and off again", nullptr, 0, true, 0x25, 0x0007, true},
   };
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     if (st.table) cpu_select_program(st.table, st.count, nullptr, 0);
+    const uint32_t excluded[] = {0x009500};
+    interp_bridge_set_lle_bounce_exclusions(excluded, st.excluded ? 1 : 0);
+    if (st.handoff_diag) setenv("VELKOR_HANDOFF_DIAG", "1", 1);
+    else unsetenv("VELKOR_HANDOFF_DIAG");
+    interp_bridge_trace_reset();
     s->flag_c = 1;
     widths(st.eight_bit, st.eight_bit);
     s->A = 0;
@@ -269,7 +280,10 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
     uint64_t hits_before = 0, hits_after = 0;
     cpu_dispatch_found_totals(&hits_before, nullptr);
     const uint64_t steps_before = g_bridge->interp_bridge_steps;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(interp_bridge_run_interrupt(s, 0x009500), 1u);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("[handoff]") != std::string::npos, st.handoff_diag) << printed;
     cpu_dispatch_found_totals(&hits_after, nullptr);
     EXPECT_EQ(s->A & 0xFF, st.a);
     EXPECT_EQ(s->X, st.x);
