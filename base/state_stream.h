@@ -111,6 +111,10 @@ enum class WrittenMark : uint8_t {};
 inline void written_mark(WrittenPages* w, uint32_t index, uint32_t shift) {
   *reinterpret_cast<WrittenMark*>(&w->page[(index >> shift) & 0xFF]) = WrittenMark{1};
 }
+// written_mark for an index known to lie inside the memory.
+inline void written_mark_inside(WrittenPages* w, uint32_t index, uint32_t shift) {
+  *reinterpret_cast<WrittenMark*>(&w->page[index >> shift]) = WrittenMark{1};
+}
 // Units [first, first + count) of a memory of kWrittenPages << shift units.
 void written_mark_range(WrittenPages* w, uint32_t first, uint32_t count, uint32_t shift);
 // Every page, and no blob agrees with the memory any more (a reset, a

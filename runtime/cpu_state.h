@@ -123,7 +123,8 @@ struct Table {
 };
 inline constexpr Table kTable{};
 }  // namespace cpu_p_detail
-static_assert(offsetof(CpuState, x) == offsetof(CpuState, m) + 1 && offsetof(CpuState, e) == offsetof(CpuState, m) + 2 &&
+static_assert(offsetof(CpuState, x) == offsetof(CpuState, m) + 1 &&
+                  offsetof(CpuState, e) == offsetof(CpuState, m) + 2 &&
                   offsetof(CpuState, flag_n) == offsetof(CpuState, m) + 3 &&
                   offsetof(CpuState, flag_v) == offsetof(CpuState, m) + 4 &&
                   offsetof(CpuState, flag_z) == offsetof(CpuState, m) + 5 &&
@@ -147,8 +148,8 @@ inline uint8_t p_of_flag_bits(uint64_t bits, uint8_t flag_d) {
 inline uint8_t cpu_p(const CpuState* s) {
   const uint32_t low = uint32_t(s->flag_c != 0) + 2 * uint32_t(s->flag_z != 0) + 4 * uint32_t(s->flag_i != 0) +
                        8 * uint32_t(s->flag_d != 0);
-  const uint32_t high = uint32_t(s->x != 0) + 2 * uint32_t(s->m != 0) + 4 * uint32_t(s->flag_v != 0) +
-                        8 * uint32_t(s->flag_n != 0);
+  const uint32_t high =
+      uint32_t(s->x != 0) + 2 * uint32_t(s->m != 0) + 4 * uint32_t(s->flag_v != 0) + 8 * uint32_t(s->flag_n != 0);
   return uint8_t(low | high << 4);
 }
 

@@ -543,6 +543,12 @@ struct InterpTraceSwitches {
   bool recent;          // VELKOR_INTERP_RECENT: the per-step rings without the other traces
 };
 const InterpTraceSwitches& interp_trace_switches();
+// Whether any of the diagnostics that send the run core its watched way
+// is on.
+inline bool interp_trace_diag_any(const InterpTraceSwitches& t) {
+  return t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace || t.c2watch ||
+         t.cyc_watch || t.trap_badpb;
+}
 // Whether step `step` gets a VELKOR_INTERP_PCTRACE line.
 bool interp_pctrace_due(long step);
 // Looked up in the runtime's switch record at every use.

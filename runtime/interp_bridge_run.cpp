@@ -282,14 +282,9 @@ struct RunDiag {
   bool ibr;  // VELKOR_IBRWATCH matched this run
 };
 
-inline bool diag_any(const InterpTraceSwitches& t) {
-  return t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace || t.c2watch ||
-         t.cyc_watch || t.trap_badpb;
-}
-
 RunDiag run_diag(const InterpRun& run, const InterpTraceSwitches& t) {
   RunDiag d{};
-  d.any = diag_any(t);
+  d.any = interp_trace_diag_any(t);
   if (t.ibrwatch && run.entry_pc24 >= t.ibrwatch_lo && run.entry_pc24 <= t.ibrwatch_hi &&
       (t.ibrwatch_frame < 0 || long(snes_frame_counter) == t.ibrwatch_frame)) {
     d.ibr = true;
@@ -2032,7 +2027,8 @@ inline bool handler_first(const CpuState* cpu, uint32_t entry_pc24, uint16_t exi
   if (!g_bridge->native_handoff_enabled || g_bridge->interp_bridge_depth != 1 || cpu->e || cpu->S > exit_s)
     return false;
   if (const Snes* m = g_snes; m && (m->h_irq_enabled || m->v_irq_enabled)) return false;
-  if (__builtin_expect(!g_interp_bridge.trace.trace_quiet, 0) && diag_any(interp_trace_switches())) return false;
+  if (__builtin_expect(!g_interp_bridge.trace.trace_quiet, 0) && interp_trace_diag_any(interp_trace_switches()))
+    return false;
   // The entry map rules out most handlers without a native entry.
   const uint64_t* map = cpu_dispatch_entry_map();
   return map && cpu_dispatch_map_marks(map, entry_pc24);

@@ -341,8 +341,7 @@ void read_trace_switches() {
   t.yield_diag = present(RuntimeSwitch::kYieldDiag);
   t.recent = present(RuntimeSwitch::kInterpRecent);
   s_state.trace = t;
-  s_state.trace_quiet = !(t.trace || t.dtrace || t.pctrace >= 0 || t.ibrwatch || t.handoff_diag || t.xce_trace ||
-                          t.c2watch || t.cyc_watch || t.trap_badpb);
+  s_state.trace_quiet = !interp_trace_diag_any(t);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// The byte fill loop of the generated bodies: STA abs,Y; DEY; BPL back to
-// its start at an 8-bit accumulator, its block being the whole loop. Only the generated sources with such a loop include it.
+// The byte loops of the generated bodies run at once: the fill STA abs,Y;
+// DEY; BPL and the copy LDA abs,Y; STA abs,Y; DEY; BPL, back to their
+// start at an 8-bit accumulator, each block being the whole loop. Only the
+// generated sources with such a loop include this header.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +11,27 @@
 #include "runtime/routine_kit.h"
 
 namespace kit {
+
+namespace fill_loop_detail {
+// What n iterations of a run leave besides the bytes: the work-RAM pages
+// [low, to] marked written, Y stepped down n times with DEY's flags, the
+// open bus the last byte stored, the clocks at `master` and the block's
+// start one fetch before it.
+template <KitFigures F, bool Wide, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void run_left(K& k, uint32_t low, uint32_t to, uint32_t n, uint8_t v, uint64_t master,
+                                      uint32_t fetch) {
+  CpuState* const s = k.s;
+  constexpr uint32_t kPage = 1u << kWramPageShift;
+  for (uint32_t i = low; i <= to; i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
+  s->Y = uint16_t(s->Y - n);
+  if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
+  else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
+  s->open_bus = v;
+  s->cycles += n * (F.cycles + 1);
+  s->master_cycles = master;
+  s->block_start_master = master - fetch;
+}
+}  // namespace fill_loop_detail
 
 // Called at the block's start, its header just charged (Routine::copy_loop
 // does the same for word copies): where the usual modes hold, the bytes
@@ -45,15 +68,7 @@ RT_ALWAYS_INLINE inline void kit_fill_loop(K& k, uint16_t base) {
     const uint32_t low = uint32_t(to) - uint32_t(n - 1);
     const uint8_t v = uint8_t(s->A);
     std::memset(s->ram + low, v, n);
-    constexpr uint32_t kPage = 1u << kWramPageShift;
-    for (uint32_t i = low; i <= uint32_t(to); i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
-    s->Y = uint16_t(y - n);
-    if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
-    else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
-    s->open_bus = v;
-    s->cycles += uint32_t(n) * (F.cycles + 1);
-    s->master_cycles = m0 + n * per;
-    s->block_start_master = s->master_cycles - fetch;
+    fill_loop_detail::run_left<F, Wide, DeyFlags>(k, low, uint32_t(to), uint32_t(n), v, m0 + n * per, fetch);
   }
 #else
   (void)k;
@@ -77,7 +92,7 @@ RT_ALWAYS_INLINE inline void kit_byte_copy_loop(K& k, uint16_t src, uint16_t dst
     CpuState* const s = k.s;
     const uint32_t y = s->Y;
     if (y - 1 >= (Wide ? 0x8000u : 0x80u)) return;  // the first iteration falls out
-    if (!Wide && (src & 0xFF) + y > 0xFF) return;     // the top read carries into the next page
+    if (!Wide && (src & 0xFF) + y > 0xFF) return;   // the top read carries into the next page
     const uint32_t db = uint32_t(k.rec->DB) << 16;
     const uint32_t sa = ((db | src) + y) & 0xFFFFFF, da = ((db | dst) + y) & 0xFFFFFF;
     const int32_t to = Routine::copy_run_index(da);
@@ -100,18 +115,10 @@ RT_ALWAYS_INLINE inline void kit_byte_copy_loop(K& k, uint16_t src, uint16_t dst
       v = from[-int32_t(j)];
       out[-int32_t(j)] = v;
     }
-    const uint32_t low = uint32_t(to) - uint32_t(n - 1);
-    constexpr uint32_t kPage = 1u << kWramPageShift;
-    for (uint32_t i = low; i <= uint32_t(to); i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
     s->A = uint16_t((s->A & 0xFF00) | v);
     k.template set_nz8<LdaFlags>(v);
-    s->Y = uint16_t(y - n);
-    if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
-    else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
-    s->open_bus = v;
-    s->cycles += uint32_t(n) * (F.cycles + 1);
-    s->master_cycles = m0 + n * per;
-    s->block_start_master = s->master_cycles - fetch;
+    fill_loop_detail::run_left<F, Wide, DeyFlags>(k, uint32_t(to) - uint32_t(n - 1), uint32_t(to), uint32_t(n), v,
+                                                  m0 + n * per, fetch);
   }
 #else
   (void)k;

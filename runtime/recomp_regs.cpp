@@ -1017,9 +1017,9 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
   if (start2 < start) start2 = start;
   Ppu* const ppu = snes->ppu;
   const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
-  if (__builtin_expect(g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2) ||
-                           !synced_to_store(snes, start2),
-                       0)) {
+  if (__builtin_expect(
+          g_kit_dma_hold.clock == now || kit_unit_stores::refresh_line_due(start2) || !synced_to_store(snes, start2),
+          0)) {
     if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
       return m7_pair_walked(clock, start, bank, bytes, rest);
     kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));

@@ -913,7 +913,7 @@ class Routine : public kit::GuestOps {
       do {
         v = recomp_bus_detail::le16(from + i);
         recomp_bus_detail::put16(t + i, v);
-        *reinterpret_cast<WrittenMark*>(&g_wram_written.page[(uint32_t(to) + i) >> kWramPageShift]) = WrittenMark{1};
+        written_mark_inside(&g_wram_written, uint32_t(to) + i, kWramPageShift);
         i += 2;
       } while (i != bytes);
       s->A = v;
@@ -1325,10 +1325,10 @@ class Routine : public kit::GuestOps {
   }
   // The same with the frames `fused` names pushed first (a body on the
   // machine's record).
-  template <int n>
-  [[gnu::noinline]] static RoutineResult ret_pulled_on_machine_pushing(kit::KitFusedFrame* fused, uint32_t expect,
-                                                                       uint16_t entry_s, uint8_t kind, uint16_t site,
-                                                                       uint16_t f) {
+  template <int n> [[gnu::noinline]] static RoutineResult ret_pulled_on_machine_pushing(kit::KitFusedFrame* fused,
+                                                                                        uint32_t expect,
+                                                                                        uint16_t entry_s, uint8_t kind,
+                                                                                        uint16_t site, uint16_t f) {
     kit::kit_fused_frames_out(fused, &g_cpu);
     return ret_pulled_from<n>(&g_cpu, expect, entry_s, kind, site, f);
   }
@@ -1603,11 +1603,10 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
 // reached (or its diagnostics on) - and taken by `apart`, the same entry
 // compiled apart (kit_enter), as the entry's last step. An entry with no
 // return address (a hand-off's: a resume point, an interrupt's handler) and
-// a tail jump's entry (the context its caller armed) go in line too. The body runs on `g_cpu` as a constant, its first header charging
-// without the test where the entry found no event due at its clock (a
-// deadline reached, or its diagnostics, make the event due, so the poll is
-// only made then). P is packed as the routine leaves where no frame lies
-// below, as kit_enter packs it.
+// a tail jump's entry (the context its caller armed) go in line too. The body runs on `g_cpu` as a constant, its first
+// header charging without the test where the entry found no event due at its clock (a deadline reached, or its
+// diagnostics, make the event due, so the poll is only made then). P is packed as the routine leaves where no frame
+// lies below, as kit_enter packs it.
 RT_ALWAYS_INLINE inline bool kit_deadline_may_be_reached(const CpuState* s) {
   const uint64_t deadline = g_bridge->lle_master_deadline;
   return g_hot_path.deadline_diag || (deadline && s->master_cycles >= deadline);
@@ -1626,9 +1625,9 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* 
   const uint8_t kind = g_cpu.host_return_valid;
   const uint16_t entry_s = g_cpu.S;
   const bool due = kit_next_event_due(&g_cpu);
-  if (__builtin_expect(s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() ||
-                           (due && kit_deadline_may_be_reached(&g_cpu)),
-                       0))
+  if (__builtin_expect(
+          s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() || (due && kit_deadline_may_be_reached(&g_cpu)),
+          0))
     return apart(s);
   RoutineResult r;
   if (__builtin_expect(g_bridge->tailcall_context_valid, 0)) {

@@ -1503,51 +1503,64 @@ struct Emitter {
     return int(u | flags_held(flag));
   }
 
+  // The flags copy i computes where its plain copy computes the same
+  // (-1 where they differ).
+  int loop_flags(size_t i) const {
+    const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
+    const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
+    const int w = p == flags_plain_copy_.end() ? int(kFlagsAll) : int(p->second);
+    return v == w ? v : -1;
+  }
+  // A loop's statements: the instructions `shape` names laid one after the
+  // other from statement i, a label that starts its block, none of them
+  // starting a block, all the body's own, compiled and at widths the
+  // listing states that `widths` accepts. Empty where the code differs.
+  template <class Widths> std::vector<size_t> loop_steps(size_t i, const std::set<size_t>& mine,
+                                                         const std::set<uint32_t>& blocks,
+                                                         const std::map<size_t, std::pair<bool, bool>>& live_width,
+                                                         const std::vector<std::string>& shape, Widths widths) const {
+    const ListingStatement& first = m.statements[i];
+    if (first.opcode < 0 || !m.labels.count(first.addr24) || !blocks.count(first.addr24) || f.interpreted.count(i) ||
+        f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) || layout_joins_.count(first.addr24) ||
+        fell_.count(i))
+      return {};
+    std::vector<size_t> steps;
+    size_t at = i;
+    for (size_t k = 0; k < shape.size(); k++) {
+      if (k) {
+        const ListingStatement& prev = m.statements[steps.back()];
+        const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
+        const auto it = at_addr.find(next);
+        if (it == at_addr.end() || blocks.count(next) || f.stretch_at(next)) return {};
+        at = it->second;
+      }
+      const ListingStatement& st = m.statements[at];
+      const auto live = live_args_.find(at);
+      if (!mine.count(at) || st.opcode < 0 || f.interpreted.count(at) || live_width.count(at) || !widths(st) ||
+          (live != live_args_.end() && (live->second.first || live->second.second)) ||
+          std::string(kOp65816Table[st.opcode].mnemonic) != shape[k])
+        return {};
+      steps.push_back(at);
+    }
+    return steps;
+  }
   void plan_copy_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
     copy_loops_.clear();
     if (!usual_modes_) return;
-    static const char* const kShape[] = {"LDA", "STA", "INY", "INY", "DEX", "BNE"};
-    auto flags = [&](size_t i) -> int {
-      const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
-      const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
-      const int w = p == flags_plain_copy_.end() ? int(kFlagsAll) : int(p->second);
-      return v == w ? v : -1;
-    };
+    static const std::vector<std::string> kShape = {"LDA", "STA", "INY", "INY", "DEX", "BNE"};
     for (size_t i : mine) {
       const ListingStatement& first = m.statements[i];
-      if (first.opcode < 0 || !m.labels.count(first.addr24) || !blocks.count(first.addr24) ||
-          f.interpreted.count(i) || f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) ||
-          layout_joins_.count(first.addr24) || fell_.count(i))
-        continue;
-      size_t at = i;
-      bool shape = true;
-      std::vector<size_t> steps;
-      for (int k = 0; k < 6 && shape; k++) {
-        if (k) {
-          const ListingStatement& prev = m.statements[steps.back()];
-          const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
-          const auto it = at_addr.find(next);
-          if (it == at_addr.end() || blocks.count(next) || f.stretch_at(next)) {
-            shape = false;
-            break;
-          }
-          at = it->second;
-        }
-        const ListingStatement& st = m.statements[at];
-        const auto live = live_args_.find(at);
-        shape = mine.count(at) && st.opcode >= 0 && !f.interpreted.count(at) && !live_width.count(at) &&
-                st.m16 && st.x16 && (live == live_args_.end() || (!live->second.first && !live->second.second)) &&
-                std::string(kOp65816Table[st.opcode].mnemonic) == kShape[k];
-        steps.push_back(at);
-      }
-      if (!shape) continue;
+      const std::vector<size_t> steps =
+          loop_steps(i, mine, blocks, live_width, kShape, [](const ListingStatement& st) { return st.m16 && st.x16; });
+      if (steps.empty()) continue;
       const ListingStatement& lda = m.statements[steps[0]];
       const ListingStatement& sta = m.statements[steps[1]];
       const std::string lmode = kOp65816Table[lda.opcode].mode, smode = kOp65816Table[sta.opcode].mode;
       if ((lmode != "(dp),Y" && lmode != "[dp],Y") || smode != "(dp),Y") continue;
       if (direct_target(m.statements[steps[5]]) != first.addr24) continue;
-      const int fl = flags(steps[0]), f1 = flags(steps[2]), f2 = flags(steps[3]), fd = flags(steps[4]);
+      const int fl = loop_flags(steps[0]), f1 = loop_flags(steps[2]), f2 = loop_flags(steps[3]),
+                fd = loop_flags(steps[4]);
       if (fl < 0 || f1 < 0 || f2 < 0 || fd < 0 || ((f1 | f2) & ~fd & 0x82) != 0) continue;
       copy_loops_[i] = CopyLoop{lmode == "[dp],Y", uint8_t(operand_value(lda)), uint8_t(operand_value(sta)),
                                 unsigned(fl) & 0x82, unsigned(fd) & 0x82};
@@ -1671,52 +1684,24 @@ struct Emitter {
     fill_loops_.clear();
     if (!usual_modes_) return;
     static const std::vector<std::string> kFill = {"STA", "DEY", "BPL"}, kCopy = {"LDA", "STA", "DEY", "BPL"};
-    auto flags = [&](size_t i) -> int {
-      const auto a = flags_to_compute_.find(i), p = flags_plain_copy_.find(i);
-      const int v = a == flags_to_compute_.end() ? int(kFlagsAll) : int(a->second);
-      const int w = p == flags_plain_copy_.end() ? int(kFlagsAll) : int(p->second);
-      return v == w ? v : -1;
-    };
     for (size_t i : mine) {
       const ListingStatement& first = m.statements[i];
-      if (first.opcode < 0 || !m.labels.count(first.addr24) || !blocks.count(first.addr24) ||
-          f.interpreted.count(i) || f.mends.count(i) || layout_starts_.count(i) || divided_.count(i) ||
-          layout_joins_.count(first.addr24) || fell_.count(i) || copy_loops_.count(i))
-        continue;
+      if (first.opcode < 0 || copy_loops_.count(i)) continue;
       const bool copy = std::string(kOp65816Table[first.opcode].mnemonic) == "LDA";
-      const std::vector<std::string>& kShape = copy ? kCopy : kFill;
-      size_t at = i;
-      bool shape = true;
-      std::vector<size_t> steps;
-      for (size_t k = 0; k < kShape.size() && shape; k++) {
-        if (k) {
-          const ListingStatement& prev = m.statements[steps.back()];
-          const uint32_t next = (prev.addr24 & 0xFF0000) | ((prev.addr24 + prev.bytes.size()) & 0xFFFF);
-          const auto it = at_addr.find(next);
-          if (it == at_addr.end() || blocks.count(next) || f.stretch_at(next)) {
-            shape = false;
-            break;
-          }
-          at = it->second;
-        }
-        const ListingStatement& st = m.statements[at];
-        const auto live = live_args_.find(at);
-        shape = mine.count(at) && st.opcode >= 0 && !f.interpreted.count(at) && !live_width.count(at) &&
-                !st.m16 && st.x16 == m.statements[i].x16 &&
-                (live == live_args_.end() || (!live->second.first && !live->second.second)) &&
-                std::string(kOp65816Table[st.opcode].mnemonic) == kShape[k];
-        steps.push_back(at);
-      }
-      if (!shape) continue;
+      const std::vector<size_t> steps =
+          loop_steps(i, mine, blocks, live_width, copy ? kCopy : kFill,
+                     [&](const ListingStatement& st) { return !st.m16 && st.x16 == first.x16; });
+      if (steps.empty()) continue;
       const size_t last = steps.size() - 1;
       const ListingStatement& sta = m.statements[steps[last - 2]];
       if (std::string(kOp65816Table[sta.opcode].mode) != "abs,Y") continue;
       if (copy && std::string(kOp65816Table[first.opcode].mode) != "abs,Y") continue;
       if (direct_target(m.statements[steps[last]]) != first.addr24) continue;
-      const int fd = flags(steps[last - 1]), fl = copy ? flags(steps[0]) : 0;
+      const int fd = loop_flags(steps[last - 1]), fl = copy ? loop_flags(steps[0]) : 0;
       if (fd < 0 || fl < 0) continue;
-      fill_loops_[i] = FillLoop{uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82, copy,
-                                uint16_t(copy ? operand_value(first) : 0), unsigned(fl) & 0x82};
+      fill_loops_[i] = FillLoop{
+          uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82, copy, uint16_t(copy ? operand_value(first) : 0),
+          unsigned(fl) & 0x82};
     }
   }
   void fill_loop(const ListingStatement& st, const FillLoop& c) {
@@ -1727,8 +1712,8 @@ struct Emitter {
         << hex(c.dey_flags, 2) << ">(k, " << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, 4)
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
-  std::map<size_t, FillLoop> fill_loops_;  // by the statement that starts such a block
-  bool fill_loops_used_ = false;            // a body of the source has one (its header included)
+  std::map<size_t, FillLoop> fill_loops_;                     // by the statement that starts such a block
+  bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
   std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
   size_t held_written_ = SIZE_MAX;          // the holding operation just written
@@ -3203,7 +3188,9 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     }
   std::ostringstream s;
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
-    << "\"\n" << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
+    << "\"\n"
+    << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
+    << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)
     if (b.hand) {

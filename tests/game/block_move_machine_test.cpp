@@ -129,8 +129,7 @@ TEST(BlockMoveOnTheMachine, ShortMovesEndAsTheInterpretersSteps) {
   for (uint16_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 31, 32, 33, 40}) {
     const Move moves[] = {
         {"from the ROM", true, false, false, uint16_t(n - 1), uint16_t(0x8003 + n), 0x0CF1, 0x00, 0x27, 2915},
-        {"up into the bytes before its source", true, false, false, uint16_t(n - 1), 0x0305, 0x0302, 0x7E, 0x7E,
-         1000},
+        {"up into the bytes before its source", true, false, false, uint16_t(n - 1), 0x0305, 0x0302, 0x7E, 0x7E, 1000},
         {"down into the bytes after its source", false, false, false, uint16_t(n - 1), 0x0340, 0x0343, 0x7E, 0x7E,
          1000},
     };

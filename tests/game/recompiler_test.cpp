@@ -2094,8 +2094,7 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
     const Generated miss = generate(edited(kFillLoop, m.from, m.to));
     ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
     const bool copy = std::string(m.what).rfind("a copy", 0) == 0;
-    EXPECT_EQ(miss.source.find(copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true"),
-              std::string::npos)
+    EXPECT_EQ(miss.source.find(copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true"), std::string::npos)
         << m.what << "\n"
         << miss.source;
   }

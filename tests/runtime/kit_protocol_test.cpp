@@ -1120,8 +1120,17 @@ TEST_F(ProtocolTest, AReturnPulledOutOfLineEndsAsItsPullsThroughTheBus) {
 // (no return address); each with a deadline at every clock of the loop's
 // run (and none). The frame the body runs under is the same too.
 TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
-  enum Case { kPlain, kTopOfLowRam, kLineDue, kNoFrameBelow, kOwnRecord, kPastTheCap, kTailEntered, kTailOutOfAHandOff,
-              kHandOff };
+  enum Case {
+    kPlain,
+    kTopOfLowRam,
+    kLineDue,
+    kNoFrameBelow,
+    kOwnRecord,
+    kPastTheCap,
+    kTailEntered,
+    kTailOutOfAHandOff,
+    kHandOff
+  };
   struct Run {
     RoutineResult result;
     uint32_t unwind_pc;

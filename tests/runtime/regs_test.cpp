@@ -627,7 +627,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     uint8_t bytes;
     uint16_t address, value;
     uint32_t gap;   // the clock moves on by this much first
-    int32_t back;     // the block's start lies this far behind the clock (past it where negative)
+    int32_t back;   // the block's start lies this far behind the clock (past it where negative)
     bool same_block;  // the next store lies in this one's block
   };
   std::vector<Store> program = {{2, 0x4300, 0x1801, 6, 0, false}, {1, 0x2115, 0x80, 6, 0, false},
