@@ -459,6 +459,31 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// A byte loop's form (STA dst,Y or LDA src,Y; STA dst,Y, then DEY; BPL
+// back) from state s, run natively and interpreted: both agree, and where
+// every byte it stores lies in work RAM the native run's written marks are
+// those bytes' pages, as the stores one by one leave them.
+void expect_byte_loop_agrees(const RecompForm& f, const State& s, bool x16, uint16_t dst) {
+  const Outcome native = recomp_bench::run(f, s, true);
+  const Outcome interpreted = recomp_bench::run(f, s, false);
+  EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+  EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+  std::vector<uint8_t> marks(native.written.size(), 0);
+  bool plain = true;
+  const uint32_t stores = s.y - 1u < (x16 ? 0x8000u : 0x80u) ? s.y + 1u : 1u;
+  for (uint32_t j = 0; j < stores; j++) {
+    const uint32_t a = ((uint32_t(s.db) << 16 | dst) + uint16_t(s.y - j)) & 0xFFFFFF;
+    int64_t i = -1;
+    if (a - 0x7E0000u < 0x20000u) i = a - 0x7E0000u;
+    else if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) i = a & 0xFFFF;
+    if (i < 0) plain = false;
+    else marks[(i >> kWramPageShift) & 0xFF] = 1;
+  }
+  if (plain) {
+    EXPECT_EQ(native.written, marks);
+  }
+}
+
 // The byte fill loop (STA $FFF0,Y; DEY; BPL back, an 8-bit accumulator),
 // whose stores native code makes in one go where nothing can tell them
 // apart from one by one: at both index widths, far from the next event and
@@ -504,26 +529,7 @@ TEST(RecompFillLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     s.y = r.y;
     s.a = 0x12A5;
     s.next_event = r.next_event;
-    const Outcome native = recomp_bench::run(f, s, true);
-    const Outcome interpreted = recomp_bench::run(f, s, false);
-    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
-    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
-    // Work RAM's written marks: the page of each byte stored, as the
-    // stores one by one leave them, where every byte lies in work RAM.
-    std::vector<uint8_t> marks(native.written.size(), 0);
-    bool plain = true;
-    const uint32_t stores = r.y - 1u < (r.x16 ? 0x8000u : 0x80u) ? r.y + 1u : 1u;
-    for (uint32_t j = 0; j < stores; j++) {
-      const uint32_t a = ((uint32_t(r.db) << 16 | 0xFFF0) + uint16_t(r.y - j)) & 0xFFFFFF;
-      int64_t i = -1;
-      if (a - 0x7E0000u < 0x20000u) i = a - 0x7E0000u;
-      else if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) i = a & 0xFFFF;
-      if (i < 0) plain = false;
-      else marks[(i >> kWramPageShift) & 0xFF] = 1;
-    }
-    if (plain) {
-      EXPECT_EQ(native.written, marks);
-    }
+    expect_byte_loop_agrees(f, s, r.x16, 0xFFF0);
   }
 }
 
@@ -579,26 +585,7 @@ TEST(RecompByteCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     // Bytes to copy, none alike, below the top read.
     const uint32_t from = uint32_t(r.db) << 16 | 0x80F0;
     for (uint32_t k = 0; k < 0x200; k++) lay(s, (from + uint16_t(r.y - k)) & 0xFFFFFF, uint8_t(k * 7 + 3));
-    const Outcome native = recomp_bench::run(f, s, true);
-    const Outcome interpreted = recomp_bench::run(f, s, false);
-    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
-    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
-    // Work RAM's written marks: the page of each byte stored, as the
-    // stores one by one leave them, where every byte lies in work RAM.
-    std::vector<uint8_t> marks(native.written.size(), 0);
-    bool plain = true;
-    const uint32_t stores = r.y - 1u < (r.x16 ? 0x8000u : 0x80u) ? r.y + 1u : 1u;
-    for (uint32_t j = 0; j < stores; j++) {
-      const uint32_t a = ((uint32_t(r.db) << 16 | 0x0400) + uint16_t(r.y - j)) & 0xFFFFFF;
-      int64_t i = -1;
-      if (a - 0x7E0000u < 0x20000u) i = a - 0x7E0000u;
-      else if (!(a & 0x400000) && (a & 0xFFFF) < 0x2000) i = a & 0xFFFF;
-      if (i < 0) plain = false;
-      else marks[(i >> kWramPageShift) & 0xFF] = 1;
-    }
-    if (plain) {
-      EXPECT_EQ(native.written, marks);
-    }
+    expect_byte_loop_agrees(f, s, r.x16, 0x0400);
   }
 }
 
