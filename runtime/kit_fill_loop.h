@@ -31,6 +31,22 @@ RT_ALWAYS_INLINE inline void run_left(K& k, uint32_t low, uint32_t to, uint32_t 
   s->master_cycles = master;
   s->block_start_master = master - fetch;
 }
+// Y where the usual modes hold and the loop's first iteration branches
+// back (Y - 1 within BPL's reach: Y from 1 to $8000 with 16-bit indexes,
+// to $80 with 8-bit ones), else 0: no run.
+template <bool Wide, class K> RT_ALWAYS_INLINE inline uint32_t turns_back(const K& k) {
+  if (!k.usual_modes) return 0;
+  const uint32_t y = k.s->Y;
+  return y - 1 < (Wide ? 0x8000u : 0x80u) ? y : 0;
+}
+// How many of y iterations of `per` master clocks each the run takes from
+// the block's start at m0, the header after each (`lead` clocks into the
+// next) short of the next event; 0 where the first's is not.
+RT_ALWAYS_INLINE inline uint64_t turns_before_event(uint32_t y, uint64_t m0, uint64_t per, uint64_t lead) {
+  const uint64_t end = g_kit_next_event.end;
+  if (end <= m0 + lead) return 0;
+  return std::min<uint64_t>(y, (end - m0 - lead - 1) / per + 1);
+}
 }  // namespace fill_loop_detail
 
 // Called at the block's start, its header just charged (Routine::copy_loop
@@ -48,10 +64,9 @@ template <KitFigures F, bool Wide, unsigned DeyFlags, class K>
 RT_ALWAYS_INLINE inline void kit_fill_loop(K& k, uint16_t base) {
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
   if constexpr (F.dma_hold == 0) {
-    if (!k.usual_modes) return;
+    const uint32_t y = fill_loop_detail::turns_back<Wide>(k);
+    if (!y) return;
     CpuState* const s = k.s;
-    const uint32_t y = s->Y;
-    if (y - 1 >= (Wide ? 0x8000u : 0x80u)) return;  // the first iteration falls out
     // The highest byte the run stores: its work-RAM index, and the bytes
     // below it that stay in its stretch (a bank's start, the mirror's $0000).
     const uint32_t top = ((uint32_t(k.rec->DB) << 16 | base) + y) & 0xFFFFFF;
@@ -59,11 +74,10 @@ RT_ALWAYS_INLINE inline void kit_fill_loop(K& k, uint16_t base) {
     if (to < 0) return;
     const uint32_t fetch = k.fast_fetch() ? F.fast : F.slow;
     const uint64_t per = 8 + 6 + fetch;  // the work-RAM store, the taken branch, the fetches
-    // The header after the j-th iteration stands at m0 + j * per + 14: each
-    // short of the next event.
-    const uint64_t m0 = s->master_cycles, end = g_kit_next_event.end;
-    if (end <= m0 + 14) return;
-    uint64_t n = std::min<uint64_t>(y, (end - m0 - 15) / per + 1);
+    // The header after the j-th iteration stands at m0 + j * per + 14.
+    const uint64_t m0 = s->master_cycles;
+    uint64_t n = fill_loop_detail::turns_before_event(y, m0, per, 14);
+    if (!n) return;
     n = std::min<uint64_t>(n, (top & 0xFFFF) + 1);
     const uint32_t low = uint32_t(to) - uint32_t(n - 1);
     const uint8_t v = uint8_t(s->A);
@@ -88,11 +102,10 @@ template <KitFigures F, bool Wide, unsigned LdaFlags, unsigned DeyFlags, class K
 RT_ALWAYS_INLINE inline void kit_byte_copy_loop(K& k, uint16_t src, uint16_t dst) {
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
   if constexpr (F.dma_hold == 0) {
-    if (!k.usual_modes) return;
+    const uint32_t y = fill_loop_detail::turns_back<Wide>(k);
+    if (!y) return;
     CpuState* const s = k.s;
-    const uint32_t y = s->Y;
-    if (y - 1 >= (Wide ? 0x8000u : 0x80u)) return;  // the first iteration falls out
-    if (!Wide && (src & 0xFF) + y > 0xFF) return;   // the top read carries into the next page
+    if (!Wide && (src & 0xFF) + y > 0xFF) return;  // the top read carries into the next page
     const uint32_t db = uint32_t(k.rec->DB) << 16;
     const uint32_t sa = ((db | src) + y) & 0xFFFFFF, da = ((db | dst) + y) & 0xFFFFFF;
     const int32_t to = Routine::copy_run_index(da);
@@ -104,10 +117,9 @@ RT_ALWAYS_INLINE inline void kit_byte_copy_loop(K& k, uint16_t src, uint16_t dst
     const uint32_t room = (sa & 0xFFFF) + 1;
     const uint32_t fetch = k.fast_fetch() ? F.fast : F.slow;
     const uint64_t per = 8 + 8 + 6 + fetch;  // the read, the store, the taken branch, the fetches
-    const uint64_t m0 = s->master_cycles, end = g_kit_next_event.end;
-    const uint64_t access = 8 + 8 + 6;
-    if (end <= m0 + access) return;
-    uint64_t n = std::min<uint64_t>(y, (end - m0 - access - 1) / per + 1);
+    const uint64_t m0 = s->master_cycles;
+    uint64_t n = fill_loop_detail::turns_before_event(y, m0, per, 8 + 8 + 6);
+    if (!n) return;
     n = std::min<uint64_t>(n, std::min<uint32_t>(room, (da & 0xFFFF) + 1));
     uint8_t* const out = s->ram + to;
     uint8_t v = 0;

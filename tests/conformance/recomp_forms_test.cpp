@@ -459,6 +459,17 @@ TEST(RecompCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// A byte loop's start: DB, Y and the next event as a row gives them, A
+// the same for every row.
+State byte_loop_state(uint8_t db, uint16_t y, uint64_t next_event) {
+  State s;
+  s.db = db;
+  s.y = y;
+  s.a = 0x12A5;
+  s.next_event = next_event;
+  return s;
+}
+
 // A byte loop's form (STA dst,Y or LDA src,Y; STA dst,Y, then DEY; BPL
 // back) from state s, run natively and interpreted: both agree, and where
 // every byte it stores lies in work RAM the native run's written marks are
@@ -524,11 +535,7 @@ TEST(RecompFillLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.why);
     const RecompForm& f = form_named(r.x16 ? "Loop_FillAbsY_m1x0_call" : "Loop_FillAbsY_m1x1_call");
-    State s;
-    s.db = r.db;
-    s.y = r.y;
-    s.a = 0x12A5;
-    s.next_event = r.next_event;
+    State s = byte_loop_state(r.db, r.y, r.next_event);
     expect_byte_loop_agrees(f, s, r.x16, 0xFFF0);
   }
 }
@@ -576,12 +583,8 @@ TEST(RecompByteCopyLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.why);
     const RecompForm& f = form_named(r.x16 ? "Loop_CopyAbsY_m1x0_call" : "Loop_CopyAbsY_m1x1_call");
-    State s;
-    s.db = r.db;
-    s.y = r.y;
-    s.a = 0x12A5;
+    State s = byte_loop_state(r.db, r.y, r.next_event);
     s.fast = s.memsel = r.fast;
-    s.next_event = r.next_event;
     // Bytes to copy, none alike, below the top read.
     const uint32_t from = uint32_t(r.db) << 16 | 0x80F0;
     for (uint32_t k = 0; k < 0x200; k++) lay(s, (from + uint16_t(r.y - k)) & 0xFFFFFF, uint8_t(k * 7 + 3));
