@@ -1595,18 +1595,8 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   return r;
 }
 
-// The in-line entry wrapper of a call row (name_Native): kit_enter's entry
-// with every way out of line it may take known before anything changes -
-// a record other than the machine's, the frame pushed the slow way, a
-// return address of a JSR or a JSL outside low work RAM's slots (the
-// prologue reads it through the bus), a deadline the entry's poll may find
-// reached (or its diagnostics on) - and taken by `apart`, the same entry
-// compiled apart (kit_enter), as the entry's last step. An entry with no
-// return address (a hand-off's: a resume point, an interrupt's handler) and
-// a tail jump's entry (the context its caller armed) go in line too. The body runs on `g_cpu` as a constant, its first
-// header charging without the test where the entry found no event due at its clock (a deadline reached, or its
-// diagnostics, make the event due, so the poll is only made then). P is packed as the routine leaves where no frame
-// lies below, as kit_enter packs it.
+// Whether the entry's poll may find the run's deadline reached (or the
+// deadline's diagnostics are on).
 RT_ALWAYS_INLINE inline bool kit_deadline_may_be_reached(const CpuState* s) {
   const uint64_t deadline = g_bridge->lle_master_deadline;
   return g_hot_path.deadline_diag || (deadline && s->master_cycles >= deadline);
@@ -1619,6 +1609,20 @@ RT_ALWAYS_INLINE inline uint32_t kit_expect_in_slots(uint16_t entry_s, uint8_t k
   const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : g_cpu.PB;
   return bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
 }
+// The in-line entry wrapper of a call row (name_Native): kit_enter's entry
+// with every way out of line it may take known before anything changes -
+// a record other than the machine's, the frame pushed the slow way, a
+// return address of a JSR or a JSL outside low work RAM's slots (the
+// prologue reads it through the bus), a deadline the entry's poll may find
+// reached (or its diagnostics on) - and taken by `apart`, the same entry
+// compiled apart (kit_enter), as the entry's last step. An entry with no
+// return address (a hand-off's: a resume point, an interrupt's handler)
+// and a tail jump's entry (the context its caller armed) go in line too.
+// The body runs on `g_cpu` as a constant, its first header charging
+// without the test where the entry found no event due at its clock (a
+// deadline reached, or its diagnostics, make the event due, so the poll is
+// only made then). P is packed as the routine leaves where no frame lies
+// below, as kit_enter packs it.
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* name, uint16_t entry, Body body,
                                                        RecompFunc apart) {
