@@ -453,9 +453,12 @@ struct InterpEdge {
 };
 constexpr uint32_t kInterpEdgeCapacity = 16384;
 
-// Notes a control transfer; a repeat of one of the newest 8 records (same
-// to, from and kind) only counts up.
-void interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s);
+constexpr uint64_t kInterpEdgeMergeWindow = 8;
+
+// Notes a control transfer; a repeat of one of the newest
+// kInterpEdgeMergeWindow records (same to, from and kind) only counts up.
+// Returns the record's index (counted from the ring's start).
+uint64_t interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s);
 uint64_t interp_bridge_edge_total();
 uint32_t interp_bridge_edge_capacity();
 bool interp_bridge_edge_get(uint64_t index, InterpEdge* out);
@@ -492,6 +495,25 @@ struct InterpTraceRecord {
 };
 extern InterpTraceRecord g_interp_trace_state;
 inline constexpr InterpTraceRecord* g_interp_trace = &g_interp_trace_state;
+
+// interp_edge_note for a caller that keeps the index its edge was last
+// noted at (*at): a repeat the record there still holds, among the newest
+// kInterpEdgeMergeWindow, counts up there, as the search would (a record is
+// made only where none of the window before it holds the same edge, so no
+// two of the window hold one); else the note is made whole and *at follows.
+inline void interp_edge_note_kept(uint64_t* at, uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode,
+                                  uint16_t s) {
+  const uint64_t n = g_interp_trace->interp_edges_n, i = *at;
+  if (i < n && n - i <= kInterpEdgeMergeWindow) {
+    InterpEdge& e = g_interp_trace->interp_edges[i % kInterpEdgeCapacity];
+    if (e.to == (to & 0xFFFFFF) && e.from == from && e.kind == kind) {
+      e.last_frame = snes_frame_counter;
+      e.count++;
+      return;
+    }
+  }
+  *at = interp_edge_note(from, to, kind, opcode, s);
+}
 
 inline void interp_itrace_note(uint32_t address24, uint8_t opcode, uint16_t s) {
   g_interp_trace->itrace_recent[g_interp_trace->itrace_recent_n % kInterpRecentCapacity] =

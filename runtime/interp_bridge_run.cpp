@@ -126,7 +126,10 @@ struct RunState {
   // The handler an interrupt run last handed over to: its address and its
   // row's entries as the table's own lookup finds them there (not through
   // the FastROM mirror), kept while the selection stands
-  // (g_hot_path.dispatch_generation). `valid` 0: none kept.
+  // (g_hot_path.dispatch_generation). `valid` 0: none kept. With it, kept
+  // apart from the row: the scope name of the last interrupt run's address
+  // (`scope_pc24`; null: none), and the ring index of the handler's entry
+  // edge.
   struct KeptHandler {
     uint8_t valid;
     uint8_t excluded;  // `lle_bounce_target_excluded` at pc24, as of excl_epoch
@@ -134,6 +137,9 @@ struct RunState {
     uint32_t generation;
     uint32_t excl_epoch;
     RecompFunc entry[4];
+    uint32_t scope_pc24;
+    const char* scope;
+    uint64_t edge_at;
   } kept_handler = {};
 };
 
@@ -427,6 +433,20 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
 
 namespace {
 
+// The APU debt paid where it has reached the flush threshold
+// (bridge_apu_pay_if_due), the bus's switches looked at in line once read.
+inline void apu_pay_if_due(CpuState* cpu) {
+  const runtime_bridge::BusSwitches& bus = g_interp_bridge.bus.sw;
+  if (g_bridge->apu_pending_master >= (__builtin_expect(bus.read, 1) ? bus.flush_threshold
+                                                                     : bridge_apu_flush_threshold()))
+    bridge_apu_flush(cpu);
+}
+// bridge_apu_flush, left out where it does nothing (no debt, the switches
+// read).
+inline void apu_flush(CpuState* cpu) {
+  if (g_bridge->apu_pending_master != 0 || !g_interp_bridge.bus.sw.read) bridge_apu_flush(cpu);
+}
+
 [[noreturn]] void handoff_broke(uint32_t pc, RoutineResult r, uint16_t s, const char* why) {
   std::fprintf(stderr, "[native_handoff] chain from $%06X returned %d (S=$%04X)\n", pc, int(r), s);
   Die(why);
@@ -468,9 +488,14 @@ struct HandoffNext {
 // when given, takes the registers as native code left them. `kept`, when
 // given, is the entry the table's lookup finds at pc for the live m/x
 // (`kept_handler_entry`): it is entered as that lookup would enter it.
-SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_mode, Interp816State* st,
-                         uint32_t* result, HandoffNext* next_at, RecompFunc kept = nullptr) {
-  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+// In line in the interrupt handler's hand-off (`handler_handoff`), whose
+// fixed arguments drop the tests they answer, every frame; out of line for
+// the run's steps (`handoff_call`).
+__attribute__((always_inline)) inline SpinVerdict handoff_call_body(CpuState* cpu, uint32_t pc, bool is_irq,
+                                                                  int32_t yield_mode, Interp816State* st,
+                                                                  uint32_t* result, HandoffNext* next_at,
+                                                                  RecompFunc kept) {
+  apu_pay_if_due(cpu);
   g_bridge->lle_next_unwind_is_deadline = 0;
   g_bridge->dispatch_handoff_missed = 0;
   const int32_t saved_base = g_bridge->interp_bounce_recomp_base;
@@ -536,12 +561,16 @@ SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_
                    cpu->S);
       Die("native hand-off lost the guest continuation");
     }
-    bridge_apu_flush(cpu);  // the handler returned in native code
+    apu_flush(cpu);  // the handler returned in native code
     *result = 1;
     return SpinVerdict::kEnded;
   }
   *next_at = HandoffNext{next, next == pc && cpu->S == s_before};
   return SpinVerdict::kStepDone;
+}
+__attribute__((noinline)) SpinVerdict handoff_call(CpuState* cpu, uint32_t pc, bool is_irq, int32_t yield_mode,
+                                                   Interp816State* st, uint32_t* result, HandoffNext* next_at) {
+  return handoff_call_body(cpu, pc, is_irq, yield_mode, st, result, next_at, nullptr);
 }
 
 SpinVerdict native_handoff(InterpRun& run, uint32_t pc, uint32_t* result) {
@@ -574,7 +603,7 @@ namespace {
 SpinVerdict bounce(InterpRun& run, uint32_t site, uint8_t op, uint32_t target, uint32_t* result) {
   CpuState* cpu = run.cpu;
   Interp816State& st = run.st;
-  if (g_bridge->apu_pending_master >= bridge_apu_flush_threshold()) bridge_apu_flush(cpu);
+  apu_pay_if_due(cpu);
   const uint8_t kind = op == 0x22 ? 3 : 2;
   g_bridge->interp_bridge_bounces++;
   const int32_t saved_base = g_bridge->interp_bounce_recomp_base;
@@ -2185,6 +2214,18 @@ inline bool kept_handler_excluded(uint32_t pc24) {
   return k.excluded;
 }
 
+// The scope name of an interrupt run at pc24 (interp_bridge_scope_name's),
+// kept for the last such address: the names stand until the run core's
+// reset, which drops the kept one too.
+inline const char* interrupt_scope_name(uint32_t pc24) {
+  RunState::KeptHandler& k = s_run.kept_handler;
+  if (__builtin_expect(k.scope == nullptr || k.scope_pc24 != pc24, 0)) {
+    k.scope = interp_bridge_scope_name(pc24);
+    k.scope_pc24 = pc24;
+  }
+  return k.scope;
+}
+
 // The registers as an interrupt run's state hands them to native code at
 // the handler (the round trip through Interp816State: flags as 0 or 1, P
 // made from them, PB the handler's bank).
@@ -2230,8 +2271,8 @@ __attribute__((noinline)) HandlerFirst handler_handoff(CpuState* cpu, uint32_t e
   } else if (handoff_allowed(cpu, entry_pc24) != HandoffAt::kGo) {
     return HandlerFirst::kNotTaken;
   }
-  interp_edge_note(0, entry_pc24, kEdgeEntry, 0, cpu->S);
-  if (handoff_call(cpu, entry_pc24, true, 0, nullptr, result, &start->first, kept) == SpinVerdict::kEnded)
+  interp_edge_note_kept(&s_run.kept_handler.edge_at, 0, entry_pc24, kEdgeEntry, 0, cpu->S);
+  if (handoff_call_body(cpu, entry_pc24, true, 0, nullptr, result, &start->first, kept) == SpinVerdict::kEnded)
     return HandlerFirst::kEnded;
   return HandlerFirst::kHanded;
 }
@@ -2347,7 +2388,7 @@ __attribute__((always_inline)) inline uint32_t interp_bridge_run_ex2(CpuState* c
   g_bridge->interp_owner_exit_valid = 1;
   g_bridge->interp_owner_is_scheduler = scheduler_form ? 1 : 0;
   g_bridge->interp_owner_exit_s = exit_s;
-  const char* name = interp_bridge_scope_name(pc24);
+  const char* name = is_irq ? interrupt_scope_name(pc24) : interp_bridge_scope_name(pc24);
   g_last_recomp_func = name;
   RecompStackPushInterpreter(name);
 

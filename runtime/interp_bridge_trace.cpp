@@ -184,26 +184,26 @@ int interp816_opcode_hook() { return 0; }
 InterpTraceRecord g_interp_trace_state;
 
 namespace {
-constexpr int kEdgeMergeWindow = 8;
 const char* const kEdgeKindNames[9] = {"?",      "branch",   "jump",     "call", "return",
                                        "vector", "external", "aot_call", "entry"};
 }  // namespace
 
-void interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s) {
+uint64_t interp_edge_note(uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s) {
   to &= 0xFFFFFF;
   const uint64_t n = g_interp_trace->interp_edges_n;
-  const uint64_t window = n < kEdgeMergeWindow ? n : kEdgeMergeWindow;
+  const uint64_t window = n < kInterpEdgeMergeWindow ? n : kInterpEdgeMergeWindow;
   for (uint64_t k = 1; k <= window; k++) {
     InterpEdge& e = g_interp_trace->interp_edges[(n - k) % kInterpEdgeCapacity];
     if (e.to == to && e.from == from && e.kind == kind) {
       e.last_frame = snes_frame_counter;
       e.count++;
-      return;
+      return n - k;
     }
   }
   g_interp_trace->interp_edges[n % kInterpEdgeCapacity] =
       InterpEdge{from, to, snes_frame_counter, snes_frame_counter, 1, s, kind, opcode};
   g_interp_trace->interp_edges_n = n + 1;
+  return n;
 }
 
 uint64_t interp_bridge_edge_total() { return g_interp_trace->interp_edges_n; }

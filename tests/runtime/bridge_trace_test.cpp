@@ -201,6 +201,73 @@ TEST_F(TraceTest, RepeatedTransfersMergeWithinTheNewestEight) {
   EXPECT_EQ(e.count, 1u);
 }
 
+// A caller that keeps its edge's index (the interrupt hand-off's entry edge)
+// leaves the ring as the plain note would: the same scripts of notes, one
+// made each way, leave the same records.
+TEST_F(TraceTest, ANoteAtAKeptIndexLeavesTheRecordsThePlainNoteLeaves) {
+  // Else: that many other transfers.
+  enum Op : int { kReset = -1, kKept = -2, kPlain = -3, kOtherKind = -4, kOtherFrom = -5, kOtherTo = -6 };
+  struct Case {
+    const char* name;
+    std::vector<int> ops;
+  };
+  const Case cases[] = {
+      {"repeats one after another", {kKept, kKept, kKept}},
+      {"seven others between: still among the newest eight", {kKept, 7, kKept, 7, kKept}},
+      {"eight others between: a new record", {kKept, 8, kKept, 3, kKept}},
+      {"the edge noted the plain way between", {kKept, 2, kPlain, 3, kKept, 9, kPlain, kKept}},
+      {"a reset: the kept index past the ring's end", {2, kKept, kReset, kKept, kKept}},
+      {"a reset, then another edge where the kept index points", {3, kKept, kReset, 5, kKept, kKept}},
+      {"nothing kept yet, another edge at index 0", {1, kKept, 1, kKept}},
+      {"a reset, then the same transfer of another kind there", {kKept, kReset, kOtherKind, kKept, kKept}},
+      {"a reset, then the same target from elsewhere there", {1, kKept, kReset, 1, kOtherFrom, kKept}},
+      {"a reset, then another target from the same place there", {kKept, kReset, kOtherTo, kKept}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<InterpEdge> rings[2];
+    uint64_t kept_at = 0;
+    for (int way = 0; way < 2; way++) {
+      interp_bridge_trace_reset();
+      snes_frame_counter = 0;
+      uint32_t other = 0;
+      uint64_t at = 0;
+      for (int op : c.ops) {
+        snes_frame_counter++;
+        if (op == kReset) interp_bridge_trace_reset();
+        else if (op == kPlain || (op == kKept && way == 0)) interp_edge_note(0, 0x80F60C, kEdgeEntry, 0, 0x1FF0);
+        else if (op == kKept) interp_edge_note_kept(&at, 0, 0x80F60C, kEdgeEntry, 0, 0x1FF0);
+        else if (op == kOtherKind) interp_edge_note(0, 0x80F60C, kEdgeCall, 0x20, 0x1FF0);
+        else if (op == kOtherFrom) interp_edge_note(0x808000, 0x80F60C, kEdgeEntry, 0, 0x1FF0);
+        else if (op == kOtherTo) interp_edge_note(0, 0x80F700, kEdgeEntry, 0, 0x1FF0);
+        else
+          for (int i = 0; i < op; i++, other++)
+            interp_edge_note(0x808000 + other, 0x809000 + other, kEdgeCall, 0x20, 0x1FF0);
+      }
+      for (uint64_t i = 0; i < interp_bridge_edge_total(); i++) {
+        InterpEdge e;
+        ASSERT_TRUE(interp_bridge_edge_get(i, &e));
+        rings[way].push_back(e);
+      }
+      kept_at = at;
+    }
+    ASSERT_EQ(rings[0].size(), rings[1].size());
+    for (size_t i = 0; i < rings[0].size(); i++) {
+      const InterpEdge &a = rings[0][i], &b = rings[1][i];
+      EXPECT_TRUE(a.from == b.from && a.to == b.to && a.kind == b.kind && a.count == b.count &&
+                  a.first_frame == b.first_frame && a.last_frame == b.last_frame && a.s == b.s)
+          << "record " << i;
+    }
+    // The index kept is the newest record of the edge.
+    ASSERT_LT(kept_at, rings[1].size());
+    const auto entry_edge = [](const InterpEdge& e) {
+      return e.from == 0 && e.to == 0x80F60C && e.kind == kEdgeEntry;
+    };
+    EXPECT_TRUE(entry_edge(rings[1][kept_at]));
+    for (size_t i = kept_at + 1; i < rings[1].size(); i++) EXPECT_FALSE(entry_edge(rings[1][i])) << i;
+  }
+}
+
 TEST_F(TraceTest, EdgeRecordsAreReadableWhileKept) {
   for (uint32_t i = 0; i < kInterpEdgeCapacity + 10; i++) interp_edge_note(i, i, kEdgeJump, 0x4C, 0);
   InterpEdge e;

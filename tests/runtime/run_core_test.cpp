@@ -3,6 +3,7 @@
 // cap; and the interpreter fallbacks native code calls.
 #include <set>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,20 @@ RoutineResult NestedQuiescent(CpuState* cpu) {
 
 // $00:9500 (M1X1): an interrupt handler, LDA #$24 : ADC #$00 : RTI. It notes
 // the record's P as it is entered.
+// Both handlers at $9500 note the innermost interpreter scope's name below
+// them.
+std::string g_scope_at_handler;
+void note_scope() {
+  for (int32_t i = g_recomp_stack_top; i >= 0; i--)
+    if (const char* name = g_recomp_stack[i]; name && std::strncmp(name, "interp@", 7) == 0) {
+      g_scope_at_handler = name;
+      return;
+    }
+}
 uint8_t g_p_at_handler;
 RoutineResult LoadsAndReturns(Routine& k, uint16_t at) {
   g_p_at_handler = k.rec->P;
+  note_scope();
   KIT_BLOCK(0x9500, 10, 48, 40);
   k.lda(imm(0x24));
   k.adc(imm(0x00));
@@ -67,6 +79,7 @@ KIT_ENTRY(JumpsToALoop_M1X1, 0x9600, JumpsToALoop)
 
 // $00:9500 (M1X1) in another program: LDA #$5A : RTI.
 RoutineResult LoadsOtherAndReturns(Routine& k, uint16_t at) {
+  note_scope();
   KIT_BLOCK(0x9500, 6, 32, 24);
   k.lda(imm(0x5A));
   return k.rti();
@@ -247,6 +260,9 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
     bool native;
     bool excluded = false;      // the handler on the program's exclusion list for this run
     bool handoff_diag = false;  // VELKOR_HANDOFF_DIAG on for this run
+    bool no_deadline = false;   // a deadline test that never stops there (set only when it changes)
+    bool refused = false;       // the program's hand-off refusal at the handler (the same)
+    bool reset = false;         // the run core reset before the run
   };
   const Step steps[] = {
       {"the first program's handler", nullptr, 0, true, 0x25, 0x0007, true},
@@ -259,10 +275,29 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
       {"the exclusion lifted", nullptr, 0, true, 0x25, 0x0007, true},
       {"the hand-off's diagnostic switched on", nullptr, 0, true, 0x25, 0x0007, true, false, true},
       {"and off again", nullptr, 0, true, 0x25, 0x0007, true},
+      // The refusal holds only where the deadline may not stop; each row
+      // changes one of the two tests.
+      {"a deadline test that never stops at the handler: still native", nullptr, 0, true, 0x25, 0x0007, true, false,
+       false, true, false},
+      {"and the program refuses it: interpreted", nullptr, 0, true, 0x00, 0x0008, false, false, false, true, true},
+      {"the refusal lifted", nullptr, 0, true, 0x25, 0x0007, true, false, false, true, false},
+      {"the deadline test lifted", nullptr, 0, true, 0x25, 0x0007, true},
+      {"refused where the deadline may stop: native", nullptr, 0, true, 0x25, 0x0007, true, false, false, false, true},
+      {"the deadline test back: interpreted", nullptr, 0, true, 0x00, 0x0008, false, false, false, true, true},
+      {"the run core reset", nullptr, 0, true, 0x25, 0x0007, true, false, false, false, false, true},
   };
+  bool no_deadline = false, refused = false;
   for (const Step& st : steps) {
     SCOPED_TRACE(st.name);
     if (st.table) cpu_select_program(st.table, st.count, nullptr, 0);
+    if (st.no_deadline != no_deadline)
+      interp_bridge_set_deadline_stop(st.no_deadline ? +[](uint32_t) { return false; } : nullptr);
+    if (st.refused != refused)
+      cpu_dispatch_set_handoff_refusal(st.refused ? +[](uint32_t pc24) { return pc24 == 0x009500; } : nullptr);
+    no_deadline = st.no_deadline;
+    refused = st.refused;
+    if (st.reset) interp_bridge_run_reset();
+    g_scope_at_handler.clear();
     const uint32_t excluded[] = {0x009500};
     interp_bridge_set_lle_bounce_exclusions(excluded, st.excluded ? 1 : 0);
     if (st.handoff_diag) setenv("VELKOR_HANDOFF_DIAG", "1", 1);
@@ -290,7 +325,14 @@ TEST_F(RunCoreTest, AnInterruptRunEntersTheHandlerTheSelectionAndTheWidthsGiveAt
     EXPECT_EQ(s->S, 0x1F00);
     EXPECT_EQ(hits_after - hits_before, st.native ? 1u : 0u);
     EXPECT_EQ(g_bridge->interp_bridge_steps > steps_before, !st.native);
+    // The run's scope bore the handler's address, and its entry edge is noted.
+    EXPECT_EQ(g_scope_at_handler, st.native ? "interp@$009500" : "");
+    InterpEdge edge{};
+    ASSERT_GE(interp_bridge_edge_total(), 1u);
+    EXPECT_TRUE(interp_bridge_edge_get(0, &edge) && edge.kind == kEdgeEntry && edge.to == 0x009500u);
   }
+  interp_bridge_set_deadline_stop(nullptr);
+  cpu_dispatch_set_handoff_refusal(nullptr);
 }
 
 TEST_F(RunCoreTest, AnExcludedResumeAddressIsInterpretedAndItsFirstCallBounces) {
