@@ -1,7 +1,6 @@
 #include "base/ppu_dma_trace.h"
 
 void ppudma_frame_snapshot(int) {}
-void ppudma_note_interrupt(int, uint32_t) {}
 void ppudma_set_frame_phase(int, int) {}
 int ppudma_frame_at(int) { return 0; }
 int ppudma_frame_count() { return 0; }

@@ -21,10 +21,10 @@ struct PpuDmaEvent {
   uint32_t size;
 };
 
-// In line, so that a DMA start pays nothing for it.
+// In line, so that a DMA start and an interrupt run pay nothing for them.
 inline void ppudma_record_dma(int /*channel*/, uint32_t /*source24*/, uint32_t /*size*/) {}
+inline void ppudma_note_interrupt(int /*in_nmi*/, uint32_t /*pc24*/) {}
 void ppudma_frame_snapshot(int frame);
-void ppudma_note_interrupt(int in_nmi, uint32_t pc24);
 void ppudma_set_frame_phase(int frame, int phase);
 int ppudma_frame_at(int index);
 int ppudma_frame_count();
