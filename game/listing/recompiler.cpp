@@ -1730,8 +1730,90 @@ struct Emitter {
   // instruction before it leaves; up to the REP/SEP that sets it or an
   // immediate whose length holds it. The checking build (KIT_CHECK_WIDTHS)
   // holds the rest to the live widths.
+  //
+  // A width a callee's summary gives back is taken only where something
+  // after the call runs otherwise at it (widths_used): the check on the
+  // return costs more than a width test nothing makes.
   void width_flow(const Body& b, const std::set<size_t>& mine,
                   const std::map<size_t, std::pair<bool, bool>>& charged_live) {
+    // A width no longer taken after one call may leave another's unused:
+    // taken again until none is dropped.
+    std::map<size_t, std::pair<bool, bool>> unused;
+    for (bool dropped = true; dropped;) {
+      width_flow_taking(b, mine, charged_live, unused);
+      dropped = false;
+      for (const auto& [i, w] : calls_back_) {
+        const bool um = w.takes_m && !widths_used(i, mine, true), ux = w.takes_x && !widths_used(i, mine, false);
+        if (!um && !ux) continue;
+        auto& u = unused[i];
+        u.first = u.first || um;
+        u.second = u.second || ux;
+        dropped = true;
+      }
+    }
+  }
+  // Whether the width (m, or x) known after the call at `call` makes any
+  // operation differ before the flow meets that width live, or a REP/SEP,
+  // PLP or XCE sets it: one that runs at it, a call of this family (entered
+  // by its widths) or one whose callee's summary the code after it takes,
+  // or a return or jump out (where the routine's own summary rests on it).
+  bool widths_used(size_t call, const std::set<size_t>& mine, bool m_width) const {
+    const ListingStatement& cs = m.statements[call];
+    std::vector<size_t> work;
+    std::set<size_t> seen;
+    auto next_of = [&](const ListingStatement& st) {
+      return (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+    };
+    auto go = [&](uint32_t addr) {
+      const auto it = at_addr.find(addr);
+      if (it == at_addr.end() || !mine.count(it->second) || f.interpreted.count(it->second)) return false;
+      if (seen.insert(it->second).second) work.push_back(it->second);
+      return true;
+    };
+    if (!go(next_of(cs))) return true;
+    while (!work.empty()) {
+      const size_t j = work.back();
+      work.pop_back();
+      const auto live = live_args_.find(j);
+      if (live != live_args_.end() && (m_width ? live->second.first : live->second.second)) continue;
+      const ListingStatement& st = m.statements[j];
+      if (st.opcode < 0) return true;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic, mode = info.mode;
+      if (mn == "PLP" || mn == "XCE") continue;
+      if (info.len_adjust == (m_width ? kLenM : kLenX)) continue;  // an immediate as long as the width holds it
+      if (mn == "REP" || mn == "SEP") {
+        if (operand_value(st) & (m_width ? 0x20 : 0x10)) continue;
+      } else if (m_width) {
+        static const std::set<std::string> kByM = {"TXA", "TYA", "ASL", "LSR", "ROL", "ROR", "INC", "DEC", "XBA"};
+        if ((info.adjust & (kAdjM | kAdjM2)) || kByM.count(mn)) return true;
+      } else {
+        static const std::set<std::string> kByX = {"TAX", "TAY", "TXY", "TYX", "TSX", "TXA", "TYA", "INX",
+                                                   "INY", "DEX", "DEY", "MVN", "MVP"};
+        if ((info.adjust & (kAdjX | kAdjPX)) || kByX.count(mn) ||
+            mode.find(",X") != std::string::npos || mode.find(",Y") != std::string::npos)
+          return true;
+      }
+      if (mn == "RTS" || mn == "RTL" || mn == "RTI" || f.pushed_calls.count(j)) return true;
+      if (mn == "JSR" || mn == "JSL") {
+        // A call of this family's row is entered by its widths; the widths
+        // after a call with a summary rest on those it was made at.
+        const uint32_t to = mn == "JSL" ? operand_value(st) : (st.addr24 & 0xFF0000) | operand_value(st);
+        if (mode != "abs" && mode != "long") return true;
+        if (family_call_row(to) || rows_at(to ^ 0x800000).listed || calls_back_.count(j)) return true;
+      }
+      uint32_t target;
+      bool falls;
+      flow(st, false, target, falls);
+      if (target == 0xFFFFFFFF && !falls) return true;  // a computed jump
+      if (target != 0xFFFFFFFF && !go(target)) return true;
+      if (falls && !go(next_of(st))) return true;
+    }
+    return false;
+  }
+  void width_flow_taking(const Body& b, const std::set<size_t>& mine,
+                         const std::map<size_t, std::pair<bool, bool>>& charged_live,
+                         const std::map<size_t, std::pair<bool, bool>>& unused) {
     live_args_.clear();
     calls_back_.clear();
     std::map<size_t, std::pair<bool, bool>> in;
@@ -1788,7 +1870,9 @@ struct Emitter {
             const bool takes = call && !kNoWidths.count(kOp65816Table[to.opcode].mnemonic);
             ExitWidths w{};
             const bool known = takes && callee_exits(st, i, w);
-            const bool lm = !known || w.m16 != to.m16, lx = !known || w.x16 != to.x16;
+            const auto not_taken = unused.find(i);
+            const bool lm = !known || w.m16 != to.m16 || (not_taken != unused.end() && not_taken->second.first);
+            const bool lx = !known || w.x16 != to.x16 || (not_taken != unused.end() && not_taken->second.second);
             if (!lm || !lx) calls_back_[i] = CallBack{w.m16, w.x16, !lm, !lx, !w.keeps && !w.seam};
             mark(next->second, lm, lx);
           }

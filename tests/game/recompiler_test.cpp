@@ -1901,7 +1901,8 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
 // summary: a PLP followed by a REP, a store relative to S (which may
 // reach the pushed P) and a PLP that pulls another byte than the PHP's;
 // through a seam the check after the call is always made, as it is where
-// the callee keeps P (it rests on the byte the routine's PLP pulls).
+// the callee keeps P (it rests on the byte the routine's PLP pulls), and
+// it is not made where nothing after the call runs at the widths taken.
 constexpr const char* kFar = R"(.family Far "routines another family calls"
 .org $00D000
         .a16
@@ -1996,6 +1997,11 @@ Main:
         jsl $00D02D             ; Far_NarrowToo, through a seam
         .a8
         lda $2E
+        rep #$20
+        .a16
+        jsl $00D003             ; Far_Keeps, with nothing after it that runs at its widths
+        lda #$0003
+        jsl $00D01A
         rtl
 )";
 
@@ -2020,8 +2026,10 @@ TEST_F(RecompilerTest, CallsIntoAnotherFamilyGoOnAtTheWidthsItsSummaryGives) {
       "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD110, ",
       "k.lda<8, 16>(dp(0x24));",
       "KIT_JSL(0xD116, game_callee<0x00D015>());",
-      "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD116, ",
-      "k.lda<8, 16>(dp(0x26));",
+      // Only A's width is taken where nothing runs at the index width
+      // before the next call, whose callee has no summary.
+      "if ((k.rec->m != 1)) return k.jump_interp(0xD116, ",
+      "k.lda<8, 0>(dp(0x26));",
       "KIT_JSL(0xD11C, game_callee<0x00D01A>());",
       "k.lda<0, 0>(dp(0x28));",
       "KIT_JSL(0xD126, game_callee<0x00D021>());",
@@ -2029,10 +2037,13 @@ TEST_F(RecompilerTest, CallsIntoAnotherFamilyGoOnAtTheWidthsItsSummaryGives) {
       "KIT_JSL(0xD130, game_callee<0x00D028>());",
       "k.lda<0, 0>(dp(0x2C));",
       "KIT_JSL(0xD138, kThroughTable<0x00D02D>);",
-      "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD138, ",
-      "k.lda<8, 16>(dp(0x2E));",
+      "if ((k.rec->m != 1)) return k.jump_interp(0xD138, ",
+      "k.lda<8, 0>(dp(0x2E));",
   });
   EXPECT_EQ(count_of(g.source, widths), 5u) << g.source;
+  // No check where nothing after the call runs at the widths it comes back
+  // with (an immediate holds A's, the next call's callee has no summary).
+  EXPECT_EQ(g.source.find("jump_interp(0xD140, "), std::string::npos) << g.source;
   // Without the whole game's summaries the calls leave the widths live.
   exits_.clear();
   const Generated alone = generate(kNear, "$00D02D Far_NarrowToo Near\n");
