@@ -38,6 +38,13 @@ target_include_directories(cyc_game_core PUBLIC ${_game_gen})
 # every family's recompilation reads it.
 set(_game_seams ${CMAKE_CURRENT_SOURCE_DIR}/seams.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_game_seams})
+# What every family's routines come back with (the widths after a call),
+# taken from all the family listings at once before any family's bodies
+# are written (game/listing/recompiler.h, summarise_families): every
+# family's recompilation reads it. It is written only where it changes, so
+# a listing edit that changes no summary regenerates only its own family.
+set(_game_exits ${_game_gen}/exits.tsv)
+set(_game_family_listings "")
 file(GLOB _game_entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
 set(_game_features "")
 set(_game_sources "")
@@ -74,6 +81,7 @@ foreach(_dir IN LISTS _game_entries)
         string(APPEND _game_family_ids "  X(${_id}) \\\n")
         string(APPEND _game_listing_ids "  X(${_id}) \\\n")
         list(APPEND _game_sources ${_game_gen}/game/${_feature}/${_stem}.cpp)
+        list(APPEND _game_family_listings ${_asm})
         # A family with .mend lines lists its mended blocks (k<Id>MendSites).
         file(STRINGS ${_asm} _mends REGEX "^[ \t]*\\.mend[ \t]")
         if(_mends)
@@ -82,7 +90,7 @@ foreach(_dir IN LISTS _game_entries)
       endif()
       set(_seam_args "")
       if(_family)
-        set(_seam_args ${_game_seams})
+        set(_seam_args ${_game_seams} ${_game_exits})
       endif()
       add_custom_command(OUTPUT ${_out} ${_family_outputs} ${_layout}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}/game/${_feature}
@@ -104,6 +112,11 @@ foreach(_dir IN LISTS _game_entries)
     endforeach()
   endif()
 endforeach()
+add_custom_command(OUTPUT ${_game_exits}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${_game_gen}
+  COMMAND cyc_listing_gen --exits ${_game_exits} ${_game_seams} ${_game_family_listings}
+  DEPENDS cyc_listing_gen ${_game_family_listings} ${_game_includes} ${_game_seams}
+  COMMENT "Summarising the exits of every family's routines")
 # The ROM layout check: every address the game's documentation gives for a
 # routine's code or data (game/rom_layout.tsv) against where the listings lay
 # their bytes (game/listing/rom_layout.h). A disagreement fails the build,

@@ -177,20 +177,18 @@ bool layout_of(const ListingModel& model, const std::vector<std::string>& origin
   return true;
 }
 
-}  // namespace
+// A listing read, assembled and checked: its model (statements, labels,
+// directives), where each line of its spliced text came from, and its
+// listing header's text. Nonzero where it fails (reported).
+struct Loaded {
+  ListingModel model;
+  std::vector<std::string> origin;  // "file:line" of every line of the spliced text
+  std::string listing_header;
+};
 
-int main(int argc, char** argv) {
-  std::string layout_path;
-  if (argc >= 3 && std::string(argv[1]) == "--layout") {
-    layout_path = argv[2];
-    argv += 2;
-    argc -= 2;
-  }
-  if (argc != 4 && argc != 6 && argc != 7)
-    return fail("cyc_listing_gen",
-                "usage: cyc_listing_gen [--layout <out_layout.tsv>] <listing.asm> <namespace> <out_listing.h> "
-                "[<out_family.h> <out_family.cpp> [<seams.txt>]]");
-  const std::string path = argv[1], ns = argv[2], out_path = argv[3];
+int load_listing(const std::string& path, const std::string& ns, Loaded& loaded) {
+  ListingModel& model = loaded.model;
+  std::vector<std::string>& origin = loaded.origin;
   std::ifstream in(path);
   if (!in) return fail(path, "cannot be read");
   std::stringstream whole;
@@ -200,7 +198,6 @@ int main(int argc, char** argv) {
   // routines carry alike, written once).
   std::string text;
   const std::string shown = path.substr(path.rfind("/game/") == std::string::npos ? 0 : path.rfind("/game/") + 1);
-  std::vector<std::string> origin;  // "file:line" of every line of the spliced text
   {
     std::istringstream raw(whole.str());
     std::string l;
@@ -229,7 +226,6 @@ int main(int argc, char** argv) {
 
   // Segments: the lines after each .org (before the first one only comments).
   std::vector<Segment> segs;
-  ListingModel model;
   model.path = shown;
   std::istringstream lines(text);
   std::string line;
@@ -378,6 +374,56 @@ int main(int argc, char** argv) {
       << "inline constexpr KitListing kListing{\"" << path.substr(path.rfind("/game/") + 1) << "\", kSegments, "
       << segs.size() << ", kOps, " << op_count << ", kLabels, " << label_count << ", kText};\n\n}  // namespace " << ns
       << "\n";
+  loaded.listing_header = out.str();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // --exits <out.tsv> <seams.txt> <listing.asm>...: the whole game's exit
+  // summaries, from every family's listing (the family steps read them).
+  if (argc >= 4 && std::string(argv[1]) == "--exits") {
+    std::vector<SeamLine> seams;
+    std::string error;
+    if (!read_seam_table(argv[3], seams, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    std::vector<Loaded> all(size_t(argc - 4));
+    std::vector<const ListingModel*> models;
+    for (int i = 4; i < argc; i++) {
+      Loaded& l = all[size_t(i - 4)];
+      if (const int rc = load_listing(argv[i], "listing", l)) return rc;
+      l.model.seams = seams;
+      if (listing_has_family(l.model)) models.push_back(&l.model);
+    }
+    std::vector<ExitSummary> exits;
+    if (!summarise_families(models, exits, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    if (!write_if_changed(argv[2], write_exit_summaries(exits))) return fail(argv[2], "cannot be written");
+    return 0;
+  }
+  std::string layout_path;
+  if (argc >= 3 && std::string(argv[1]) == "--layout") {
+    layout_path = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 4 && argc != 6 && argc != 7 && argc != 8)
+    return fail("cyc_listing_gen",
+                "usage: cyc_listing_gen [--layout <out_layout.tsv>] <listing.asm> <namespace> <out_listing.h> "
+                "[<out_family.h> <out_family.cpp> [<seams.txt> [<exits.tsv>]]]\n"
+                "       cyc_listing_gen --exits <out_exits.tsv> <seams.txt> <listing.asm>...");
+  const std::string path = argv[1], ns = argv[2], out_path = argv[3];
+  Loaded loaded;
+  if (const int rc = load_listing(path, ns, loaded)) return rc;
+  ListingModel& model = loaded.model;
+  const std::vector<std::string>& origin = loaded.origin;
+  std::ostringstream out;
+  out << loaded.listing_header;
   if (!write_if_changed(out_path, out.str())) return fail(out_path, "cannot be written");
   ListingLayout layout;
   if (!layout_path.empty()) {
@@ -389,9 +435,16 @@ int main(int argc, char** argv) {
   }
   if (argc >= 6) {
     model.ns = ns;
-    if (argc == 7) {
+    if (argc >= 7) {
       std::string error;
       if (!read_seam_table(argv[6], model.seams, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
+    }
+    if (argc == 8) {
+      std::string error;
+      if (!read_exit_summaries(argv[7], model.exits, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
       }

@@ -1730,8 +1730,90 @@ struct Emitter {
   // instruction before it leaves; up to the REP/SEP that sets it or an
   // immediate whose length holds it. The checking build (KIT_CHECK_WIDTHS)
   // holds the rest to the live widths.
+  //
+  // A width a callee's summary gives back is taken only where something
+  // after the call runs otherwise at it (widths_used): the check on the
+  // return costs more than a width test nothing makes.
   void width_flow(const Body& b, const std::set<size_t>& mine,
                   const std::map<size_t, std::pair<bool, bool>>& charged_live) {
+    // A width no longer taken after one call may leave another's unused:
+    // taken again until none is dropped.
+    std::map<size_t, std::pair<bool, bool>> unused;
+    for (bool dropped = true; dropped;) {
+      width_flow_taking(b, mine, charged_live, unused);
+      dropped = false;
+      for (const auto& [i, w] : calls_back_) {
+        const bool um = w.takes_m && !widths_used(i, mine, true), ux = w.takes_x && !widths_used(i, mine, false);
+        if (!um && !ux) continue;
+        auto& u = unused[i];
+        u.first = u.first || um;
+        u.second = u.second || ux;
+        dropped = true;
+      }
+    }
+  }
+  // Whether the width (m, or x) known after the call at `call` makes any
+  // operation differ before the flow meets that width live, or a REP/SEP,
+  // PLP or XCE sets it: one that runs at it, a call of this family (entered
+  // by its widths) or one whose callee's summary the code after it takes,
+  // or a return or jump out (where the routine's own summary rests on it).
+  bool widths_used(size_t call, const std::set<size_t>& mine, bool m_width) const {
+    const ListingStatement& cs = m.statements[call];
+    std::vector<size_t> work;
+    std::set<size_t> seen;
+    auto next_of = [&](const ListingStatement& st) {
+      return (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+    };
+    auto go = [&](uint32_t addr) {
+      const auto it = at_addr.find(addr);
+      if (it == at_addr.end() || !mine.count(it->second) || f.interpreted.count(it->second)) return false;
+      if (seen.insert(it->second).second) work.push_back(it->second);
+      return true;
+    };
+    if (!go(next_of(cs))) return true;
+    while (!work.empty()) {
+      const size_t j = work.back();
+      work.pop_back();
+      const auto live = live_args_.find(j);
+      if (live != live_args_.end() && (m_width ? live->second.first : live->second.second)) continue;
+      const ListingStatement& st = m.statements[j];
+      if (st.opcode < 0) return true;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic, mode = info.mode;
+      if (mn == "PLP" || mn == "XCE") continue;
+      if (info.len_adjust == (m_width ? kLenM : kLenX)) continue;  // an immediate as long as the width holds it
+      if (mn == "REP" || mn == "SEP") {
+        if (operand_value(st) & (m_width ? 0x20 : 0x10)) continue;
+      } else if (m_width) {
+        static const std::set<std::string> kByM = {"TXA", "TYA", "ASL", "LSR", "ROL", "ROR", "INC", "DEC", "XBA"};
+        if ((info.adjust & (kAdjM | kAdjM2)) || kByM.count(mn)) return true;
+      } else {
+        static const std::set<std::string> kByX = {"TAX", "TAY", "TXY", "TYX", "TSX", "TXA", "TYA", "INX",
+                                                   "INY", "DEX", "DEY", "MVN", "MVP"};
+        if ((info.adjust & (kAdjX | kAdjPX)) || kByX.count(mn) ||
+            mode.find(",X") != std::string::npos || mode.find(",Y") != std::string::npos)
+          return true;
+      }
+      if (mn == "RTS" || mn == "RTL" || mn == "RTI" || f.pushed_calls.count(j)) return true;
+      if (mn == "JSR" || mn == "JSL") {
+        // A call of this family's row is entered by its widths; the widths
+        // after a call with a summary rest on those it was made at.
+        const uint32_t to = mn == "JSL" ? operand_value(st) : (st.addr24 & 0xFF0000) | operand_value(st);
+        if (mode != "abs" && mode != "long") return true;
+        if (family_call_row(to) || rows_at(to ^ 0x800000).listed || calls_back_.count(j)) return true;
+      }
+      uint32_t target;
+      bool falls;
+      flow(st, false, target, falls);
+      if (target == 0xFFFFFFFF && !falls) return true;  // a computed jump
+      if (target != 0xFFFFFFFF && !go(target)) return true;
+      if (falls && !go(next_of(st))) return true;
+    }
+    return false;
+  }
+  void width_flow_taking(const Body& b, const std::set<size_t>& mine,
+                         const std::map<size_t, std::pair<bool, bool>>& charged_live,
+                         const std::map<size_t, std::pair<bool, bool>>& unused) {
     live_args_.clear();
     calls_back_.clear();
     std::map<size_t, std::pair<bool, bool>> in;
@@ -1786,9 +1868,12 @@ struct Emitter {
             const ListingStatement& to = m.statements[next->second];
             static const std::set<std::string> kNoWidths = {"RTS", "RTL", "RTI", "PLP", "XCE"};
             const bool takes = call && !kNoWidths.count(kOp65816Table[to.opcode].mnemonic);
-            const ExitWidths* w = takes ? callee_exits(st, i) : nullptr;
-            const bool lm = !w || w->m16 != to.m16, lx = !w || w->x16 != to.x16;
-            if (!lm || !lx) calls_back_[i] = CallBack{w->m16, w->x16, !lm, !lx};
+            ExitWidths w{};
+            const bool known = takes && callee_exits(st, i, w);
+            const auto not_taken = unused.find(i);
+            const bool lm = !known || w.m16 != to.m16 || (not_taken != unused.end() && not_taken->second.first);
+            const bool lx = !known || w.x16 != to.x16 || (not_taken != unused.end() && not_taken->second.second);
+            if (!lm || !lx) calls_back_[i] = CallBack{w.m16, w.x16, !lm, !lx, !w.keeps && !w.seam};
             mark(next->second, lm, lx);
           }
         }
@@ -1852,45 +1937,67 @@ struct Emitter {
 
   // ---- the widths a callee comes back with
   //
-  // A routine of this family entered at its row's one m/x comes back with
-  // widths the listing knows where every return (RTS, RTL) of its body
-  // comes at the same known widths and nothing else leaves the body (no
-  // tail jump, no code left to the interpreter, no computed jump). After a
-  // call to it, the caller's code runs at those widths where its listing
-  // gives them too; the call checks the live widths on its return and
-  // hands the rest of the routine to the interpreter where they differ (a
-  // row withdrawn from the program, a callee another way runs). The
-  // summaries feed each other (a callee's own calls), so they are taken
-  // again until none is added.
+  // A routine entered at its row's widths comes back with widths the
+  // listing knows where every return (RTS, RTL) of its body comes at the
+  // same known widths, or with the widths it was entered with where it
+  // keeps P (keeps_of); in both, nothing else leaves the body (no tail
+  // jump, no code left to the interpreter, no computed jump). After a call
+  // to it, the caller's code runs at those widths where its listing gives
+  // them too; the call checks the live widths on its return and hands the
+  // rest of the routine to the interpreter where they differ (a row
+  // withdrawn from the program, a callee another way runs). The summaries
+  // feed each other (a callee's own calls), so they are taken again until
+  // none is added; another family's come from the whole game's summaries
+  // (summarise_families), taken the same way before any body is written.
   struct ExitWidths {
-    bool entry_m16, entry_x16;  // the row's
+    bool entry_m16, entry_x16;  // the row's (one m/x)
     bool m16, x16;              // at every return
+    bool keeps = false;         // every return comes with the widths the call came with
+    std::string mx;             // the row's widths, where it keeps them
+    bool seam = false;          // (callee_exits) the call goes through the dispatch table, to a stand-in in a test
   };
   std::map<uint32_t, ExitWidths> exit_widths_;  // by the routine's first instruction (bank bit 7 clear)
   // A call whose next instruction takes a width from the callee's summary:
   // the widths it comes back with, and which of them the code takes.
+  // `held`: a callee that came back the common way (modes_held) came back
+  // with them; not where it keeps P, which rests on the byte its PLP pulls,
+  // nor through a seam, where a test's stand-in may take the row's place.
   struct CallBack {
     bool m16, x16;
     bool takes_m, takes_x;
+    bool held = true;
   };
   std::map<size_t, CallBack> calls_back_;
 
   static uint32_t code_key(uint32_t addr24) { return addr24 & 0x7FFFFF; }
-  const ExitWidths* callee_exits(const ListingStatement& st, size_t i) const {
+  static bool row_takes(const std::string& mx, bool m16, bool x16) {
+    return mx == "any" || mx.find(std::string("m") + (m16 ? "0" : "1") + "x" + (x16 ? "0" : "1")) != std::string::npos;
+  }
+  // The summary of the routine the call at i enters, at the widths the
+  // listing gives the call.
+  bool callee_exits(const ListingStatement& st, size_t i, ExitWidths& w) const {
     const Op65816Info& info = kOp65816Table[st.opcode];
     const std::string mn = info.mnemonic, mode = info.mode;
-    if (f.pushed_calls.count(i) || !((mn == "JSR" && mode == "abs") || mn == "JSL")) return nullptr;
+    if (f.pushed_calls.count(i) || !((mn == "JSR" && mode == "abs") || mn == "JSL")) return false;
     const uint32_t target = mn == "JSL" ? operand_value(st) : (st.addr24 & 0xFF0000) | operand_value(st);
-    if (f.seams.count(target)) return nullptr;
     const auto it = exit_widths_.find(code_key(target));
-    if (it == exit_widths_.end() || it->second.entry_m16 != st.m16 || it->second.entry_x16 != st.x16) return nullptr;
-    return &it->second;
+    if (it == exit_widths_.end()) return false;
+    w = it->second;
+    w.seam = f.seams.count(target) != 0;
+    if (w.keeps) {
+      if (!row_takes(w.mx, st.m16, st.x16)) return false;
+      w.m16 = st.m16;
+      w.x16 = st.x16;
+      return true;
+    }
+    return w.entry_m16 == st.m16 && w.entry_x16 == st.x16;
   }
   bool exits_of(const Body& b, ExitWidths& out) {
     const std::string& mx = b.rows[0].mx;
     const bool m0 = mx.find("m0") != std::string::npos, m1 = mx.find("m1") != std::string::npos;
     const bool x0 = mx.find("x0") != std::string::npos, x1 = mx.find("x1") != std::string::npos;
-    if (b.hand || mx == "any" || m0 == m1 || x0 == x1) return false;
+    if (b.hand) return false;
+    const bool one = mx != "any" && m0 != m1 && x0 != x1;
     std::set<uint32_t> unlabelled;
     const std::set<size_t> mine = reach(b, unlabelled);
     std::map<size_t, std::pair<bool, bool>> live_width;
@@ -1900,17 +2007,19 @@ struct Emitter {
       const auto it = at_addr.find(addr);
       return it != at_addr.end() && mine.count(it->second);
     };
-    bool any = false;
+    bool any = false, fixed = one, fm = false, fx = false;
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
       if (st.opcode < 0) continue;
       if (f.interpreted.count(i) || f.pushed_calls.count(i)) return false;
+      if (f.mends.count(i) && !mend_keeps_widths(i)) return false;
       const std::string mn = kOp65816Table[st.opcode].mnemonic;
       if (mn == "RTS" || mn == "RTL") {
         const auto live = live_args_.find(i);
-        if (live != live_args_.end() && (live->second.first || live->second.second)) return false;
-        if (any && (out.m16 != st.m16 || out.x16 != st.x16)) return false;
-        out = ExitWidths{m0, x0, st.m16, st.x16};
+        if (live != live_args_.end() && (live->second.first || live->second.second)) fixed = false;
+        if (any && (fm != st.m16 || fx != st.x16)) fixed = false;
+        fm = st.m16;
+        fx = st.x16;
         any = true;
         continue;
       }
@@ -1922,11 +2031,172 @@ struct Emitter {
       if (target == 0xFFFFFFFF && !falls) return false;             // a computed jump
       if (falls && !in_body((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()))) return false;
     }
-    return any;
+    if (!any) return false;
+    if (fixed) {
+      out = ExitWidths{m0, x0, fm, fx, false, {}};
+      return true;
+    }
+    if (!keeps_of(b, mine)) return false;
+    out = ExitWidths{m0, x0, m0, x0, true, mx};
+    return true;
+  }
+  // Whether the block a mend may leave out changes neither the widths nor
+  // the stack: the routine's exits are the same either way.
+  bool mend_keeps_widths(size_t first) const {
+    static const std::set<std::string> kChanges = {"REP", "SEP", "PHP", "PLP", "XCE", "PHA", "PLA", "PHX", "PLX",
+                                                   "PHY", "PLY", "PHB", "PLB", "PHD", "PLD", "PEA", "PEI", "PER",
+                                                   "JSR", "JSL", "TCS", "TXS", "RTS", "RTL", "RTI"};
+    for (size_t i = first; i < m.statements.size(); i++) {
+      const ListingStatement& st = m.statements[i];
+      if (i > first && m.labels.count(st.addr24)) break;
+      if (st.opcode >= 0 && kChanges.count(kOp65816Table[st.opcode].mnemonic)) return false;
+    }
+    return true;
+  }
+
+  // Whether a routine keeps P: every return comes after the PLP that pulls
+  // the byte a PHP pushed while the widths were still those of the entry,
+  // with no REP/SEP between that PLP and the return, on a stack as deep as
+  // at the entry. Pushes and pulls are counted in bytes where the width is
+  // known and in units of the entry's width where it is live; a store
+  // relative to S, a move of S or a block move (which may reach the pushed
+  // byte) leave the routine without a summary, and a call whose callee's
+  // widths are not known leaves the widths unknown; the callees are taken
+  // to leave the stack as deep as they found it. (The caller's check after
+  // the call stands for the rest.)
+  struct Depth {
+    int bytes = 0, m = 0, x = 0;  // bytes, and pushes at the entry's m and x where those are live
+    bool operator==(const Depth&) const = default;
+    bool under(const Depth& o) const { return bytes < o.bytes || m < o.m || x < o.x; }
+  };
+  struct Keeping {
+    Depth depth, saved;       // S below the entry's, and where the entry's P lies (saved.bytes > 0)
+    bool pm = true, px = true;  // the width still the entry's
+    bool operator==(const Keeping&) const = default;
+  };
+  bool keeps_of(const Body& b, const std::set<size_t>& mine) const {
+    // Where the row enters at one m (or x), a push at that live width is as
+    // long as the entry's.
+    const std::string& mx = b.rows[0].mx;
+    const bool any_mx = mx == "any";
+    const bool m0 = mx.find("m0") != std::string::npos, m1 = mx.find("m1") != std::string::npos;
+    const bool x0 = mx.find("x0") != std::string::npos, x1 = mx.find("x1") != std::string::npos;
+    const bool one_m = !any_mx && m0 != m1, one_x = !any_mx && x0 != x1;
+    std::map<size_t, Keeping> in;
+    std::vector<size_t> work;
+    bool ok = true;
+    auto go = [&](size_t i, const Keeping& k) {
+      auto [at, fresh] = in.emplace(i, k);
+      if (fresh) {
+        work.push_back(i);
+        return;
+      }
+      Keeping& w = at->second;
+      if (!(w.depth == k.depth)) {
+        ok = false;
+        return;
+      }
+      Keeping both = w;
+      both.pm = w.pm && k.pm;
+      both.px = w.px && k.px;
+      if (!(w.saved == k.saved)) both.saved = Depth{};
+      if (!(both == w)) {
+        w = both;
+        work.push_back(i);
+      }
+    };
+    go(b.first, Keeping{});
+    bool any = false;
+    while (ok && !work.empty()) {
+      const size_t i = work.back();
+      work.pop_back();
+      Keeping k = in.at(i);
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) return false;
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic, mode = info.mode;
+      const auto live = live_args_.find(i);
+      const bool lm = live != live_args_.end() && live->second.first;
+      const bool lx = live != live_args_.end() && live->second.second;
+      auto sized = [&](bool is_x, int sign) {
+        Depth& d = k.depth;
+        if (is_x ? lx : lm) {
+          if (!(is_x ? k.px : k.pm)) return false;
+          if (is_x ? one_x : one_m) d.bytes += sign * ((is_x ? x0 : m0) ? 2 : 1);
+          else (is_x ? d.x : d.m) += sign;
+        } else {
+          d.bytes += sign * ((is_x ? st.x16 : st.m16) ? 2 : 1);
+        }
+        return true;
+      };
+      auto pulled = [&]() {
+        if (k.saved.bytes > 0 && k.depth.under(k.saved)) k.saved = Depth{};
+      };
+      if (mn == "RTS" || mn == "RTL") {
+        if (!k.pm || !k.px || !(k.depth == Depth{})) return false;
+        any = true;
+        continue;
+      }
+      if (mn == "XCE" || mn == "TCS" || mn == "TXS" || mn == "MVN" || mn == "MVP" || (mn == "STA" && mode == "sr,S"))
+        return false;
+      if (mn == "PHA" || mn == "PHX" || mn == "PHY") {
+        if (!sized(mn != "PHA", 1)) return false;
+      } else if (mn == "PLA" || mn == "PLX" || mn == "PLY") {
+        if (!sized(mn != "PLA", -1)) return false;
+        pulled();
+      } else if (mn == "PHB" || mn == "PHK") {
+        k.depth.bytes += 1;
+      } else if (mn == "PHD" || mn == "PEA" || mn == "PEI" || mn == "PER") {
+        k.depth.bytes += 2;
+      } else if (mn == "PLB" || mn == "PLD") {
+        k.depth.bytes -= mn == "PLB" ? 1 : 2;
+        pulled();
+      } else if (mn == "PHP") {
+        k.depth.bytes += 1;
+        if (k.pm && k.px && k.saved.bytes == 0) k.saved = k.depth;
+      } else if (mn == "PLP") {
+        const bool back = k.saved.bytes > 0 && k.depth == k.saved;
+        k.pm = k.px = back;
+        k.depth.bytes -= 1;
+        if (back) k.saved = Depth{};
+        pulled();
+      } else if (mn == "REP" || mn == "SEP") {
+        const uint32_t v = operand_value(st);
+        if (v & 0x20) k.pm = false;
+        if (v & 0x10) k.px = false;
+      } else if (mn == "JSR" || mn == "JSL") {
+        ExitWidths w{};
+        if (!callee_exits(st, i, w) || lm || lx) {
+          k.pm = k.px = false;
+        } else if (!w.keeps) {
+          k.pm = k.pm && w.m16 == st.m16;
+          k.px = k.px && w.x16 == st.x16;
+        }
+      }
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      for (const uint32_t addr :
+           {target, falls ? (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()) : 0xFFFFFFFFu}) {
+        if (addr == 0xFFFFFFFF) continue;
+        const auto it = at_addr.find(addr);
+        if (it == at_addr.end() || !mine.count(it->second)) return false;
+        go(it->second, k);
+      }
+    }
+    return ok && any;
   }
   // Before any body is written: the family's summaries.
-  void summarise() {
+  void summarise(const std::vector<ExitSummary>& exits) {
     const std::string kept = error;  // the bodies report their own faults when they are written
+    std::set<uint32_t> own;
+    for (const Body& b : f.bodies) own.insert(code_key(m.statements[b.first].addr24));
+    for (const ExitSummary& e : exits) {
+      const uint32_t key = code_key(e.addr24);
+      if (own.count(key)) continue;  // taken again below
+      const bool m0 = e.mx.find("m0") != std::string::npos, x0 = e.mx.find("x0") != std::string::npos;
+      exit_widths_.emplace(key, ExitWidths{m0, x0, e.keeps ? m0 : e.m16, e.keeps ? x0 : e.x16, e.keeps, e.mx});
+    }
     for (bool added = true; added;) {
       added = false;
       for (const Body& b : f.bodies) {
@@ -1937,6 +2207,16 @@ struct Emitter {
     }
     error = kept;
     live_widths_run_.clear();
+  }
+  // This family's summaries, as the whole game's file holds them.
+  void exits_found(std::vector<ExitSummary>& exits) const {
+    for (const Body& b : f.bodies) {
+      const uint32_t key = code_key(m.statements[b.first].addr24);
+      const auto it = exit_widths_.find(key);
+      if (it == exit_widths_.end()) continue;
+      const ExitWidths& w = it->second;
+      exits.push_back(ExitSummary{key, b.rows[0].mx, w.keeps, w.m16, w.x16});
+    }
   }
 
   // ---- dead flags
@@ -2673,7 +2953,7 @@ struct Emitter {
     const std::string m = "k.rec->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.rec->x != " + std::to_string(w.x16 ? 0 : 1);
     // A callee taken in that came back the common way (modes_held) ran its
     // listing's code, which comes back with the summary's widths.
-    out << "  if (!k.modes_held && (" << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
+    out << "  if (" << (w.held ? "!k.modes_held && (" : "(") << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
         << ")) return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | "
         << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
   }
@@ -3138,7 +3418,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
       "// Generated by the recompiler from " + model.path + ": edit the listing, not this file.\n";
 
   Emitter e(model, f);
-  e.summarise();
+  e.summarise(model.exits);
   for (const Body& b : f.bodies) {
     if (b.hand) continue;
     if (!e.body(b)) {
@@ -3250,5 +3530,80 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   s << "}  // namespace\n\nKIT_FAMILY_DEFINE(" << table << ")\n";
   s << e.guard(f.id, f.title) << e.inner_sites(f.id);
   source = s.str();
+  return true;
+}
+
+std::string write_exit_summaries(const std::vector<ExitSummary>& exits) {
+  std::ostringstream o;
+  o << "; Generated by cyc_listing_gen from every listing: a routine's first instruction, its row's\n"
+       "; widths, and what it comes back with (the widths, or `keeps`: those it was entered with).\n";
+  for (const ExitSummary& e : exits) {
+    char addr[8];
+    std::snprintf(addr, sizeof addr, "$%06X", unsigned(e.addr24));
+    o << addr << " " << e.mx << " "
+      << (e.keeps ? std::string("keeps") : std::string("m") + (e.m16 ? "0" : "1") + "x" + (e.x16 ? "0" : "1"))
+      << "\n";
+  }
+  return o.str();
+}
+
+bool read_exit_summaries(const std::string& path, std::vector<ExitSummary>& exits, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  for (int n = 1; std::getline(in, line); n++) {
+    line = line.substr(0, line.find(';'));
+    std::istringstream words(line);
+    std::string addr, mx, back;
+    if (!(words >> addr)) continue;
+    ExitSummary e;
+    if (!(words >> mx >> back) || addr.size() != 7 || addr[0] != '$' || !is_mx(mx) ||
+        (back != "keeps" && (back.size() != 4 || !is_mx(back)))) {
+      error = path + ":" + std::to_string(n) + ": an exit summary is `$bbhhll mx keeps|m?x?`";
+      return false;
+    }
+    e.addr24 = uint32_t(std::stoul(addr.substr(1), nullptr, 16));
+    e.mx = mx;
+    e.keeps = back == "keeps";
+    e.m16 = back == "m0x0" || back == "m0x1";
+    e.x16 = back == "m0x0" || back == "m1x0";
+    exits.push_back(e);
+  }
+  return true;
+}
+
+bool summarise_families(const std::vector<const ListingModel*>& models, std::vector<ExitSummary>& exits,
+                        std::string& error) {
+  std::vector<Family> families(models.size());
+  for (size_t i = 0; i < models.size(); i++) {
+    Reader reader{*models[i], {}};
+    if (!reader.read(families[i])) {
+      error = reader.error;
+      return false;
+    }
+  }
+  exits.clear();
+  // The summaries only grow as their callees' are found: taken again until
+  // a round adds none.
+  for (size_t found = SIZE_MAX; found != exits.size();) {
+    found = exits.size();
+    std::vector<ExitSummary> next = exits;
+    for (size_t i = 0; i < models.size(); i++) {
+      Emitter e(*models[i], families[i]);
+      e.summarise(exits);
+      e.exits_found(next);
+    }
+    // A routine's first summary stands (the same routine in two listings'
+    // reach is summarised once).
+    std::stable_sort(next.begin(), next.end(),
+                     [](const ExitSummary& a, const ExitSummary& b) { return a.addr24 < b.addr24; });
+    next.erase(std::unique(next.begin(), next.end(),
+                           [](const ExitSummary& a, const ExitSummary& b) { return a.addr24 == b.addr24; }),
+               next.end());
+    exits = std::move(next);
+  }
   return true;
 }

@@ -157,6 +157,23 @@ struct SeamLine {
 // Reads the seam table; false with `error` ("file:line: message").
 bool read_seam_table(const std::string& path, std::vector<SeamLine>& seams, std::string& error);
 
+// What a routine's call row comes back with, for the calls of every family:
+// entered at the row's widths (`mx`), every return comes either at fixed
+// widths (m16, x16) or, where the routine keeps P (`keeps`: PHP ... PLP
+// before each return), at the widths it was entered with.
+struct ExitSummary {
+  uint32_t addr24 = 0;  // the routine's first instruction, bank bit 7 clear
+  std::string mx;       // its row's widths ("m0x0", "m0x0|m1x0", "any")
+  bool keeps = false;
+  bool m16 = false, x16 = false;  // where it does not keep them
+  bool operator==(const ExitSummary&) const = default;
+};
+
+// The summaries file (one line a routine: address, row widths, exit) the
+// build writes from every listing before any family's bodies.
+std::string write_exit_summaries(const std::vector<ExitSummary>& exits);
+bool read_exit_summaries(const std::string& path, std::vector<ExitSummary>& exits, std::string& error);
+
 struct ListingModel {
   std::string path;      // the listing's file, as the build names it
   std::string header;    // "game/<feature>/<family>.h"
@@ -168,6 +185,7 @@ struct ListingModel {
   std::map<std::string, uint32_t> label_names;   // every label's address, by name
   std::vector<ListingDirective> directives;      // in listing order
   std::vector<SeamLine> seams;                   // the game's seam table
+  std::vector<ExitSummary> exits;                // the whole game's exit summaries (other families' are used)
 };
 
 // True when the listing holds directives (a generated family).
@@ -176,3 +194,9 @@ bool listing_has_family(const ListingModel& model);
 // Writes the family's header and source; false with `error` ("file:line:
 // message") when the listing cannot be recompiled.
 bool recompile_family(const ListingModel& model, std::string& header, std::string& source, std::string& error);
+
+// The exit summaries of every family's routines, taken together until none
+// is added: a routine's summary may rest on those of the routines it calls,
+// of its own family or another.
+bool summarise_families(const std::vector<const ListingModel*>& models, std::vector<ExitSummary>& exits,
+                        std::string& error);

@@ -60,6 +60,31 @@ class RecompilerTest : public ::testing::Test {
     return s.str();
   }
 
+  // The whole game's exit summaries from `listings` (game/demo/other_N.asm)
+  // and `listing` (game/demo/family.asm), as the build takes them before any
+  // family's bodies; `generate` then reads them. The file's text, or the
+  // tool's messages where it fails.
+  std::string summarise(const std::string& listing, std::initializer_list<const char*> listings,
+                        const std::string& seams = "") {
+    std::ofstream(dir_ / "game" / "demo" / "family.asm") << listing;
+    std::ofstream(dir_ / "game" / "seams.txt") << seams;
+    std::string args = " '" + (dir_ / "game" / "demo" / "family.asm").string() + "'";
+    int n = 0;
+    for (const char* other : listings) {
+      const fs::path path = dir_ / "game" / "demo" / ("other_" + std::to_string(n++) + ".asm");
+      std::ofstream(path) << other;
+      args += " '" + path.string() + "'";
+    }
+    exits_ = dir_ / "exits.tsv";
+    const std::string cmd = std::string(LISTING_GEN_PATH) + " --exits '" + exits_.string() + "' '" +
+                            (dir_ / "game" / "seams.txt").string() + "'" + args + " 2>'" +
+                            (dir_ / "exits_messages.txt").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) != 0) return "failed: " + slurp(dir_ / "exits_messages.txt");
+    return slurp(exits_);
+  }
+  fs::path exits_;  // the summaries `generate` passes on, once `summarise` wrote them
+
   // Runs the tool on `listing` as game/demo/family.asm, with `seams` as the
   // game's seam table.
   Generated generate(const std::string& listing, const std::string& seams = "") {
@@ -71,7 +96,8 @@ class RecompilerTest : public ::testing::Test {
     fs::create_directories(out);
     const std::string cmd = std::string(LISTING_GEN_PATH) + " '" + asm_path.string() + "' listing::demo_family '" +
                             (out / "family_listing.h").string() + "' '" + (out / "family.h").string() + "' '" +
-                            (out / "family.cpp").string() + "' '" + seams_path.string() + "' 2>'" +
+                            (out / "family.cpp").string() + "' '" + seams_path.string() + "'" +
+                            (exits_.empty() ? std::string() : " '" + exits_.string() + "'") + " 2>'" +
                             (out / "messages.txt").string() + "'";
     Generated g;
     const int raw = std::system(cmd.c_str());
@@ -1867,6 +1893,162 @@ TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) 
   EXPECT_EQ(g.source.substr(away, end - away).find("came back with other widths"), std::string::npos)
       << "no check after a call that leaves nothing known, nor before a return\n"
       << g.source;
+}
+
+// Calls into another family's routines, by the whole game's summaries: a
+// routine that comes back at fixed widths, one that keeps P (PHP ... PLP
+// before its return, or no width change at all), and three that get no
+// summary: a PLP followed by a REP, a store relative to S (which may
+// reach the pushed P) and a PLP that pulls another byte than the PHP's;
+// through a seam the check after the call is always made, as it is where
+// the callee keeps P (it rests on the byte the routine's PLP pulls), and
+// it is not made where nothing after the call runs at the widths taken.
+constexpr const char* kFar = R"(.family Far "routines another family calls"
+.org $00D000
+        .a16
+        .i16
+.routine Far_Narrow m0x0 one call
+Narrow:
+        sep #$20
+        .a8
+        rtl
+        .a16
+.routine Far_Keeps m0x0|m1x0 one call
+Keeps:
+        php
+        rep #$30
+        lda #$0001
+        plp
+        rtl
+.routine Far_KeepsPushed m0x0|m1x0 one call
+KeepsPushed:
+        pha
+        php
+        rep #$20
+        lda $10
+        tax
+        plp
+        pla
+        rtl
+.routine Far_Steady m1x0 one call
+Steady:
+        lda $10
+        sta $12
+        rtl
+.routine Far_Widened m0x0|m1x0 one call
+Widened:
+        php
+        sep #$10
+        plp
+        rep #$20
+        rtl
+.routine Far_Stored m0x0|m1x0 one call
+Stored:
+        php
+        sep #$20
+        sta 1,s
+        plp
+        rtl
+.routine Far_Other m0x0|m1x0 one call
+Other:
+        php
+        phb
+        plp
+        plb
+        rtl
+        .a16
+        .i16
+.routine Far_NarrowToo m0x0 one call
+NarrowToo:
+        sep #$20
+        .a8
+        rtl
+)";
+constexpr const char* kNear = R"(.family Near "calls into another family"
+.org $00D100
+        .a16
+        .i16
+.routine Near_Main m0x0 one call
+Main:
+        jsl $00D000             ; Far_Narrow: comes back m1x0
+        .a8
+        lda $20
+        rep #$20
+        .a16
+        jsl $00D003             ; Far_Keeps: comes back as it went
+        lda $22
+        sep #$20
+        .a8
+        jsl $00D00B             ; Far_KeepsPushed, at m1x0
+        lda $24
+        jsl $00D015             ; Far_Steady
+        lda $26
+        jsl $00D01A             ; Far_Widened
+        lda $28
+        sep #$20
+        rep #$10
+        jsl $00D021             ; Far_Stored
+        lda $2A
+        sep #$20
+        rep #$10
+        jsl $00D028             ; Far_Other
+        lda $2C
+        rep #$30
+        jsl $00D02D             ; Far_NarrowToo, through a seam
+        .a8
+        lda $2E
+        rep #$20
+        .a16
+        jsl $00D003             ; Far_Keeps, with nothing after it that runs at its widths
+        lda #$0003
+        jsl $00D01A
+        rtl
+)";
+
+TEST_F(RecompilerTest, CallsIntoAnotherFamilyGoOnAtTheWidthsItsSummaryGives) {
+  const std::string exits = summarise(kNear, {kFar}, "$00D02D Far_NarrowToo Near\n");
+  expect_in_order(exits, {"$00D000 m0x0 m1x0\n", "$00D003 m0x0|m1x0 keeps\n", "$00D00B m0x0|m1x0 keeps\n",
+                          "$00D015 m1x0 keeps\n", "$00D02D m0x0 m1x0\n"});
+  for (const char* none : {"$00D01A", "$00D021", "$00D028"})
+    EXPECT_EQ(exits.find(none), std::string::npos) << none << " has no summary\n" << exits;
+  const Generated g = generate(kNear, "$00D02D Far_NarrowToo Near\n");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const std::string widths = "// the callee came back with other widths";
+  expect_in_order(g.source, {
+      "KIT_JSL(0xD100, game_callee<0x00D000>());",
+      // Fixed widths: not where the callee ran to its common return (modes_held).
+      "if (!k.modes_held && (k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD100, ",
+      "k.lda<8, 16>(dp(0x20));",
+      "KIT_JSL(0xD108, game_callee<0x00D003>());",
+      "if ((k.rec->m != 0 || k.rec->x != 0)) return k.jump_interp(0xD108, ",
+      "k.lda<16, 16>(dp(0x22));",
+      "KIT_JSL(0xD110, game_callee<0x00D00B>());",
+      "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD110, ",
+      "k.lda<8, 16>(dp(0x24));",
+      "KIT_JSL(0xD116, game_callee<0x00D015>());",
+      // Only A's width is taken where nothing runs at the index width
+      // before the next call, whose callee has no summary.
+      "if ((k.rec->m != 1)) return k.jump_interp(0xD116, ",
+      "k.lda<8, 0>(dp(0x26));",
+      "KIT_JSL(0xD11C, game_callee<0x00D01A>());",
+      "k.lda<0, 0>(dp(0x28));",
+      "KIT_JSL(0xD126, game_callee<0x00D021>());",
+      "k.lda<0, 0>(dp(0x2A));",
+      "KIT_JSL(0xD130, game_callee<0x00D028>());",
+      "k.lda<0, 0>(dp(0x2C));",
+      "KIT_JSL(0xD138, kThroughTable<0x00D02D>);",
+      "if ((k.rec->m != 1)) return k.jump_interp(0xD138, ",
+      "k.lda<8, 0>(dp(0x2E));",
+  });
+  EXPECT_EQ(count_of(g.source, widths), 5u) << g.source;
+  // No check where nothing after the call runs at the widths it comes back
+  // with (an immediate holds A's, the next call's callee has no summary).
+  EXPECT_EQ(g.source.find("jump_interp(0xD140, "), std::string::npos) << g.source;
+  // Without the whole game's summaries the calls leave the widths live.
+  exits_.clear();
+  const Generated alone = generate(kNear, "$00D02D Far_NarrowToo Near\n");
+  ASSERT_EQ(alone.status, 0) << alone.messages;
+  EXPECT_EQ(count_of(alone.source, widths), 0u) << alone.source;
 }
 
 // A [dp],Y read that a backward branch or jump goes back over reads
