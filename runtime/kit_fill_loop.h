@@ -1,6 +1,7 @@
 // The byte loops of the generated bodies run at once: the fill STA abs,Y;
-// DEY; BPL and the copy LDA abs,Y; STA abs,Y; DEY; BPL, back to their
-// start at an 8-bit accumulator, each block being the whole loop. Only the
+// DEY; BPL, the save-RAM fill TYX; STA long,X; DEY; BPL and the copy LDA
+// abs,Y; STA abs,Y; DEY; BPL, back to their start at an 8-bit accumulator,
+// each block being the whole loop. Only the
 // generated sources with such a loop include this header.
 #pragma once
 
@@ -13,16 +14,13 @@
 namespace kit {
 
 namespace fill_loop_detail {
-// What n iterations of a run leave besides the bytes: the work-RAM pages
-// [low, to] marked written, Y stepped down n times with DEY's flags, the
-// open bus the last byte stored, the clocks at `master` and the block's
-// start one fetch before it.
+// What n iterations of a run leave besides the bytes and the written
+// marks: Y stepped down n times with DEY's flags, the open bus the last
+// byte stored, the clocks at `master` and the block's start one fetch
+// before it.
 template <KitFigures F, bool Wide, unsigned DeyFlags, class K>
-RT_ALWAYS_INLINE inline void run_left(K& k, uint32_t low, uint32_t to, uint32_t n, uint8_t v, uint64_t master,
-                                      uint32_t fetch) {
+RT_ALWAYS_INLINE inline void run_registers(K& k, uint32_t n, uint8_t v, uint64_t master, uint32_t fetch) {
   CpuState* const s = k.s;
-  constexpr uint32_t kPage = 1u << kWramPageShift;
-  for (uint32_t i = low; i <= to; i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
   s->Y = uint16_t(s->Y - n);
   if constexpr (Wide) k.template set_nz16<DeyFlags>(s->Y);
   else k.template set_nz8<DeyFlags>(uint8_t(s->Y));
@@ -30,6 +28,14 @@ RT_ALWAYS_INLINE inline void run_left(K& k, uint32_t low, uint32_t to, uint32_t 
   s->cycles += n * (F.cycles + 1);
   s->master_cycles = master;
   s->block_start_master = master - fetch;
+}
+// The same, the work-RAM pages [low, to] marked written.
+template <KitFigures F, bool Wide, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void run_left(K& k, uint32_t low, uint32_t to, uint32_t n, uint8_t v, uint64_t master,
+                                      uint32_t fetch) {
+  constexpr uint32_t kPage = 1u << kWramPageShift;
+  for (uint32_t i = low; i <= to; i = (i & ~(kPage - 1)) + kPage) wram_written_at(i);
+  run_registers<F, Wide, DeyFlags>(k, n, v, master, fetch);
 }
 // Y where the usual modes hold and the loop's first iteration branches
 // back (Y - 1 within BPL's reach: Y from 1 to $8000 with 16-bit indexes,
@@ -83,6 +89,52 @@ RT_ALWAYS_INLINE inline void kit_fill_loop(K& k, uint16_t base) {
     const uint8_t v = uint8_t(s->A);
     std::memset(s->ram + low, v, n);
     fill_loop_detail::run_left<F, Wide, DeyFlags>(k, low, uint32_t(to), uint32_t(n), v, m0 + n * per, fetch);
+  }
+#else
+  (void)k;
+  (void)base;
+#endif
+}
+
+// The save-RAM fill: TYX; STA long,X; DEY; BPL back, the operand in a bank
+// of the save-RAM window (sram_lngx), called as the fill is. Where the
+// bytes the iterations that branch back store lie in one learnt page of
+// save RAM (recomp_bus_detail::sram_page: the cartridge and save RAM as
+// they stand, 4 KiB in a row) and no header of the run reaches the next
+// event, it stores them in one go, leaving X and Y, the flags TYX and DEY
+// compute (`TyxFlags`, `DeyFlags`), the bus address and open bus of the
+// last store, and the clocks as the stores one by one leave them: a page
+// not learnt yet, or a board without save RAM there, takes the loop one by
+// one, whose first store learns the page for the next header. At most the
+// bytes down to the page's start go in one run; the stores below it run
+// as written, and the next header makes a run in the page below.
+template <KitFigures F, bool Wide, unsigned TyxFlags, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void kit_sram_fill_loop(K& k, uint32_t base) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (F.dma_hold == 0) {
+    const uint32_t y = fill_loop_detail::turns_back<Wide>(k);
+    if (!y) return;
+    CpuState* const s = k.s;
+    // The highest byte the run stores (X = Y), and its page.
+    const uint32_t top = (base + y) & 0xFFFFFF;
+    const uint8_t bank = uint8_t(top >> 16);
+    uint8_t* const p = recomp_bus_detail::sram_page(bank, uint16_t(top));
+    if (!p) return;
+    const uint32_t fetch = k.fast_fetch() ? F.fast : F.slow;
+    const uint32_t store = recomp_bus_detail::sram_speed(bank, k.out().memsel || g_memsel);
+    const uint64_t per = store + 6 + fetch;  // the store, the taken branch, the fetches
+    const uint64_t m0 = s->master_cycles;
+    uint64_t n = fill_loop_detail::turns_before_event(y, m0, per, store + 6);
+    if (!n) return;
+    n = std::min<uint64_t>(n, (top & 0xFFF) + 1);
+    const uint8_t v = uint8_t(s->A);
+    std::memset(p - (n - 1), v, n);
+    const uint32_t last = top - uint32_t(n - 1);
+    recomp_bus_detail::note(bank, uint16_t(last));
+    s->X = uint16_t(y - uint32_t(n - 1));
+    if constexpr (Wide) k.template set_nz16<TyxFlags>(s->X);
+    else k.template set_nz8<TyxFlags>(uint8_t(s->X));
+    fill_loop_detail::run_registers<F, Wide, DeyFlags>(k, uint32_t(n), v, m0 + n * per, fetch);
   }
 #else
   (void)k;

@@ -54,6 +54,7 @@ struct Bench {
   std::vector<uint16_t> regs_dirty;
   std::vector<DispatchEntry> rows;
   std::vector<Access> log;
+  std::vector<uint8_t> sram;  // save RAM of a state's LoROM board (State::save_ram)
   // The run under way.
   std::vector<uint32_t> stops;
   uint32_t entry = 0;
@@ -111,6 +112,11 @@ void cart_write(void*, uint8_t bank, uint16_t offset, uint8_t value) {
   space_store(a, value);
 }
 
+// The save-RAM board's ROM: the forms' bytes where the cartridge maps its
+// ROM, and the machine it stands for, which has nothing to catch up.
+const uint8_t* space_rom_ptr(uint32_t address24) { return &s_bench.space[address24 & 0xFFFFFF]; }
+void no_sync(void*, uint64_t) {}
+
 bool at_stop(uint32_t target24) {
   for (uint32_t s : s_bench.stops)
     if ((s & 0x7FFFFF) == (target24 & 0x7FFFFF)) return true;
@@ -163,6 +169,28 @@ void poke(uint32_t a, uint8_t v) {
 }
 }  // namespace
 
+namespace {
+// The usual board (the cartridge answers every address outside work RAM
+// and the registers), or a LoROM board with save RAM whose ROM is the
+// forms' bytes.
+void connect_board(bool save_ram) {
+  RecompBusBackend bus{};
+  bus.cart = &s_cart;
+  bus.board = save_ram ? kBoardLoRom : kBoardSuperFx;
+  bus.cart_read = cart_read;
+  bus.cart_write = cart_write;
+  if (save_ram) {
+    bus.snes = &s_cart;  // save RAM answers only on a machine; nothing of it is reached
+    bus.sync_machine = no_sync;
+  }
+  cpu_bus_connect(&bus);
+  const KitMachineLinks links{__wrap__Z14ReadRegOpenBusth, __wrap__Z8WriteRegth, __wrap__Z11ReadRegWordt,
+                              __wrap__Z12WriteRegWordtt, save_ram ? space_rom_ptr : RomPtr,
+                              __wrap__Z13WatchdogCheckv};
+  kit_link_machine(&links);
+}
+}  // namespace
+
 void start() {
   Bench& b = s_bench;
   if (b.started) return;
@@ -202,15 +230,7 @@ void start() {
   std::sort(b.rows.begin(), b.rows.end(), [](const DispatchEntry& x, const DispatchEntry& y) { return x.pc24 < y.pc24; });
 
   cpu_state_init(&g_cpu, g_ram);
-  RecompBusBackend bus{};
-  bus.cart = &s_cart;
-  bus.board = kBoardSuperFx;  // the cartridge answers every address outside work RAM and the registers
-  bus.cart_read = cart_read;
-  bus.cart_write = cart_write;
-  cpu_bus_connect(&bus);
-  const KitMachineLinks links{__wrap__Z14ReadRegOpenBusth, __wrap__Z8WriteRegth, __wrap__Z11ReadRegWordt,
-                              __wrap__Z12WriteRegWordtt, RomPtr, __wrap__Z13WatchdogCheckv};
-  kit_link_machine(&links);
+  connect_board(false);
   g_memsel = 0;
   interp_bridge_sched_reset();
   interp_bridge_set_native_handoff(1);
@@ -232,6 +252,12 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   start();
   Bench& b = s_bench;
   take_back_memory();
+  if (state.save_ram) {
+    connect_board(true);
+    b.sram.resize(state.save_ram);
+    for (uint32_t i = 0; i < state.save_ram; i++) b.sram[i] = pattern(0x03000000u | i);
+    set_save_ram(b.sram.data(), state.save_ram);
+  }
   for (const State::Byte& byte : state.bytes) poke(byte.addr24, byte.value);
   // The run's own written marks from here (the memory laid before it marked every page).
   std::memset(g_wram_written.page, 0, sizeof g_wram_written.page);
@@ -329,6 +355,11 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   o.wram.assign(g_ram, g_ram + kWorkRamSize);
   o.written.assign(g_wram_written.page, g_wram_written.page + kWrittenPages);
   o.accesses = b.log;
+  if (state.save_ram) {
+    o.sram = b.sram;
+    set_save_ram(nullptr, 0);
+    connect_board(false);
+  }
   return o;
 }
 
@@ -415,6 +446,13 @@ std::string differs(const Outcome& n, const Outcome& i) {
     if (n.wram[k] == i.wram[k]) continue;
     out << "work RAM $" << std::hex << (0x7E0000 + k) << ": native $" << int(n.wram[k]) << ", interpreted $"
         << int(i.wram[k]) << std::dec << "\n";
+    shown++;
+  }
+  shown = 0;
+  for (size_t k = 0; k < n.sram.size() && k < i.sram.size() && shown < 6; k++) {
+    if (n.sram[k] == i.sram[k]) continue;
+    out << "save RAM $" << std::hex << k << ": native $" << int(n.sram[k]) << ", interpreted $" << int(i.sram[k])
+        << std::dec << "\n";
     shown++;
   }
   const size_t common = std::min(n.accesses.size(), i.accesses.size());

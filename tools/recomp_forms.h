@@ -118,6 +118,10 @@ struct State {
     uint8_t value;
   };
   std::vector<Byte> bytes;  // laid before the run (over the pattern)
+  // The bytes of save RAM on a LoROM board, banks $70-$7D below $8000
+  // (mirrored by the size), the rest of the bus ROM as the forms lie; 0:
+  // the usual board, whose cartridge answers every address.
+  uint32_t save_ram = 0;
 };
 
 // One access outside work RAM.
@@ -141,6 +145,7 @@ struct Outcome {
   std::vector<uint8_t> wram;
   std::vector<uint8_t> written;  // work RAM's written marks the run left, a byte a page
   std::vector<Access> accesses;
+  std::vector<uint8_t> sram;  // save RAM as the run left it (State::save_ram)
 };
 constexpr uint32_t kNoEnd = 0xFFFFFFFF;
 

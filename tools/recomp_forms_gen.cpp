@@ -709,6 +709,35 @@ bool lay_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// The save-RAM fill the recompiler stores a stretch of in one go
+// (kit_sram_fill_loop): TYX; STA $700FF0,X; DEY; BPL back, at an 8-bit
+// accumulator and either index width, then a stretch: the operand lies
+// 16 bytes below a 4 KiB page of save RAM, and a 16-bit X carries the
+// stores out of the window. Its states (recomp_forms_test.cpp,
+// RecompSramFillLoop) lay Y, A and the board.
+bool lay_sram_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = std::string("Loop_FillSramLongX_") + width_name(false, x16) + "_call";
+  const uint32_t at = L.cursor;
+  L.org(at, false, x16);
+  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
+  L.line(name + ":");
+  L.op("tyx");
+  L.op("sta $700FF0,x");
+  L.op("dey");
+  L.op("bpl " + name);
+  const uint32_t end = at + 8;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0xBB, false, x16, false, true, RecompShape::kSequence}, at, {0xBB}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The byte copy loop the recompiler runs a stretch of in one go
 // (kit_byte_copy_loop): LDA $80F0,Y; STA $0400,Y; DEY; BPL back, at an
 // 8-bit accumulator and either index width, then a stretch: with DB $00
@@ -992,6 +1021,13 @@ int main(int argc, char** argv) {
   // The byte fill loops.
   for (const bool x16 : {false, true})
     if (!lay_fill_loop(ps[x16 ? 1 : 0], x16, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[x16 ? 1 : 0].bank);
+      return 1;
+    }
+
+  // The save-RAM fills.
+  for (const bool x16 : {false, true})
+    if (!lay_sram_fill_loop(ps[x16 ? 1 : 0], x16, forms)) {
       std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[x16 ? 1 : 0].bank);
       return 1;
     }

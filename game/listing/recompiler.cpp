@@ -1663,53 +1663,62 @@ struct Emitter {
   // ---- byte fill and copy loops
   //
   // A block that is a whole byte fill loop at an 8-bit accumulator - STA
-  // abs,Y; DEY; BPL to its own start - or a whole byte copy loop - LDA
+  // abs,Y; DEY; BPL to its own start, or TYX; STA long,X; DEY; BPL into a
+  // bank of the save-RAM window - or a whole byte copy loop - LDA
   // abs,Y; STA abs,Y; DEY; BPL to its start - stores the bytes of the
   // iterations that go back to its start in one run where nothing makes
   // them differ from the operations one by one (kit_fill_loop,
-  // kit_byte_copy_loop; runtime/kit_fill_loop.h), then the next iteration
-  // as written. Only blocks of the listing's own shape in a body in the
-  // usual modes, the widths known at every instruction and the flags one
-  // copy of the LDA and the DEY computes.
+  // kit_sram_fill_loop, kit_byte_copy_loop; runtime/kit_fill_loop.h), then
+  // the next iteration as written. Only blocks of the listing's own shape
+  // in a body in the usual modes, the widths known at every instruction
+  // and the flags one copy of the LDA (the TYX) and the DEY computes.
   struct FillLoop {
-    uint16_t base;
-    bool wide;  // 16-bit indexes
+    uint32_t base;  // the store's operand (long for the save-RAM fill)
+    bool wide;      // 16-bit indexes
     unsigned dey_flags;
     bool copy = false;  // LDA src,Y first
+    bool sram = false;  // TYX; STA long,X into a bank of the save-RAM window
     uint16_t src = 0;
-    unsigned lda_flags = 0;
+    unsigned lda_flags = 0;  // the LDA's flags, or the TYX's
   };
   void plan_fill_loops(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
     fill_loops_.clear();
     if (!usual_modes_) return;
-    static const std::vector<std::string> kFill = {"STA", "DEY", "BPL"}, kCopy = {"LDA", "STA", "DEY", "BPL"};
+    static const std::vector<std::string> kFill = {"STA", "DEY", "BPL"}, kCopy = {"LDA", "STA", "DEY", "BPL"},
+                                          kSramFill = {"TYX", "STA", "DEY", "BPL"};
     for (size_t i : mine) {
       const ListingStatement& first = m.statements[i];
       if (first.opcode < 0 || copy_loops_.count(i)) continue;
-      const bool copy = std::string(kOp65816Table[first.opcode].mnemonic) == "LDA";
+      const std::string lead = kOp65816Table[first.opcode].mnemonic;
+      const bool copy = lead == "LDA", sram = lead == "TYX";
       const std::vector<size_t> steps =
-          loop_steps(i, mine, blocks, live_width, copy ? kCopy : kFill,
+          loop_steps(i, mine, blocks, live_width, copy ? kCopy : sram ? kSramFill : kFill,
                      [&](const ListingStatement& st) { return !st.m16 && st.x16 == first.x16; });
       if (steps.empty()) continue;
       const size_t last = steps.size() - 1;
       const ListingStatement& sta = m.statements[steps[last - 2]];
-      if (std::string(kOp65816Table[sta.opcode].mode) != "abs,Y") continue;
+      const std::string mode = kOp65816Table[sta.opcode].mode;
+      if (sram ? !save_ram_operand(mode, operand_value(sta)) || mode != "long,X" : mode != "abs,Y") continue;
       if (copy && std::string(kOp65816Table[first.opcode].mode) != "abs,Y") continue;
       if (direct_target(m.statements[steps[last]]) != first.addr24) continue;
-      const int fd = loop_flags(steps[last - 1]), fl = copy ? loop_flags(steps[0]) : 0;
+      const int fd = loop_flags(steps[last - 1]), fl = copy || sram ? loop_flags(steps[0]) : 0;
       if (fd < 0 || fl < 0) continue;
-      fill_loops_[i] = FillLoop{
-          uint16_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82, copy, uint16_t(copy ? operand_value(first) : 0),
-          unsigned(fl) & 0x82};
+      FillLoop c{uint32_t(operand_value(sta)), sta.x16, unsigned(fd) & 0x82};
+      c.copy = copy;
+      c.sram = sram;
+      c.src = uint16_t(copy ? operand_value(first) : 0);
+      c.lda_flags = unsigned(fl) & 0x82;
+      fill_loops_[i] = c;
     }
   }
   void fill_loop(const ListingStatement& st, const FillLoop& c) {
     fill_loops_used_ = true;
-    out << "  " << (c.copy ? "kit_byte_copy_loop" : "kit_fill_loop")
+    out << "  " << (c.copy ? "kit_byte_copy_loop" : c.sram ? "kit_sram_fill_loop" : "kit_fill_loop")
         << "<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " << hex16(st.addr24)
-        << "), " << (c.wide ? "true" : "false") << ", " << (c.copy ? hex(c.lda_flags, 2) + ", " : std::string())
-        << hex(c.dey_flags, 2) << ">(k, " << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, 4)
+        << "), " << (c.wide ? "true" : "false") << ", "
+        << (c.copy || c.sram ? hex(c.lda_flags, 2) + ", " : std::string()) << hex(c.dey_flags, 2) << ">(k, "
+        << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, c.sram ? 6 : 4)
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, FillLoop> fill_loops_;                     // by the statement that starts such a block

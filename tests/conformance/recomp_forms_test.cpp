@@ -540,6 +540,57 @@ TEST(RecompFillLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The save-RAM fill (TYX; STA $700FF0,X; DEY; BPL back, an 8-bit
+// accumulator), whose stores native code makes in one go within a learnt
+// page of save RAM: at both index widths, down over a 4 KiB page's start
+// (a run to the page's start, then the page below), the pages of the
+// mirror above the save RAM's size, save RAM under a page (one by one),
+// a board without save RAM there, the next event in the middle or at
+// every header, Y at the edges of BPL's reach, and X carrying the first
+// stores out of the window into ROM.
+TEST(RecompSramFillLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    bool x16;
+    uint16_t y;
+    uint32_t save_ram;    // bytes (0: the board without save RAM)
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"in one page, far from the next event", true, 0x000F, 0x2000, kFar},
+      {"down over a page's start", true, 0x0030, 0x2000, kFar},
+      {"each header takes the event step", true, 0x0030, 0x2000, 0},
+      {"the next event falls due in the middle", true, 0x0030, 0x2000, 600},
+      {"the next event falls due at the first header", true, 0x0030, 0x2000, 30},
+      {"the mirror above the save RAM's size", true, 0x3010, 0x2000, kFar},
+      {"save RAM under a page: one by one", true, 0x0030, 0x0800, kFar},
+      {"a board without save RAM there", true, 0x0030, 0, kFar},
+      {"Y = 0: the loop falls out at once", true, 0x0000, 0x2000, kFar},
+      {"Y = 1: one iteration back", true, 0x0001, 0x2000, kFar},
+      {"Y = $7100: the first stores into ROM", true, 0x7100, 0x2000, kFar},
+      {"Y = $8000: the last that branches back", true, 0x8000, 0x2000, kFar},
+      {"Y = $8001: negative after the first", true, 0x8001, 0x2000, kFar},
+      {"8-bit indexes, in one page", false, 0x000F, 0x2000, kFar},
+      {"8-bit indexes, over a page's start", false, 0x007F, 0x2000, kFar},
+      {"8-bit indexes, the event in the middle", false, 0x007F, 0x2000, 400},
+      {"8-bit indexes, Y = $80", false, 0x0080, 0x2000, kFar},
+      {"8-bit indexes, Y = $81", false, 0x0081, 0x2000, kFar},
+  };
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.why);
+    const RecompForm& f = form_named(r.x16 ? "Loop_FillSramLongX_m1x0_call" : "Loop_FillSramLongX_m1x1_call");
+    State s = byte_loop_state(0x00, r.y, r.next_event);
+    s.save_ram = r.save_ram;
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_EQ(native.sram.size(), r.save_ram);
+  }
+}
+
 // The byte copy loop (LDA $80F0,Y; STA $0400,Y; DEY; BPL back, an 8-bit
 // accumulator), whose bytes native code copies in one go where nothing can
 // tell them apart from one by one: from work RAM, the stores running over

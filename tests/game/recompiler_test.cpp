@@ -2201,9 +2201,11 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
 // A byte fill loop that is its block's whole (STA abs,Y; DEY; BPL to its
 // start, an 8-bit accumulator) stores the bytes of its iterations back to
 // the start in one go where nothing tells them apart (kit_fill_loop), then
-// one as written, at either index width, and a byte copy loop (LDA abs,Y
-// first) copies them (kit_byte_copy_loop); the source includes the loops'
-// header only then. Each near miss keeps the written code alone.
+// one as written, at either index width, a byte copy loop (LDA abs,Y
+// first) copies them (kit_byte_copy_loop), and a save-RAM fill (TYX; STA
+// long,X into a bank of the save-RAM window) stores them there
+// (kit_sram_fill_loop); the source includes the loops' header only then.
+// Each near miss keeps the written code alone.
 constexpr const char* kFillLoop = R"(.family Fill "fill loops"
 .org $00CB00
         .a8
@@ -2232,6 +2234,13 @@ Copy:
         sta $0187,y
         dey
         bpl Copy
+Clear:
+        ldy #$0031
+Save:
+        tyx
+        sta $771075,x
+        dey
+        bpl Save
 End:
         rts
 )";
@@ -2251,14 +2260,21 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
                                 "k.sta<8, 8>(aby(0x0C00));",
                                 "KIT_BLOCK(0xCB18);  // Copy",
                                 "kit_byte_copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
-                                "kit_overrides_.size(), 0xCB18), true, 0x00, 0x82>(k, 0xD36A, 0x0187);",
+                                "kit_overrides_.size(), 0xCB18), true, 0x00, 0x80>(k, 0xD36A, 0x0187);",
                                 "k.lda<8, 16, 0x00>(aby(0xD36A));",
+                                "KIT_BLOCK(0xCB24);  // Save",
+                                "kit_sram_fill_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCB24), true, 0x00, 0x82>(k, 0x771075);",
+                                "k.tyx<8, 16, 0x00>();",
+                                "k.sta<8, 16>(sram_lngx(0x771075));",
                             });
   struct Miss {
     const char* what;
     const char* from;
     const char* to;
+    const char* form = nullptr;  // the form that must not be written (the first fill's by default)
   };
+  constexpr const char* kSram = "kit_sram_fill_loop";
   const Miss kMisses[] = {
       {"a 16-bit accumulator", "        .a8\n", "        .a16\n"},
       {"DEX for DEY", "        dey\n        bpl Loop", "        dex\n        bpl Loop"},
@@ -2270,20 +2286,28 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
       {"a copy's load indexed by X", "        lda $D36A,y", "        lda $D36A,x"},
       {"a copy's long load", "        lda $D36A,y", "        lda $80D36A,x"},
       {"a copy's second load", "        lda $D36A,y", "        lda $D36A,y\n        lda $D36B,y"},
+      {"a save-RAM fill into work RAM", "        sta $771075,x", "        sta $7E1075,x", kSram},
+      {"a save-RAM fill at $8000 and up", "        sta $771075,x", "        sta $779075,x", kSram},
+      {"a save-RAM fill without the TYX", "        tyx\n", "        nop\n", kSram},
+      {"a save-RAM fill through TXY", "        tyx\n", "        txy\n", kSram},
+      {"a save-RAM fill's second store", "        sta $771075,x", "        sta $771075,x\n        sta $771076,x", kSram},
+      {"a save-RAM fill by INY", "        dey\n        bpl Save", "        iny\n        bpl Save", kSram},
   };
   for (const Miss& m : kMisses) {
     SCOPED_TRACE(m.what);
     const Generated miss = generate(edited(kFillLoop, m.from, m.to));
     ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
     const bool copy = std::string(m.what).rfind("a copy", 0) == 0;
-    EXPECT_EQ(miss.source.find(copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true"), std::string::npos)
+    const char* form = m.form ? m.form : copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true";
+    EXPECT_EQ(miss.source.find(form), std::string::npos)
         << m.what << "\n"
         << miss.source;
   }
   // A source with no fill loop leaves the header out.
   const Generated none = generate(edited(
-      edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"), "        bpl Short", "        bne Short"),
-      "        bpl Copy", "        bne Copy"));
+      edited(edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"), "        bpl Short", "        bne Short"),
+             "        bpl Copy", "        bne Copy"),
+      "        bpl Save", "        bne Save"));
   ASSERT_EQ(none.status, 0) << none.messages;
   EXPECT_EQ(none.source.find("kit_fill_loop"), std::string::npos) << none.source;
 }
