@@ -77,7 +77,7 @@ void recomp_stack_pop_slow() {
 void recomp_protocol_frame_start() {
   g_recomp_stack_top = 0;
   g_hot_path.recomp_stack_overflow = 0;
-  g_bridge->tailcall_context_valid = 0;
+  cpu_tailcall_disarm();
   g_bridge->interrupt_context_depth = 0;
   if (g_bridge->wlog_scope_depth) {
     wlog_scope_exit();
@@ -96,7 +96,7 @@ bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind) {
   if (top > 0) g_cpu_entry_s_valid[top - 1] = 0;
   if (!g_bridge->tailcall_context_valid) return false;
   if (out_kind) *out_kind = g_bridge->tailcall_hrv;
-  g_bridge->tailcall_context_valid = 0;
+  cpu_tailcall_disarm();
   return true;
 }
 
@@ -108,6 +108,8 @@ void cpu_tailcall_context_save(CpuTailcallContext* record) {
 void cpu_tailcall_context_restore(const CpuTailcallContext* record) {
   if (!record) return;
   g_bridge->tailcall_context_valid = record->valid;
+  g_hot_path.kit_calls_usual_way = uint8_t((g_hot_path.kit_calls_usual_way & ~kCallsTailArmed) |
+                                           (record->valid ? kCallsTailArmed : 0));
   g_bridge->tailcall_entry_s = record->entry_s;
   g_bridge->tailcall_hrv = record->kind;
 }

@@ -213,12 +213,17 @@ bool recomp_take_tailcall_slow(uint16_t* out_s, uint8_t* out_kind);
 // is armed, hands out only the kind (through out_kind when given) and
 // disarms it.
 // A body's prologue asks with out_s: that way, every tail entry's, is in line.
+// Drops an armed context (HotPath::kit_calls_usual_way follows it).
+inline void cpu_tailcall_disarm() {
+  g_bridge->tailcall_context_valid = 0;
+  g_hot_path.kit_calls_usual_way &= uint8_t(~kCallsTailArmed);
+}
 inline int cpu_take_tailcall_return_context(uint16_t* out_s, uint8_t* out_kind) {
   if (!out_s) return recomp_take_tailcall_slow(out_s, out_kind) ? 1 : 0;
   if (!g_bridge->tailcall_context_valid) return 0;
   *out_s = g_bridge->tailcall_entry_s;
   if (out_kind) *out_kind = g_bridge->tailcall_hrv;
-  g_bridge->tailcall_context_valid = 0;
+  cpu_tailcall_disarm();
   // While unrecorded frames are on top, the recorded top frame belongs to an
   // older routine and is left alone.
   const int32_t top = g_hot_path.recomp_stack_overflow ? 0 : g_recomp_stack_top;
@@ -229,6 +234,7 @@ inline void cpu_tailcall_inherit_return_context(uint16_t entry_s, uint8_t kind) 
   g_bridge->tailcall_entry_s = entry_s;
   g_bridge->tailcall_hrv = kind;
   g_bridge->tailcall_context_valid = 1;
+  g_hot_path.kit_calls_usual_way |= kCallsTailArmed;
 }
 
 struct CpuTailcallContext {

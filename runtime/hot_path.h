@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+// HotPath::kit_calls_usual_way's reasons, one bit each.
+enum : uint8_t { kCallsRowsWithdrawn = 1, kCallsTailArmed = 2 };
+
 struct HotPath {
   // The refresh charge's phase: master clocks since the last whole line was
   // charged (snes_setup.cpp; the charge itself is g_refresh_charged_upto).
@@ -30,6 +33,12 @@ struct HotPath {
   // The number of rows withdrawn from the running program; their native
   // entries consult the set while it is not 0 (rom_guard.h).
   uint32_t kit_withdrawn_count = 0;
+  // Set while native calls between rows must go the usual way, through the
+  // callee's entry wrapper (routine_kit.h tests it once for every reason):
+  // kCallsRowsWithdrawn while kit_withdrawn_count is not 0 (rom_guard.cpp),
+  // kCallsTailArmed while a tail-call context is armed (common_cpu_infra.h:
+  // whoever arms, takes or restores the context sets it with the context).
+  uint8_t kit_calls_usual_way = 0;
   // Set while any bus access must take the full path: kBus* flags
   // (recomp_hw.h), starting at kBusDiagUnread (the diagnostics not yet
   // looked up).

@@ -44,13 +44,28 @@ namespace kit {
 // The frames of callees taken into their callers that are not pushed yet,
 // the outermost first, as jsr_native's entry pushes them (RecompStackPush:
 // a native routine's entry S, a JSR's return frame).
-void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
-  if (frame->outer && !frame->outer->pushed) kit_push_fused_frames(frame->outer, rec);
+namespace {
+// The one frame, its outer ones pushed already.
+inline void push_fused_frame(KitFusedFrame* frame, const CpuState* rec) {
   const char* name = frame->name ? frame->name : static_cast<const RoutineVariants*>(frame->callee)->copy_for(rec).name;
-  // (The call found no write log watching the pushes.) A full stack counts it.
-  if (g_recomp_stack_top < kRecompStackMax) recomp_stack_detail::push_frame(name, 1, frame->entry_s, frame->kind);
-  else recomp_stack_push_slow(name, 1);
   frame->pushed = true;
+  // (The call found no write log watching the pushes.) A full stack counts it.
+  if (__builtin_expect(g_recomp_stack_top < kRecompStackMax, 1))
+    recomp_stack_detail::push_frame(name, 1, frame->entry_s, frame->kind);
+  else
+    recomp_stack_push_slow(name, 1);
+}
+[[gnu::noinline]] void push_fused_frames_from_outer(KitFusedFrame* frame, const CpuState* rec) {
+  kit_push_fused_frames(frame->outer, rec);
+  push_fused_frame(frame, rec);
+}
+}  // namespace
+
+// Most often one frame is unpushed (the callee's; its caller's is pushed):
+// that way keeps no register across a call.
+void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
+  if (__builtin_expect(frame->outer && !frame->outer->pushed, 0)) return push_fused_frames_from_outer(frame, rec);
+  push_fused_frame(frame, rec);
 }
 }  // namespace kit
 
@@ -65,7 +80,7 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24) {
     if (const RecompFunc f = kit_table_variant(s, target24)) return f(s);
     const uint16_t entry_s = g_bridge->tailcall_entry_s;
     const uint8_t kind = g_bridge->tailcall_hrv;
-    g_bridge->tailcall_context_valid = 0;
+    cpu_tailcall_disarm();
     // The jump's site is not known here.
     return g_kit_interpreter.dispatch_tail(s, target24, target24, entry_s, kind);
   }

@@ -111,6 +111,7 @@ void kit_set_withdrawn_rows(std::vector<uint32_t> rows) {
   // interpreted call selects twice) has nothing to do.
   if (rows.empty() && s_withdrawn.empty()) {
     g_hot_path.kit_withdrawn_count = 0;
+    g_hot_path.kit_calls_usual_way &= uint8_t(~kCallsRowsWithdrawn);
     return;
   }
   for (uint32_t& a : rows) a &= 0xFFFFFF;
@@ -118,6 +119,8 @@ void kit_set_withdrawn_rows(std::vector<uint32_t> rows) {
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   s_withdrawn = std::move(rows);
   g_hot_path.kit_withdrawn_count = uint32_t(s_withdrawn.size());
+  g_hot_path.kit_calls_usual_way = uint8_t((g_hot_path.kit_calls_usual_way & ~kCallsRowsWithdrawn) |
+                                           (s_withdrawn.empty() ? 0 : kCallsRowsWithdrawn));
 }
 
 const std::vector<uint32_t>& kit_withdrawn_rows() { return s_withdrawn; }

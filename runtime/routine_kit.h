@@ -117,14 +117,18 @@ using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
 // return address (kNoReturnAddress where none), and whether a native caller
 // in the usual modes entered it (Routine::caller_usual), whether the
 // entry found no event due at its clock (Routine::entry_polled), and
-// whether it deferred the body's shadow frame (kit::g_kit_deferred_frame).
+// which shadow frame of the body it deferred, if any (KitEntry::Deferred).
 struct KitEntry {
+  // kNone: the frame is pushed; kHandedOver: the one at
+  // kit::g_kit_deferred_frame; kCalledFrame: kit::g_kit_called_frame (a
+  // call row's in-line entry, which then stores no pointer).
+  enum Deferred : uint8_t { kNone, kHandedOver, kCalledFrame };
   uint32_t expect;
   uint16_t entry_s;
   uint8_t kind;
   bool caller_usual;
   bool polled = false;
-  bool deferred = false;
+  Deferred deferred = kNone;
 };
 
 struct RoutineVariants {
@@ -617,7 +621,8 @@ class Routine : public kit::GuestOps {
         expect(e.expect),
         caller_usual(e.caller_usual),
         entry_polled(e.polled) {
-    if (e.deferred) fused = kit::g_kit_deferred_frame;
+    if (e.deferred == KitEntry::kCalledFrame) fused = &kit::g_kit_called_frame;
+    else if (e.deferred == KitEntry::kHandedOver) fused = kit::g_kit_deferred_frame;
   }
   // The body prologue: tail-call context, expected return address, the top
   // frame's entry S.
@@ -1010,7 +1015,7 @@ class Routine : public kit::GuestOps {
   RT_ALWAYS_INLINE bool call_row(const RoutineVariants& callee, Called called, RoutineResult& r) {
     const RoutineVariants& copy = callee.copy_for(rec);
     const bool every = called_at_every_width(callee) && (!callee.high || called_at_every_width(*callee.high));
-    if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
+    if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) ||
         (!every && (!copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])))
       return false;
     r = outside([&](CpuState* c) KIT_LAMBDA { return copy.called(c, called); });
@@ -1538,7 +1543,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_deferred(CpuState* s, const char
   kit::KitFusedFrame frame = kit::entered_frame(name, s->S, g_cpu.host_return_valid, outer);
   kit::g_kit_deferred_frame = &frame;
   KitEntry facts = Routine::entered(s, called);
-  facts.deferred = true;
+  facts.deferred = KitEntry::kHandedOver;
   const RoutineResult r = body(s, facts, entry);
   kit_pack_p_outermost(s);
   return r;
@@ -1580,8 +1585,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
     frame.kind = called.kind;
     frame.name = name;
     frame.pushed = false;
-    kit::g_kit_deferred_frame = &frame;
-    facts.deferred = true;
+    facts.deferred = KitEntry::kCalledFrame;
     r = body(&g_cpu, facts, entry);
     // Whoever held the frame before this call had it pushed at the call.
     frame.pushed = true;
@@ -1640,7 +1644,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* 
     const uint16_t tail_s = g_bridge->tailcall_entry_s;
     const uint8_t tail_kind = g_bridge->tailcall_hrv;
     if (uint32_t(tail_s) + tail_kind >= 0x2000) return apart(s);
-    g_bridge->tailcall_context_valid = 0;
+    cpu_tailcall_disarm();
     g_cpu.host_return_valid = tail_kind;
     recomp_stack_detail::push_word(name, recomp_frame_word(tail_s, 1, recomp_stack_detail::return_frame_of(kind)) |
                                              uint64_t(1) << 8 * offsetof(RecompFrameFacts, tailcall));
@@ -1672,8 +1676,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* 
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
                                                                Body body, bool live) {
-  if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid, 0) ||
-      (live && !callee.pick(rec)))
+  if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) || (live && !callee.pick(rec)))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
   if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);  // the generator knew the widths wrong
@@ -1710,9 +1713,7 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_fused(uint16_t site, const Ro
                                                               Body body) {
   // A write log that opens its scope with a routine's frame sees the call
   // through the entry.
-  if (__builtin_expect(g_hot_path.kit_withdrawn_count != 0 || g_bridge->tailcall_context_valid ||
-                           g_bridge->wlog_push_watch || !usual_modes,
-                       0))
+  if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0 || g_bridge->wlog_push_watch || !usual_modes, 0))
     return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
   if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);

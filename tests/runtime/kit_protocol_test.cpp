@@ -623,8 +623,14 @@ TEST_F(ProtocolTest, TailCallContextIsTakenOnce) {
   EXPECT_EQ(cpu_take_tailcall_return_context(&es, &kind), 0);
   EXPECT_EQ(es, 0x1111);
   EXPECT_EQ(kind, 9);
+  // Native calls between rows go the usual way exactly while a context is
+  // armed (they would not hand it to the callee's prologue).
+  const auto calls_usual_way = [] { return (g_hot_path.kit_calls_usual_way & kCallsTailArmed) != 0; };
+  EXPECT_FALSE(calls_usual_way());
   cpu_tailcall_inherit_return_context(0x01F3, 3);
+  EXPECT_TRUE(calls_usual_way());
   EXPECT_EQ(cpu_take_tailcall_return_context(&es, &kind), 1);
+  EXPECT_FALSE(calls_usual_way());
   EXPECT_EQ(es, 0x01F3);
   EXPECT_EQ(kind, 3);
   EXPECT_EQ(g_cpu_entry_tailcall[0], 1);
@@ -637,14 +643,20 @@ TEST_F(ProtocolTest, TailCallContextIsTakenOnce) {
   EXPECT_EQ(kind, 2);
   EXPECT_EQ(g_cpu_entry_s_valid[0], 0);
   EXPECT_EQ(g_bridge->tailcall_context_valid, 0);
+  EXPECT_FALSE(calls_usual_way());
 
   CpuTailcallContext saved;
   cpu_tailcall_inherit_return_context(0x0155, 3);
   cpu_tailcall_context_save(&saved);
-  g_bridge->tailcall_context_valid = 0;
+  cpu_tailcall_disarm();
+  EXPECT_FALSE(calls_usual_way());
   cpu_tailcall_context_restore(&saved);
   EXPECT_EQ(g_bridge->tailcall_context_valid, 1);
   EXPECT_EQ(g_bridge->tailcall_entry_s, 0x0155);
+  EXPECT_TRUE(calls_usual_way());
+  // A new frame's start drops it.
+  recomp_protocol_frame_start();
+  EXPECT_FALSE(calls_usual_way());
 }
 
 TEST_F(ProtocolTest, AncestorSkipCountsCalledFramesAboveTheMatch) {
