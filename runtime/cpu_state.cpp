@@ -122,6 +122,7 @@ void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
   const KitUnitClockStorePair pair = stores ? stores->vmadd_vram_word : nullptr;
   take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
+  g_kit.unit_clock_stores.vmadd_vram_word_across = stores ? stores->vmadd_vram_word_across : nullptr;
   g_kit.unit_clock_stores.channel_source = stores ? stores->channel_source : nullptr;
   g_kit.unit_clock_stores.vmadd_mdmaen = stores ? stores->vmadd_mdmaen : nullptr;
   g_kit.unit_clock_stores.m7_pair = stores ? stores->m7_pair : nullptr;

@@ -440,6 +440,16 @@ using KitUnitClockStore = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t b
 // after the first), 0 where it made neither (both are the caller's).
 using KitUnitClockStorePair = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                            uint32_t words, uint32_t gap);
+// The same pair with a work-RAM word read between the two stores, which
+// the body made before the call, `read` the master clocks the read took
+// (`gap` leaves them out): made only where both stores take the in-line
+// way with nothing run on the machine between their starts (no walk, no
+// pause), so that work RAM stands as the read found it. Returns the clock
+// after both (the read's time included); 0 where it made neither, with
+// nothing changed (the body then makes the first store, the read and the
+// second one by one).
+using KitUnitClockStoreAcross = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                             uint32_t words, uint32_t gap, uint32_t read);
 // Two other stores of one block made by one call (kit_block_stores.h), the
 // second's clock `gap` master clocks after the first's end: `offsets` and
 // `values` hold the first's (low half) and the second's (high half).
@@ -450,6 +460,7 @@ using KitUnitClockStoreTwo = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
   KitUnitClockStorePair vmadd_vram_word = nullptr;
+  KitUnitClockStoreAcross vmadd_vram_word_across = nullptr;  // none of the kit's own
   // A DMA channel's bank byte and then its source word (A1Bn, A1TnL), and
   // VMADD's word and then MDMAEN's byte; none of the kit's own.
   KitUnitClockStoreTwo channel_source = nullptr, vmadd_mdmaen = nullptr;

@@ -16,6 +16,7 @@
 #include "base/audio_lock.h"
 #include "base/mod_hooks.h"
 #include "runtime/common_rtl.h"
+#include "runtime/kit_block_stores.h"
 #include "runtime/kit_unit_reads.h"
 #include "runtime/kit_unit_stores.h"
 #include "runtime/runtime_switches.h"
@@ -842,6 +843,45 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
 }
 
+// The same pair with a work-RAM word read between the two stores, made by
+// the body before the call (KitUnitClockStoreAcross, `read` its clocks):
+// only vmadd_vram_word_clock_store's in-line way, where the beam crosses to
+// the data word's start with nothing run on the machine (no walk, no
+// refresh line, no HDMA), so that work RAM stands as the read found it and
+// the two stores are made as one by one, the read's time between them;
+// every other way answers 0 having changed nothing.
+static_assert(kit::kBlockStoreSlow == kit_unit_stores::kStoreSlow, "the body's pairs know the stores' full way");
+uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                            uint32_t words, uint32_t gap, uint32_t read) {
+  const uint64_t now = clock + 12, clock2 = now + read, now2 = clock2 + 12;
+  const uint64_t start = block_start < now ? block_start : now;
+  uint64_t start2 = block_start + 12 + gap + read;
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  Snes* const snes = g_snes;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (__builtin_expect(
+          snes == nullptr || g_recomp_bus.snes != snes || snes->master_clock > start || rec != &g_cpu ||
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              hold.clock == clock || hold.clock == clock2,
+          0))
+    return 0;
+  Ppu* const ppu = snes->ppu;
+  const bool quiet_word =
+      !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2) ||
+                           !synced_to_store(snes, start2),
+                       0))
+    return 0;
+  recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+  g_cpu.master_cycles = start2;
+  vmadd_in_line(ppu, uint16_t(words));
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+  else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+  return now2;
+}
+
 // Two stores of one block by one call (KitUnitClockStoreTwo, kit_block_stores.h).
 //
 // Two channel stores, N1 bytes and then N2: where the first takes the
@@ -1046,6 +1086,7 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             unit_clock_store<2, KitRegUnit::kCpu, store_cpu_word>,
             dma_clock_store<2>,
             vmadd_vram_word_clock_store,
+            vmadd_vram_word_across_clock_store,
             dma_pair_clock_store<1, 2>,
             vmadd_mdmaen_clock_store,
             m7_pair_clock_store};

@@ -1426,6 +1426,9 @@ struct Emitter {
     store_pairs_.clear();
     store_pair_seconds_.clear();
     m7_pairs_.clear();
+    across_pairs_.clear();
+    across_seconds_.clear();
+    across_inside_.clear();
     auto plain = [&](size_t i) {
       return m.statements[i].opcode >= 0 && !f.interpreted.count(i) && !live_width.count(i) &&
              !live_args_.count(i);
@@ -1451,6 +1454,59 @@ struct Emitter {
       store_pairs_[i] = j;
       store_pair_seconds_.insert(j);
       k++;
+    }
+    // VMADD and a VRAM data word with one to three instructions between
+    // them in one block, each store timed at its instruction: between them
+    // only instructions that make no access (immediate loads and
+    // arithmetic, CLC, SEC), run before both stores, which one call then
+    // makes (kit::vmadd_vram_word_across); or a direct-page word load first
+    // and such instructions after it that read no register or flag the
+    // load and they did not write before them (an ADC or SBC after a CLC or
+    // SEC), which the body may run twice: once before the call and, where
+    // the call makes neither store, again after VMADD.
+    auto no_access = [&](size_t i) {
+      static const std::set<std::string> kImmediate = {"LDA", "LDX", "LDY", "ADC", "SBC", "AND", "ORA", "EOR"};
+      const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
+      const std::string mn = info.mnemonic, mode = info.mode;
+      return (mode == "immediate" && kImmediate.count(mn)) || mn == "CLC" || mn == "SEC";
+    };
+    for (size_t k = 0; k + 2 < order.size(); k++) {
+      const size_t i = order[k];
+      if (store_pairs_.count(i) || store_pair_seconds_.count(i) || !plain(i) || !word_store(i, 0x2116)) continue;
+      const auto at = register_timing(b, m.statements[i], "abs", 0x2116, blocks);
+      if (!at) continue;
+      for (size_t n = 1; n <= 3 && k + n + 1 < order.size(); n++) {
+        const size_t j = order[k + n + 1];
+        bool joined = true;
+        for (size_t q = 1; q <= n + 1; q++) {
+          const size_t here = order[k + q], before = order[k + q - 1];
+          const ListingStatement& prev = m.statements[before];
+          const ListingStatement& st = m.statements[here];
+          joined = joined && here == before + 1 && plain(here) && prev.addr24 + prev.bytes.size() == st.addr24 &&
+                   !blocks.count(st.addr24) && !enters.count(st.addr24) && !store_pairs_.count(here) &&
+                   !store_pair_seconds_.count(here);
+        }
+        if (!joined || !word_store(j, 0x2118) || register_timing(b, m.statements[j], "abs", 0x2118, blocks) != at)
+          continue;
+        const ListingStatement& load = m.statements[order[k + 1]];
+        const Op65816Info& load_info = kOp65816Table[load.opcode];
+        const bool reads = std::string(load_info.mnemonic) == "LDA" && std::string(load_info.mode) == "dp" && load.m16;
+        bool fits = reads || no_access(order[k + 1]);
+        bool carry_set = false;
+        for (size_t q = 2; q <= n && fits; q++) {
+          const size_t here = order[k + q];
+          const std::string mn = kOp65816Table[m.statements[here].opcode].mnemonic;
+          fits = no_access(here) && (!reads || carry_set || (mn != "ADC" && mn != "SBC"));
+          carry_set = carry_set || mn == "CLC" || mn == "SEC";
+        }
+        if (!fits) continue;
+        across_pairs_[i] = {j, reads ? std::optional<size_t>(order[k + 1]) : std::nullopt};
+        store_pair_seconds_.insert(j);
+        across_seconds_[j] = i;
+        for (size_t q = 1; q <= n; q++) across_inside_.insert(order[k + q]);
+        k += n + 1;
+        break;
+      }
     }
     // Two byte stores (abs) to the mode-7 registers right after each other
     // in one block (`sty $211B / sta $211B`, the multiplies' operands), each
@@ -1489,6 +1545,13 @@ struct Emitter {
   std::map<size_t, std::pair<size_t, bool>> m7_pairs_;  // a mode-7 store: the one it makes with it, and
                                                         // whether it starts its block
   std::set<size_t> store_pair_seconds_;     // the stores made with the one before them
+  // VMADD's store with instructions before its VRAM data word: that
+  // store's, and the direct-page load among them where it reads one.
+  std::map<size_t, std::pair<size_t, std::optional<size_t>>> across_pairs_;
+  std::map<size_t, size_t> across_seconds_;  // those data words' stores: VMADD's
+  std::set<size_t> across_inside_;          // the instructions between them
+  bool across_writing_ = false;              // those being written by VMADD's store
+  bool across_used_ = false;                 // a body of the source has one (its header included)
 
   // The flags one copy of instruction i computes (-1: every flag), with the
   // held flag named and, where nothing after its branch reads it, left out
@@ -3129,6 +3192,10 @@ struct Emitter {
     const std::string text = "  // " + source_text(st.line);
     auto emit = [&](const std::string& code) { out << "  " << code << text << "\n"; };
     auto inside = [&](uint32_t target24) { return blocks.count(target24) != 0; };
+    if (!across_writing_ && across_inside_.count(at_addr.at(st.addr24))) {
+      emit("// made with the stores around it:");
+      return true;
+    }
     // Where a computed jump may land in this body: its rows.
     auto internal_targets = [&](const std::string& var) {
         for (const Row& r : b.rows)
@@ -3340,6 +3407,66 @@ struct Emitter {
                stmt + ", " + timing + ");");
         return true;
       }
+      if (const auto pair = across_pairs_.find(here); pair != across_pairs_.end()) {
+        // VMADD with instructions before its VRAM data word (plan_store_pairs):
+        // the instructions between written where each way makes them
+        // (kit::vmadd_vram_word_across_ahead), with no lambda, which would
+        // take the routine's address.
+        const size_t j = pair->second.first;
+        const ListingStatement& second = m.statements[j];
+        const Op65816Info& second_info = kOp65816Table[second.opcode];
+        const std::string second_mn = second_info.mnemonic;
+        const auto at = register_timing(b, st, mode, v, blocks);
+        const bool reads = pair->second.second.has_value();
+        const std::string read =
+            reads ? "k.ea(dp(" + hex(operand_value(m.statements[*pair->second.second]), 2) + "))" : "Ea{}";
+        const std::string kind = reads ? "true" : "false";
+        std::string between;
+        {
+          std::ostringstream saved;
+          std::swap(out, saved);
+          across_writing_ = true;
+          const auto live_saved = live_now_;
+          live_now_ = {false, false};
+          bool live_between = true;
+          for (size_t q = here + 1; q < j; q++)
+            if (!instruction(b, m.statements[q], blocks, false, live_between)) {
+              std::swap(out, saved);
+              return false;
+            }
+          live_now_ = live_saved;
+          across_writing_ = false;
+          between = out.str();
+          std::swap(out, saved);
+        }
+        const std::string second_op = "k." + op_name(second_mn) +
+                                      width_args(second_mn, second.m16, second.x16, false, false, -1) + "(" +
+                                      memory_operand(j, "ab", hex(0x2118, 4)) + ")";
+        const std::string timing =
+            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        out << "  {  // VMADD, " << (reads ? "a direct-page load" : "instructions with no access")
+            << " and a VRAM data word (vmadd_vram_word_across_ahead)\n";
+        out << "    KitStorePair kit_pair_{};\n";
+        out << "    KIT_STORE_PAIR(" << hex16(st.addr24) << ", " << hex16(second.addr24) << ", k.s->" << mn.substr(2)
+            << ", (kit_pair_ = kit_store_pair_), " << timing << ");" << text << "\n";
+        out << "    bool kit_made_ = false;\n";
+        out << "    if (vmadd_vram_word_across_ahead<" << kind << ">(k, " << memory_operand(here, form, hex(v, digits))
+            << ", " << read << ")) {\n";
+        out << "      const uint64_t kit_clock_ = k.s->master_cycles;\n" << between;
+        out << "      kit_made_ = vmadd_vram_word_across<" << kind << ">(k, kit_pair_, "
+            << memory_operand(here, form, hex(v, digits)) << ", kit_clock_, uint16_t(k.s->" << second_mn.substr(2)
+            << "));\n";
+        if (reads) out << "      if (!kit_made_) {  // VMADD made: the instructions between again\n" << between << "      }\n";
+        out << "    } else {\n      " << op << ";\n" << between << "    }\n";
+        out << "    if (!kit_made_) {\n      k.s->block_start_master = k.s->master_cycles - kit_pair_.rest;\n      "
+            << second_op << ";\n    }\n  }\n";
+        across_used_ = true;
+        return true;
+      }
+      if (across_seconds_.count(here)) {
+        emit("// made with the store before it:");
+        return true;
+      }
       if (store_pair_seconds_.count(here)) {
         emit("// made with the store before it:");
         return true;
@@ -3478,7 +3605,8 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   std::ostringstream s;
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
     << "\"\n"
-    << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
+    << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "")
+    << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
     << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)

@@ -573,9 +573,10 @@ Next:
 }
 
 // VMADD and the VRAM data word right after it, both word stores timed at
-// their instructions in one block, are made by one operation; a store that
-// starts its block, one with anything between, a byte store, the other
-// order, a long operand or a label between leave each store to itself.
+// their instructions in one block, are made by one operation (with an
+// immediate load between, by the operation that takes instructions between
+// them); a store that starts its block, a byte store, the other order, a
+// long operand or a label between leave each store to itself.
 TEST_F(RecompilerTest, VmaddAndTheVramWordAfterItAreOneOperation) {
   const Generated g = generate(R"(.family Pairs "pairs"
 .org $80B000
@@ -610,8 +611,8 @@ Byte:
   const char* kInOrder[] = {
       "KIT_STORE_PAIR(0xB003, 0xB006, k.s->X, (k.vmadd_vram_word(ab(0x2116), kit_store_pair_, k.s->A)), 0xB000);",
       "KIT_STORE_PAIR(0xB009, 0xB00C, k.s->Y, (k.vmadd_vram_word(ab(0x2116), kit_store_pair_, k.s->A)), 0xB000);",
-      "KIT_AT_INSTRUCTION(0xB00F, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
-      "KIT_AT_INSTRUCTION(0xB015, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_STORE_PAIR(0xB00F, 0xB015, k.s->X, (kit_pair_ = kit_store_pair_), 0xB000);",
+      "kit_made_ = vmadd_vram_word_across<false>(k, kit_pair_, ab(0x2116), kit_clock_, uint16_t(k.s->A));",
       "KIT_AT_INSTRUCTION(0xB018, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
       "KIT_AT_INSTRUCTION(0xB01B, (k.sta<16, 16>(ab(0x2116))), 0xB000);",
       "KIT_AT_INSTRUCTION(0xB01E, (k.sta<16, 16>(lng(0x002116))), 0xB000);",
@@ -625,7 +626,118 @@ Byte:
       "KIT_AT_INSTRUCTION(0xB033, (k.sta<8, 16>(ab(0x2118))), 0xB02B);",
   };
   expect_in_order(g.source, kInOrder);
-  EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 2u) << g.source;
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 3u) << g.source;
+}
+
+// VMADD and a VRAM data word with one to three instructions between them in
+// one block are one call (vmadd_vram_word_across), the instructions written
+// in each way: ones that make no access (immediate loads and arithmetic),
+// or a direct-page word load first, whose address the way's test is handed,
+// with such instructions after it that read no flag the load and they did
+// not write (ADC after CLC), written a third time where the call makes
+// neither store. An ADC
+// reading the carry from before the load, a store, an INX or a REP between,
+// four instructions or a label between leave each store to itself; only a
+// source with such a pair includes its header.
+TEST_F(RecompilerTest, VmaddAndAVramWordWithInstructionsBetweenAreOneCall) {
+  const Generated g = generate(R"(.family Across "across"
+.org $80B000
+        .a16
+        .i16
+.routine Across_Draw m0x0 one call
+Draw:
+        ldx #$1000
+        stx $2116
+        lda #$3859
+        sta $2118
+        sta $2116
+        lda $00
+        clc
+        adc #$0010
+        sta $2118
+        sty $2116
+        ldx #$0064
+        lda #$0001
+        ora #$0100
+        sta $2118
+        sta $2116
+        lda $02
+        adc #$0010
+        sta $2118
+        sta $2116
+        lda $00
+        sta $04
+        sta $2118
+        stx $2116
+        inx
+        sta $2118
+        stx $2116
+        lda #$0001
+        clc
+        adc #$0002
+        ora #$0100
+        sta $2118
+        stx $2116
+        rep #$20
+        sta $2118
+        stx $2116
+        lda #$0001
+Next:
+        sta $2118
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "#include \"runtime/kit_block_stores.h\"",
+      // Immediate loads: the load before the one call where it is made, and
+      // after VMADD's store where not.
+      "KIT_STORE_PAIR(0xB003, 0xB009, k.s->X, (kit_pair_ = kit_store_pair_), 0xB000);",
+      "if (vmadd_vram_word_across_ahead<false>(k, ab(0x2116), Ea{})) {",
+      "k.lda<16, 16, 0x00>(imm(0x3859));",
+      "kit_made_ = vmadd_vram_word_across<false>(k, kit_pair_, ab(0x2116), kit_clock_, uint16_t(k.s->A));",
+      "} else {\n      k.stx<16, 16>(ab(0x2116));\n  k.lda<16, 16, 0x00>(imm(0x3859));",
+      "if (!kit_made_) {\n      k.s->block_start_master = k.s->master_cycles - kit_pair_.rest;\n"
+      "      k.sta<16, 16>(ab(0x2118));\n    }",
+      // A direct-page load: run again where the call makes neither store.
+      "KIT_STORE_PAIR(0xB00C, 0xB015, k.s->A, (kit_pair_ = kit_store_pair_), 0xB000);",
+      "if (vmadd_vram_word_across_ahead<true>(k, ab(0x2116), k.ea(dp(0x00)))) {",
+      "k.lda<16, 16, 0x00>(dp(0x00));",
+      "k.adc<16, 16, 0x01>(imm(0x0010));",
+      "kit_made_ = vmadd_vram_word_across<true>(k, kit_pair_, ab(0x2116), kit_clock_, uint16_t(k.s->A));",
+      "if (!kit_made_) {  // VMADD made: the instructions between again\n  k.lda<16, 16, 0x00>(dp(0x00));",
+      "} else {\n      k.sta<16, 16>(ab(0x2116));\n  k.lda<16, 16, 0x00>(dp(0x00));",
+      "KIT_STORE_PAIR(0xB018, 0xB024, k.s->Y, (kit_pair_ = kit_store_pair_), 0xB000);",
+      "k.ora<16, 16, 0x00>(imm(0x0100));",
+      "kit_made_ = vmadd_vram_word_across<false>(k, kit_pair_, ab(0x2116), kit_clock_, uint16_t(k.s->A));",
+      "KIT_AT_INSTRUCTION(0xB027, (k.sta<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB02F, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB032, (k.sta<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB039, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB03C, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB040, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB043, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB050, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB053, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB058, (k.sta<16, 16>(ab(0x2118))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB05B, (k.stx<16, 16>(ab(0x2116))), 0xB000);",
+      "KIT_BLOCK(0xB061);",
+      "k.sta<16, 16>(ab(0x2118));",
+  };
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "vmadd_vram_word_across_ahead<"), 3u) << g.source;
+  EXPECT_EQ(count_of(g.source, "k.lda<16, 16, 0x00>(dp(0x00));  // lda $00"), 4u) << g.source;
+  const Generated plain = generate(R"(.family Plain "plain"
+.org $80B000
+        .a16
+        .i16
+.routine Plain_Draw m0x0 one call
+Draw:
+        stx $2116
+        sta $2118
+        rts
+)");
+  ASSERT_EQ(plain.status, 0) << plain.messages;
+  EXPECT_EQ(plain.source.find("kit_block_stores.h"), std::string::npos) << plain.source;
 }
 
 // A pushed call whose callee may back out to a label of the caller: the

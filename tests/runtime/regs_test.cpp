@@ -912,6 +912,9 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
 // clock, the bus address and the hold; at the end the machine, VRAM, the
 // address, the latch, the VRAM generation, the write log, the raster fields, what the hook and
 // the mod heard, the shadow, the bus address and the register counter.
+// The same for the pair with a work-RAM read's 16 clocks between the two
+// stores (KitUnitClockStores::vmadd_vram_word_across), which makes both or
+// neither.
 TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   enum Listener : uint8_t { kNone, kRaster, kHook, kMod, kLogOff, kShadow };
   struct Case {
@@ -960,7 +963,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     std::vector<uint16_t> shadow;
     uint32_t made[3] = {};  // the pair call's answers: neither, VMADD only, both
   };
-  const auto run = [&](const Case& c, bool paired) {
+  const auto run = [&](const Case& c, bool paired, uint32_t read) {
     TearDown();
     SetUp();
     for (uint32_t i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(i * 0x9E37 + 5);
@@ -993,18 +996,20 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     for (const Pair& p : program) {
       g_cpu.master_cycles += p.before;
       const uint64_t clock = g_cpu.master_cycles, start = clock - p.rest - p.gap;
-      if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 12, true};
+      if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 12 + read, true};
       if (p.ahead) snes_sync_master_clock(g_snes, clock + 18);
       if (p.refresh) {
         g_refresh_charged_upto = start;
         g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
       }
-      uint64_t end = paired ? layer.vmadd_vram_word(&g_cpu, clock, start, p.bank, uint32_t(p.word) << 16 | p.address,
-                                                    p.gap)
-                            : 0;
+      const uint32_t words = uint32_t(p.word) << 16 | p.address;
+      uint64_t end = !paired ? 0
+                     : read  ? layer.vmadd_vram_word_across(&g_cpu, clock, start, p.bank, words, p.gap, read)
+                             : layer.vmadd_vram_word(&g_cpu, clock, start, p.bank, words, p.gap);
       if (paired) o.made[end > 1 ? 2 : end]++;
       if (end <= 1) {
-        const uint64_t after = end == 1 ? clock + 12 : layer.ppu_word(&g_cpu, clock, start, p.bank, 0x2116, p.address);
+        const uint64_t after =
+            (end == 1 ? clock + 12 : layer.ppu_word(&g_cpu, clock, start, p.bank, 0x2116, p.address)) + read;
         o.clocks.push_back(g_cpu.master_cycles);
         end = layer.ppu_word(&g_cpu, after, after - p.rest, p.bank, 0x2118, p.word);
       } else {
@@ -1041,42 +1046,47 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     g_refresh_charged_upto = 0;
     return o;
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
-    const Outcome one_by_one = run(c, false), paired = run(c, true);
-    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 6));
-    EXPECT_EQ(paired.vram, one_by_one.vram);
-    EXPECT_EQ(paired.vram_addr, one_by_one.vram_addr);
-    EXPECT_EQ(paired.latch, one_by_one.latch);
-    EXPECT_EQ(paired.generation, one_by_one.generation);
-    EXPECT_EQ(paired.bus_address, one_by_one.bus_address);
-    EXPECT_EQ(paired.counter, one_by_one.counter);
-    ASSERT_EQ(paired.wlog.size(), one_by_one.wlog.size());
-    for (size_t i = 0; i < paired.wlog.size(); i++) {
-      EXPECT_EQ(paired.wlog[i].address, one_by_one.wlog[i].address) << i;
-      EXPECT_EQ(paired.wlog[i].value, one_by_one.wlog[i].value) << i;
-      EXPECT_EQ(paired.wlog[i].line, one_by_one.wlog[i].line) << i;
-      EXPECT_EQ(paired.wlog[i].frame, one_by_one.wlog[i].frame) << i;
+  for (const Case& c : cases)
+    for (const uint32_t read : {0u, 16u}) {
+      SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
+                                      << " read " << std::dec << read);
+      const Outcome one_by_one = run(c, false, read), paired = run(c, true, read);
+      ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 6));
+      EXPECT_EQ(paired.vram, one_by_one.vram);
+      EXPECT_EQ(paired.vram_addr, one_by_one.vram_addr);
+      EXPECT_EQ(paired.latch, one_by_one.latch);
+      EXPECT_EQ(paired.generation, one_by_one.generation);
+      EXPECT_EQ(paired.bus_address, one_by_one.bus_address);
+      EXPECT_EQ(paired.counter, one_by_one.counter);
+      ASSERT_EQ(paired.wlog.size(), one_by_one.wlog.size());
+      for (size_t i = 0; i < paired.wlog.size(); i++) {
+        EXPECT_EQ(paired.wlog[i].address, one_by_one.wlog[i].address) << i;
+        EXPECT_EQ(paired.wlog[i].value, one_by_one.wlog[i].value) << i;
+        EXPECT_EQ(paired.wlog[i].line, one_by_one.wlog[i].line) << i;
+        EXPECT_EQ(paired.wlog[i].frame, one_by_one.wlog[i].frame) << i;
+      }
+      EXPECT_EQ(paired.raster, one_by_one.raster);
+      EXPECT_EQ(paired.hook, one_by_one.hook);
+      EXPECT_EQ(paired.mod, one_by_one.mod);
+      EXPECT_EQ(paired.shadow, one_by_one.shadow);
+      EXPECT_TRUE(snapshots_agree(paired.snapshot, one_by_one.snapshot));
+      // The program meets every answer of the pair call where VMADD can go in
+      // line (no remapping, no raster recorder); with the read between, only
+      // both or neither, and both only where no one but the write log
+      // listens to the data word. The listeners hear every data byte.
+      const bool heard = c.listener == kHook || c.listener == kMod || c.listener == kShadow;
+      if (c.listener != kRaster && (c.vmain & 0x0C) == 0 && !(read && heard)) {
+        EXPECT_GT(paired.made[0], 0u);
+        if (read) EXPECT_EQ(paired.made[1], 0u);
+        else EXPECT_GT(paired.made[1], 0u);
+        EXPECT_GT(paired.made[2], 60u);
+      } else {
+        EXPECT_EQ(paired.made[0], program.size());
+      }
+      EXPECT_EQ(one_by_one.hook.size(), c.listener == kHook ? 2 * program.size() : 0u);
+      EXPECT_EQ(one_by_one.mod.size(), c.listener == kMod ? 2 * program.size() : 0u);
+      EXPECT_EQ(one_by_one.wlog.empty(), c.listener == kLogOff);
     }
-    EXPECT_EQ(paired.raster, one_by_one.raster);
-    EXPECT_EQ(paired.hook, one_by_one.hook);
-    EXPECT_EQ(paired.mod, one_by_one.mod);
-    EXPECT_EQ(paired.shadow, one_by_one.shadow);
-    EXPECT_TRUE(snapshots_agree(paired.snapshot, one_by_one.snapshot));
-    // The program meets every answer of the pair call where VMADD can go in
-    // line (no remapping, no raster recorder); the listeners hear every data
-    // byte.
-    if (c.listener != kRaster && (c.vmain & 0x0C) == 0) {
-      EXPECT_GT(paired.made[0], 0u);
-      EXPECT_GT(paired.made[1], 0u);
-      EXPECT_GT(paired.made[2], 60u);
-    } else {
-      EXPECT_EQ(paired.made[0], program.size());
-    }
-    EXPECT_EQ(one_by_one.hook.size(), c.listener == kHook ? 2 * program.size() : 0u);
-    EXPECT_EQ(one_by_one.mod.size(), c.listener == kMod ? 2 * program.size() : 0u);
-    EXPECT_EQ(one_by_one.wlog.empty(), c.listener == kLogOff);
-  }
 }
 
 // Two mode-7 byte stores made by one call (KitUnitClockStores::m7_pair)
