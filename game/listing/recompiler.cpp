@@ -1804,10 +1804,13 @@ struct Emitter {
   void table_search(const ListingStatement& st, const TableSearch& t) {
     table_searches_used_ = true;
     const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
-    out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "if (kit_table_search<" << figures
+    out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "switch (kit_table_search<" << figures
         << hex16(t.next) << "), " << figures << hex16(st.addr24) << "), " << hex(t.cmp_flags, 2) << ">(k, "
-        << hex(t.dp, 2) << ")) goto L_" << hex16(t.found)
-        << ";  // the entries compared in one run where nothing tells the iterations apart\n";
+        << hex(t.dp, 2) << ")) {  // the entries compared in one run where nothing tells the iterations apart\n"
+        << "    case kKitSearchFound: goto L_" << hex16(t.found) << ";\n"
+        << "    case kKitSearchBack: goto L_T_" << hex16(t.next) << ";\n"
+        << "    case kKitSearchHeader: goto L_" << hex16(st.addr24) << ";\n"
+        << "    default: break;\n  }\n";
   }
   std::map<size_t, TableSearch> table_searches_;  // by the statement that starts such a block
   bool table_searches_used_ = false;              // a body of the source has one (its header included)

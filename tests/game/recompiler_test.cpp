@@ -2109,7 +2109,8 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
 // A table search (TXA; AND [dp],Y; INY; INY; CMP [dp],Y; BNE back to an
 // INY; INY that falls into it, 16-bit widths) compares its entries in one
 // run where nothing tells the iterations apart (kit_table_search), and
-// where one matches goes on after the branch; the source includes the
+// goes on where the run ends (after the branch where an entry matched, at
+// a header with an event step to take); the source includes the
 // search's header only then. Each near miss keeps the written code alone.
 constexpr const char* kTableSearch = R"(.family Search "table searches"
 .org $00CC00
@@ -2141,10 +2142,12 @@ TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
   expect_in_order(g.source, {
                                 "#include \"runtime/kit_search_loop.h\"",
                                 "KIT_BLOCK(0xCC06);  // Test",
-                                "if (kit_table_search<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "switch (kit_table_search<kit_listing_block(kit_listing_, kit_overrides_.data(), "
                                 "kit_overrides_.size(), 0xCC04), kit_listing_block(kit_listing_, "
-                                "kit_overrides_.data(), kit_overrides_.size(), 0xCC06), 0x201>(k, 0x20)) goto "
-                                "L_0xCC0F;",
+                                "kit_overrides_.data(), kit_overrides_.size(), 0xCC06), 0x201>(k, 0x20)) {",
+                                "case kKitSearchFound: goto L_0xCC0F;",
+                                "case kKitSearchBack: goto L_T_0xCC04;",
+                                "case kKitSearchHeader: goto L_0xCC06;",
                                 "k.txa<16, 16, 0x00>();",
                                 "KIT_BNE_HELD(0xCC04);",
                                 "KIT_BLOCK(0xCC0F);  // Found",
