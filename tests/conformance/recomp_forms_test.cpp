@@ -669,7 +669,8 @@ TEST(RecompSeenLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
 // INY; INY), whose entries native code compares in registers where
 // nothing tells the iterations apart from one by one: a match at once,
 // far on or none in the run, the next event at every header, in the
-// middle or at the first, the entries across a bank's end, the low-RAM
+// middle, at the first or at a search block's header (the run stopping
+// at the branch back or past the way back's operations), the entries across a bank's end, the low-RAM
 // mirror's end and Y's 16-bit wrap, in bank $7F and the mirrors, in ROM
 // and at FastROM.
 TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
@@ -688,6 +689,8 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
       {"each header takes the event step", 0x7E3000, 0x0F3C, 0x0000, 40, false, 0},
       {"the next event falls due in the middle", 0x7E3000, 0x0F3C, 0x0000, 40, false, 2500},
       {"the next event falls due at the first header", 0x7E3000, 0x0F3C, 0x0000, 40, false, 150},
+      {"the next event falls due at a search header, past the way back's", 0x7E3000, 0x0F3C, 0x0000, 40, false,
+       1230},
       {"the first entry matches", 0x7E3000, 0xFFFF, 0x0002, 0, false, kFar},
       {"the second entry matches", 0x7E3000, 0x8001, 0x0000, 1, false, kFar},
       {"across bank $7E's end into bank $7F", 0x7EFF00, 0x0F3C, 0x0000, 70, false, kFar},
@@ -726,6 +729,7 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     const Outcome interpreted = recomp_bench::run(f, s, false);
     EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
     EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
     EXPECT_EQ(native.y, uint16_t(r.y + 4 * r.match + 2));
     EXPECT_EQ(native.x, uint16_t(r.x + 1));
   }
