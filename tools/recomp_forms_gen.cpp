@@ -811,6 +811,43 @@ bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// The table search native code runs in registers (kit_table_search): BRA
+// to the search, INY; INY (the way back), TXA; AND [$10],Y; INY; INY; CMP
+// [$10],Y; BNE back, then INX where an entry matched, at 16-bit widths.
+// Its states (recomp_forms_test.cpp, RecompTableSearch) lay the pointer,
+// X, Y and the entries.
+bool lay_table_search(Part& p, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = "Loop_TableSearch_m0x0_call";
+  const uint32_t at = L.cursor;
+  L.org(at, true, true);
+  L.line(".routine " + name + " m0x0 fastrom call");
+  L.line(name + ":");
+  L.op("bra " + name + "_T");
+  L.line(name + "_N:");
+  L.op("iny");
+  L.op("iny");
+  L.line(name + "_T:");
+  L.op("txa");
+  L.op("and [$10],y");
+  L.op("iny");
+  L.op("iny");
+  L.op("cmp [$10],y");
+  L.op("bne " + name + "_N");
+  L.line(name + "_F:");
+  L.op("inx");
+  const uint32_t end = at + 14;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0x37, true, true, false, true, RecompShape::kSequence}, at, {0x37}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The routines every part's calls and jumps share: written high in the bank.
 void lay_shared(Part& p) {
   const uint32_t b = p.bank << 16;
@@ -1045,6 +1082,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[wide ? 1 : 0].bank);
       return 1;
     }
+
+  // The table search.
+  if (!lay_table_search(ps[1], forms)) {
+    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+    return 1;
+  }
 
   // The listings.
   bool ok = true;

@@ -1125,6 +1125,7 @@ struct Emitter {
     plan_copy_loops(mine, blocks, live_width);
     plan_fill_loops(mine, blocks, live_width);
     plan_pointer_loops(mine);
+    plan_table_searches(mine, blocks, live_width);
     prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
@@ -1199,6 +1200,8 @@ struct Emitter {
         if (fell_targets_.count(st.addr24)) out << "  KIT_FELL_HERE(" << hex16(st.addr24) << ");\n";
         if (const auto c = copy_loops_.find(i); plain_header && c != copy_loops_.end()) copy_loop(st, c->second);
         if (const auto c = fill_loops_.find(i); plain_header && c != fill_loops_.end()) fill_loop(st, c->second);
+        if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
+          table_search(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -1785,6 +1788,104 @@ struct Emitter {
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, FillLoop> fill_loops_;                     // by the statement that starts such a block
+
+  // ---- table searches
+  //
+  // A block TXA; AND [dp],Y; INY; INY; CMP [dp],Y; BNE back to a block
+  // INY; INY that falls into it, at 16-bit widths (the decompressor's code
+  // search: X masked with each four-byte entry's first word against its
+  // second) compares the entries in registers while nothing tells the
+  // iterations apart from one by one (kit_table_search;
+  // runtime/kit_search_loop.h), and where one matches goes on after the
+  // branch. Only where the compare computes the only flags the loop's
+  // plain copy keeps; a body written twice (rows that go on through others)
+  // runs it in the plain copy only, where its flow is the listing's own.
+  struct TableSearch {
+    uint32_t next;     // the INY; INY block
+    uint32_t found;    // the block after the branch
+    uint8_t dp;
+    unsigned cmp_flags;
+    bool plain_only;   // the body is written twice: the plain copy runs it
+  };
+  void plan_table_searches(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                           const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    table_searches_.clear();
+    if (!usual_modes_ || dynamic_) return;
+    static const std::vector<std::string> kTest = {"TXA", "AND", "INY", "INY", "CMP", "BNE"}, kNext = {"INY", "INY"};
+    auto wide = [](const ListingStatement& st) { return st.m16 && st.x16; };
+    auto flags = [](const std::map<size_t, unsigned>& to, size_t i) {
+      const auto it = to.find(i);
+      return it == to.end() ? int(kFlagsAll) : int(it->second);
+    };
+    bool via = false;
+    for (const Row& r : body_->rows) via = via || !r.via.empty();
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i)) continue;
+      const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, kTest, wide);
+      if (steps.empty()) continue;
+      const ListingStatement& andi = m.statements[steps[1]];
+      const ListingStatement& cmp = m.statements[steps[4]];
+      const ListingStatement& bne = m.statements[steps[5]];
+      if (std::string(kOp65816Table[andi.opcode].mode) != "[dp],Y" ||
+          std::string(kOp65816Table[cmp.opcode].mode) != "[dp],Y" || operand_value(andi) != operand_value(cmp))
+        continue;
+      // The block the branch goes back to: INY; INY, falling into this one.
+      const uint32_t next = direct_target(bne);
+      const auto n = at_addr.find(next);
+      if (n == at_addr.end() || n->second == i || !mine.count(n->second) || !blocks.count(next) ||
+          f.mends.count(n->second) || layout_starts_.count(n->second) || divided_.count(n->second))
+        continue;
+      std::vector<size_t> inys{n->second};
+      const ListingStatement& iny1 = m.statements[n->second];
+      const uint32_t second = (next & 0xFF0000) | ((next + 1) & 0xFFFF);
+      const auto n2 = at_addr.find(second);
+      if (n2 == at_addr.end() || blocks.count(second)) continue;
+      inys.push_back(n2->second);
+      if (((next + 2) & 0xFFFF) != (first.addr24 & 0xFFFF)) continue;
+      bool plain = true;
+      for (size_t k = 0; k < 2; k++) {
+        const ListingStatement& st = m.statements[inys[k]];
+        const auto live = live_args_.find(inys[k]);
+        plain = plain && mine.count(inys[k]) && st.opcode >= 0 && !f.interpreted.count(inys[k]) &&
+                !live_width.count(inys[k]) && wide(st) && std::string(kOp65816Table[st.opcode].mnemonic) == kNext[k] &&
+                (live == live_args_.end() || (!live->second.first && !live->second.second));
+      }
+      if (!plain || iny1.bytes.size() != 1) continue;
+      // The block after the branch: compiled, the body's own.
+      const uint32_t found = (bne.addr24 & 0xFF0000) | ((bne.addr24 + 2) & 0xFFFF);
+      const auto fo = at_addr.find(found);
+      if (fo == at_addr.end() || !mine.count(fo->second) || f.interpreted.count(fo->second) ||
+          m.statements[fo->second].opcode < 0 || f.mends.count(fo->second) || layout_starts_.count(fo->second) ||
+          divided_.count(fo->second))
+        continue;
+      // The flags: none kept but the compare's, in the plain copy; a body
+      // whose copies differ here is written twice.
+      std::vector<size_t> quiet{steps[0], steps[1], steps[2], steps[3], inys[0], inys[1]};
+      bool differ = false, kept = false;
+      for (size_t q : quiet) {
+        kept = kept || flags(flags_plain_copy_, q) != 0;
+        differ = differ || flags(flags_plain_copy_, q) != flags(flags_to_compute_, q);
+      }
+      const int plain_cmp = held_mask(steps[4], flags(flags_plain_copy_, steps[4]), branch_beyond_plain_);
+      differ = differ || plain_cmp != held_mask(steps[4], flags(flags_to_compute_, steps[4]), branch_beyond_);
+      if (kept || (!differ && via)) continue;
+      table_searches_[i] = TableSearch{next, found, uint8_t(operand_value(cmp)), unsigned(plain_cmp), differ};
+    }
+  }
+  void table_search(const ListingStatement& st, const TableSearch& t) {
+    table_searches_used_ = true;
+    const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
+    out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "switch (kit_table_search<" << figures
+        << hex16(t.next) << "), " << figures << hex16(st.addr24) << "), " << hex(t.cmp_flags, 2) << ">(k, "
+        << hex(t.dp, 2) << ")) {  // the entries compared in one run where nothing tells the iterations apart\n"
+        << "    case kKitSearchFound: goto L_" << hex16(t.found) << ";\n"
+        << "    case kKitSearchBack: goto L_T_" << hex16(t.next) << ";\n"
+        << "    case kKitSearchHeader: goto L_" << hex16(st.addr24) << ";\n"
+        << "    default: break;\n  }\n";
+  }
+  std::map<size_t, TableSearch> table_searches_;  // by the statement that starts such a block
+  bool table_searches_used_ = false;              // a body of the source has one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
   std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
@@ -3606,7 +3707,8 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
     << "\"\n"
     << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "")
-    << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
+    << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
+    << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
     << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)

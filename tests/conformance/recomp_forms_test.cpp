@@ -716,6 +716,76 @@ TEST(RecompSeenLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     }
 }
 
+// The table search (TXA; AND [$10],Y; INY; INY; CMP [$10],Y; BNE back to
+// INY; INY), whose entries native code compares in registers where
+// nothing tells the iterations apart from one by one: a match at once,
+// far on or none in the run, the next event at every header, in the
+// middle, at the first or at a search block's header (the run stopping
+// at the branch back or past the way back's operations), the entries across a bank's end, the low-RAM
+// mirror's end and Y's 16-bit wrap, in bank $7F and the mirrors, in ROM
+// and at FastROM.
+TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint32_t pointer;  // [$10]
+    uint16_t x, y;
+    uint32_t match;    // the entry whose second word is X masked with its first
+    bool fast;         // MEMSEL set
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"work RAM, a match far on, far from the next event", 0x7E3000, 0x0F3C, 0x0000, 40, false, kFar},
+      {"each header takes the event step", 0x7E3000, 0x0F3C, 0x0000, 40, false, 0},
+      {"the next event falls due in the middle", 0x7E3000, 0x0F3C, 0x0000, 40, false, 2500},
+      {"the next event falls due at the first header", 0x7E3000, 0x0F3C, 0x0000, 40, false, 150},
+      {"the next event falls due at a search header, past the way back's", 0x7E3000, 0x0F3C, 0x0000, 40, false,
+       1230},
+      {"the first entry matches", 0x7E3000, 0xFFFF, 0x0002, 0, false, kFar},
+      {"the second entry matches", 0x7E3000, 0x8001, 0x0000, 1, false, kFar},
+      {"across bank $7E's end into bank $7F", 0x7EFF00, 0x0F3C, 0x0000, 70, false, kFar},
+      {"across bank $7F's end into the mirror of bank $80", 0x7FFF00, 0x0F3C, 0x0000, 70, false, kFar},
+      {"the last entry before the low-RAM mirror's end", 0x001F00, 0x0F3C, 0x0000, 63, false, kFar},
+      {"the mirror of bank $80", 0x800400, 0x0F3C, 0x0010, 30, false, kFar},
+      {"Y over the 16-bit end", 0x7E3000, 0x0F3C, 0xFFE2, 20, false, kFar},
+      {"Y at $FFFE", 0x7E3000, 0x0F3C, 0xFFFE, 3, false, kFar},
+      {"bank $7F, FastROM", 0x7F2000, 0x0F3C, 0x0000, 40, true, kFar},
+      {"entries in ROM", 0x108000, 0x0F3C, 0x0000, 40, false, kFar},
+      {"entries in ROM, FastROM, the event in the middle", 0x908000, 0x0F3C, 0x0000, 40, true, 2500},
+  };
+  const RecompForm& f = form_named("Loop_TableSearch_m0x0_call");
+  for (const Row& r : kRows) {
+    SCOPED_TRACE(r.why);
+    State s;
+    s.x = r.x;
+    s.y = r.y;
+    s.a = 0x1234;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    // Entries none alike, every second word off X's masked first by one
+    // bit but the match's; then the pointer.
+    for (uint32_t k = 0; k <= r.match; k++) {
+      const uint16_t first = uint16_t(k * 0x3B27 + 0x1111);
+      const uint16_t second = uint16_t((r.x & first) ^ (k == r.match ? 0 : 1u << (k % 16)));
+      const uint32_t at = r.pointer + uint16_t(r.y + 4 * k);
+      lay(s, at & 0xFFFFFF, uint8_t(first));
+      lay(s, (at + 1) & 0xFFFFFF, uint8_t(first >> 8));
+      const uint32_t at2 = r.pointer + uint16_t(r.y + 4 * k + 2);
+      lay(s, at2 & 0xFFFFFF, uint8_t(second));
+      lay(s, (at2 + 1) & 0xFFFFFF, uint8_t(second >> 8));
+    }
+    for (int k = 0; k < 3; k++) lay(s, uint32_t(0x10 + k), uint8_t(r.pointer >> (8 * k)));
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+    EXPECT_EQ(native.y, uint16_t(r.y + 4 * r.match + 2));
+    EXPECT_EQ(native.x, uint16_t(r.x + 1));
+  }
+}
+
 // The forms the build generated and what the recompiler refuses, one line
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {

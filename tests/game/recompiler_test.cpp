@@ -2424,6 +2424,77 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
   EXPECT_EQ(none.source.find("kit_fill_loop"), std::string::npos) << none.source;
 }
 
+// A table search (TXA; AND [dp],Y; INY; INY; CMP [dp],Y; BNE back to an
+// INY; INY that falls into it, 16-bit widths) compares its entries in one
+// run where nothing tells the iterations apart (kit_table_search), and
+// goes on where the run ends (after the branch where an entry matched, at
+// a header with an event step to take); the source includes the
+// search's header only then. Each near miss keeps the written code alone.
+constexpr const char* kTableSearch = R"(.family Search "table searches"
+.org $00CC00
+        .a16
+        .i16
+.routine Search_Main m0x0 one call
+Main:
+        ldx $30
+        bra Test
+Next:
+        iny
+        iny
+Test:
+        txa
+        and [$20],y
+        iny
+        iny
+        cmp [$20],y
+        bne Next
+Found:
+        tya
+        sta $32
+        rts
+)";
+
+TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
+  const Generated g = generate(kTableSearch);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "#include \"runtime/kit_search_loop.h\"",
+                                "KIT_BLOCK(0xCC06);  // Test",
+                                "switch (kit_table_search<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCC04), kit_listing_block(kit_listing_, "
+                                "kit_overrides_.data(), kit_overrides_.size(), 0xCC06), 0x201>(k, 0x20)) {",
+                                "case kKitSearchFound: goto L_0xCC0F;",
+                                "case kKitSearchBack: goto L_T_0xCC04;",
+                                "case kKitSearchHeader: goto L_0xCC06;",
+                                "k.txa<16, 16, 0x00>();",
+                                "KIT_BNE_HELD(0xCC04);",
+                                "KIT_BLOCK(0xCC0F);  // Found",
+                            });
+  struct Miss {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Miss kMisses[] = {
+      {"an 8-bit accumulator", "        bra Test", "        sep #$20\n        .a8\n        bra Test"},
+      {"TYA for TXA", "        txa\n", "        tya\n"},
+      {"ORA for AND", "        and [$20],y", "        ora [$20],y"},
+      {"two pointers", "        cmp [$20],y", "        cmp [$23],y"},
+      {"a short pointer", "        cmp [$20],y", "        cmp ($20),y"},
+      {"one INY in the search", "        iny\n        iny\n        cmp", "        iny\n        cmp"},
+      {"one INY to go back to", "Next:\n        iny\n        iny\n", "Next:\n        iny\n        nop\n"},
+      {"BEQ for BNE", "        bne Next", "        beq Next"},
+      {"a branch to the search itself", "        bne Next", "        bne Test"},
+      {"a store in the search", "        iny\n        iny\n        cmp", "        iny\n        sta $40\n        iny\n        cmp"},
+  };
+  for (const Miss& m : kMisses) {
+    SCOPED_TRACE(m.what);
+    const Generated miss = generate(edited(kTableSearch, m.from, m.to));
+    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
+    EXPECT_EQ(miss.source.find("kit_table_search"), std::string::npos) << m.what << "\n" << miss.source;
+  }
+}
+
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
   expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",
