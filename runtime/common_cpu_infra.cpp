@@ -108,8 +108,8 @@ void cpu_tailcall_context_save(CpuTailcallContext* record) {
 void cpu_tailcall_context_restore(const CpuTailcallContext* record) {
   if (!record) return;
   g_bridge->tailcall_context_valid = record->valid;
-  g_hot_path.kit_calls_usual_way = uint8_t((g_hot_path.kit_calls_usual_way & ~kCallsTailArmed) |
-                                           (record->valid ? kCallsTailArmed : 0));
+  g_hot_path.kit_calls_usual_way =
+      uint8_t((g_hot_path.kit_calls_usual_way & ~kCallsTailArmed) | (record->valid ? kCallsTailArmed : 0));
   g_bridge->tailcall_entry_s = record->entry_s;
   g_bridge->tailcall_hrv = record->kind;
 }

@@ -501,8 +501,7 @@ inline constexpr InterpTraceRecord* g_interp_trace = &g_interp_trace_state;
 // kInterpEdgeMergeWindow, counts up there, as the search would (a record is
 // made only where none of the window before it holds the same edge, so no
 // two of the window hold one); else the note is made whole and *at follows.
-inline void interp_edge_note_kept(uint64_t* at, uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode,
-                                  uint16_t s) {
+inline void interp_edge_note_kept(uint64_t* at, uint32_t from, uint32_t to, uint8_t kind, uint8_t opcode, uint16_t s) {
   const uint64_t n = g_interp_trace->interp_edges_n, i = *at;
   if (i < n && n - i <= kInterpEdgeMergeWindow) {
     InterpEdge& e = g_interp_trace->interp_edges[i % kInterpEdgeCapacity];

@@ -437,8 +437,8 @@ namespace {
 // (bridge_apu_pay_if_due), the bus's switches looked at in line once read.
 inline void apu_pay_if_due(CpuState* cpu) {
   const runtime_bridge::BusSwitches& bus = g_interp_bridge.bus.sw;
-  if (g_bridge->apu_pending_master >= (__builtin_expect(bus.read, 1) ? bus.flush_threshold
-                                                                     : bridge_apu_flush_threshold()))
+  if (g_bridge->apu_pending_master >=
+      (__builtin_expect(bus.read, 1) ? bus.flush_threshold : bridge_apu_flush_threshold()))
     bridge_apu_flush(cpu);
 }
 // bridge_apu_flush, left out where it does nothing (no debt, the switches
@@ -492,9 +492,9 @@ struct HandoffNext {
 // fixed arguments drop the tests they answer, every frame; out of line for
 // the run's steps (`handoff_call`).
 __attribute__((always_inline)) inline SpinVerdict handoff_call_body(CpuState* cpu, uint32_t pc, bool is_irq,
-                                                                  int32_t yield_mode, Interp816State* st,
-                                                                  uint32_t* result, HandoffNext* next_at,
-                                                                  RecompFunc kept) {
+                                                                    int32_t yield_mode, Interp816State* st,
+                                                                    uint32_t* result, HandoffNext* next_at,
+                                                                    RecompFunc kept) {
   apu_pay_if_due(cpu);
   g_bridge->lle_next_unwind_is_deadline = 0;
   g_bridge->dispatch_handoff_missed = 0;

@@ -89,9 +89,8 @@ RT_ALWAYS_INLINE inline bool vmadd_vram_word_across_ahead(GuestOps& k, Abs o, [[
 // store is made with the value handed over (the instructions may have
 // loaded its register) and false answered: the body runs the instructions
 // again and makes the data word's store.
-template <bool kReads>
-RT_ALWAYS_INLINE inline bool vmadd_vram_word_across(GuestOps& k, const KitStorePair& pair, Abs o, uint64_t clock,
-                                                    uint16_t word) {
+template <bool kReads> RT_ALWAYS_INLINE inline bool vmadd_vram_word_across(GuestOps& k, const KitStorePair& pair, Abs o,
+                                                                           uint64_t clock, uint16_t word) {
   if constexpr (!kReads) {
     k.vmadd_vram_word(o, pair, word);
     return true;

@@ -52,8 +52,7 @@ inline void push_fused_frame(KitFusedFrame* frame, const CpuState* rec) {
   // (The call found no write log watching the pushes.) A full stack counts it.
   if (__builtin_expect(g_recomp_stack_top < kRecompStackMax, 1))
     recomp_stack_detail::push_frame(name, 1, frame->entry_s, frame->kind);
-  else
-    recomp_stack_push_slow(name, 1);
+  else recomp_stack_push_slow(name, 1);
 }
 [[gnu::noinline]] void push_fused_frames_from_outer(KitFusedFrame* frame, const CpuState* rec) {
   kit_push_fused_frames(frame->outer, rec);

@@ -801,6 +801,23 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(uint64_t clock, uint64
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
+// Whether nothing watches a VRAM data word's store (no write-log hook, no
+// mod, no shadow feed): the pairs' in-line way makes it then.
+RT_ALWAYS_INLINE inline bool vram_word_quiet() {
+  return !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+}
+// The pairs' in-line way once its tests passed: VMADD's word and the data
+// word (`words`, low and high half) stored, the data word's store starting
+// at `start2`.
+RT_ALWAYS_INLINE inline void vmadd_vram_word_in_line(Ppu* ppu, uint8_t bank, uint64_t start2, uint32_t words) {
+  recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+  g_cpu.master_cycles = start2;
+  vmadd_in_line(ppu, uint16_t(words));
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+  else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+}
+
 uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                      uint32_t words, uint32_t gap) {
   // Most pairs fall inside the quiet rest of one line, no one listening to
@@ -825,16 +842,10 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
               hold.clock != clock && hold.clock != now,
           1)) {
     Ppu* const ppu = snes->ppu;
-    const bool quiet_word =
-        !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+    const bool quiet_word = vram_word_quiet();
     if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word, 1)) {
       if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
-        recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
-        g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
-        g_cpu.master_cycles = start2;
-        vmadd_in_line(ppu, uint16_t(words));
-        if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
-        else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+        vmadd_vram_word_in_line(ppu, bank, start2, words);
         return now2;
       }
       return vmadd_vram_word_tested(clock, block_start, bank, words, gap);
@@ -867,18 +878,12 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
           0))
     return 0;
   Ppu* const ppu = snes->ppu;
-  const bool quiet_word =
-      !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+  const bool quiet_word = vram_word_quiet();
   if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2) ||
                            !synced_to_store(snes, start2),
                        0))
     return 0;
-  recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
-  g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
-  g_cpu.master_cycles = start2;
-  vmadd_in_line(ppu, uint16_t(words));
-  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
-  else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+  vmadd_vram_word_in_line(ppu, bank, start2, words);
   return now2;
 }
 

@@ -1676,8 +1676,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* 
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const RoutineVariants& callee,
                                                                Body body, bool live) {
-  if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) || (live && !callee.pick(rec)))
-    return jsr(site, callee);
+  if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) || (live && !callee.pick(rec))) return jsr(site, callee);
 #ifdef KIT_CHECK_WIDTHS
   if (!callee.pick(rec)) kit_native_call_mismatch(rec, callee.addr24);  // the generator knew the widths wrong
 #endif

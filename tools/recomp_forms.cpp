@@ -184,9 +184,9 @@ void connect_board(bool save_ram) {
     bus.sync_machine = no_sync;
   }
   cpu_bus_connect(&bus);
-  const KitMachineLinks links{__wrap__Z14ReadRegOpenBusth, __wrap__Z8WriteRegth, __wrap__Z11ReadRegWordt,
-                              __wrap__Z12WriteRegWordtt, save_ram ? space_rom_ptr : RomPtr,
-                              __wrap__Z13WatchdogCheckv};
+  const KitMachineLinks links{__wrap__Z14ReadRegOpenBusth,       __wrap__Z8WriteRegth,
+                              __wrap__Z11ReadRegWordt,           __wrap__Z12WriteRegWordtt,
+                              save_ram ? space_rom_ptr : RomPtr, __wrap__Z13WatchdogCheckv};
   kit_link_machine(&links);
 }
 }  // namespace

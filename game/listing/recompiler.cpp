@@ -786,6 +786,10 @@ struct Emitter {
   // The family's back-out point at a label.
   static std::string back_point(uint32_t label24) { return "kit_back_" + hex16(label24).substr(2); }
 
+  // The instruction after `st` in its bank.
+  static uint32_t next_of(const ListingStatement& st) {
+    return (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+  }
   // Where the flow goes after an instruction: the label it jumps or
   // branches to (0xFFFFFFFF for none) and whether it may go on to the next.
   static void flow(const ListingStatement& st, bool pushed, uint32_t& target, bool& falls) {
@@ -799,6 +803,16 @@ struct Emitter {
       if (!pushed) target = direct_target(st), falls = false;
     } else if ((mn == "JMP" || mn == "JML") && !pushed) falls = false;
     else if (mn == "RTS" || mn == "RTL" || mn == "RTI") falls = false;
+  }
+  // Hands `go` where the flow goes on after `st` (flow): the label it
+  // jumps or branches to, then the next instruction; false at the first
+  // `go` answers false for.
+  template <class Go>
+  static bool ways_on(const ListingStatement& st, bool pushed, Go go) {
+    uint32_t target;
+    bool falls;
+    flow(st, pushed, target, falls);
+    return (target == 0xFFFFFFFF || go(target)) && (!falls || go(next_of(st)));
   }
 
   // A body is its routine's stretch of the listing and every instruction
@@ -841,7 +855,7 @@ struct Emitter {
         if (!m.labels.count(target) && at_addr.count(target) && !f.stretch_at(target)) unlabelled.insert(target);
         take(target);
       }
-      if (falls) take((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+      if (falls) take(next_of(st));
     }
     return mine;
   }
@@ -982,7 +996,7 @@ struct Emitter {
         if (lm || lx) live_width[j] = {live_width[j].first || lm, lx};
         if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x20)) lm = false;
         if ((mn == "REP" || mn == "SEP") && (operand_value(st) & 0x10)) lx = false;
-        addr = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+        addr = next_of(st);
       }
     }
     return true;
@@ -1552,7 +1566,7 @@ struct Emitter {
   // store's, and the direct-page load among them where it reads one.
   std::map<size_t, std::pair<size_t, std::optional<size_t>>> across_pairs_;
   std::map<size_t, size_t> across_seconds_;  // those data words' stores: VMADD's
-  std::set<size_t> across_inside_;          // the instructions between them
+  std::set<size_t> across_inside_;           // the instructions between them
   bool across_writing_ = false;              // those being written by VMADD's store
   bool across_used_ = false;                 // a body of the source has one (its header included)
 
@@ -1759,7 +1773,10 @@ struct Emitter {
       const std::string lead = kOp65816Table[first.opcode].mnemonic;
       const bool copy = lead == "LDA", sram = lead == "TYX";
       const std::vector<size_t> steps =
-          loop_steps(i, mine, blocks, live_width, copy ? kCopy : sram ? kSramFill : kFill,
+          loop_steps(i, mine, blocks, live_width,
+                     copy   ? kCopy
+                     : sram ? kSramFill
+                            : kFill,
                      [&](const ListingStatement& st) { return !st.m16 && st.x16 == first.x16; });
       if (steps.empty()) continue;
       const size_t last = steps.size() - 1;
@@ -1780,7 +1797,10 @@ struct Emitter {
   }
   void fill_loop(const ListingStatement& st, const FillLoop& c) {
     fill_loops_used_ = true;
-    out << "  " << (c.copy ? "kit_byte_copy_loop" : c.sram ? "kit_sram_fill_loop" : "kit_fill_loop")
+    out << "  "
+        << (c.copy   ? "kit_byte_copy_loop"
+            : c.sram ? "kit_sram_fill_loop"
+                     : "kit_fill_loop")
         << "<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " << hex16(st.addr24)
         << "), " << (c.wide ? "true" : "false") << ", "
         << (c.copy || c.sram ? hex(c.lda_flags, 2) + ", " : std::string()) << hex(c.dey_flags, 2) << ">(k, "
@@ -1801,11 +1821,11 @@ struct Emitter {
   // plain copy keeps; a body written twice (rows that go on through others)
   // runs it in the plain copy only, where its flow is the listing's own.
   struct TableSearch {
-    uint32_t next;     // the INY; INY block
-    uint32_t found;    // the block after the branch
+    uint32_t next;   // the INY; INY block
+    uint32_t found;  // the block after the branch
     uint8_t dp;
     unsigned cmp_flags;
-    bool plain_only;   // the body is written twice: the plain copy runs it
+    bool plain_only;  // the body is written twice: the plain copy runs it
   };
   void plan_table_searches(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                            const std::map<size_t, std::pair<bool, bool>>& live_width) {
@@ -1884,8 +1904,8 @@ struct Emitter {
         << "    case kKitSearchHeader: goto L_" << hex16(st.addr24) << ";\n"
         << "    default: break;\n  }\n";
   }
-  std::map<size_t, TableSearch> table_searches_;  // by the statement that starts such a block
-  bool table_searches_used_ = false;              // a body of the source has one (its header included)
+  std::map<size_t, TableSearch> table_searches_;              // by the statement that starts such a block
+  bool table_searches_used_ = false;                          // a body of the source has one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
   std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
@@ -1934,9 +1954,6 @@ struct Emitter {
     const ListingStatement& cs = m.statements[call];
     std::vector<size_t> work;
     std::set<size_t> seen;
-    auto next_of = [&](const ListingStatement& st) {
-      return (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
-    };
     auto go = [&](uint32_t addr) {
       const auto it = at_addr.find(addr);
       if (it == at_addr.end() || !mine.count(it->second) || f.interpreted.count(it->second)) return false;
@@ -1961,10 +1978,10 @@ struct Emitter {
         static const std::set<std::string> kByM = {"TXA", "TYA", "ASL", "LSR", "ROL", "ROR", "INC", "DEC", "XBA"};
         if ((info.adjust & (kAdjM | kAdjM2)) || kByM.count(mn)) return true;
       } else {
-        static const std::set<std::string> kByX = {"TAX", "TAY", "TXY", "TYX", "TSX", "TXA", "TYA", "INX",
-                                                   "INY", "DEX", "DEY", "MVN", "MVP"};
-        if ((info.adjust & (kAdjX | kAdjPX)) || kByX.count(mn) ||
-            mode.find(",X") != std::string::npos || mode.find(",Y") != std::string::npos)
+        static const std::set<std::string> kByX = {"TAX", "TAY", "TXY", "TYX", "TSX", "TXA", "TYA",
+                                                   "INX", "INY", "DEX", "DEY", "MVN", "MVP"};
+        if ((info.adjust & (kAdjX | kAdjPX)) || kByX.count(mn) || mode.find(",X") != std::string::npos ||
+            mode.find(",Y") != std::string::npos)
           return true;
       }
       if (mn == "RTS" || mn == "RTL" || mn == "RTI" || f.pushed_calls.count(j)) return true;
@@ -2030,7 +2047,7 @@ struct Emitter {
       const bool call = mn == "JSR" || mn == "JSL" || f.pushed_calls.count(i);
       if (mn == "PLP" || mn == "XCE" || call) {
         if (falls) {
-          const auto next = at_addr.find((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+          const auto next = at_addr.find(next_of(st));
           if (next != at_addr.end() && plain(next->second)) {
             // A callee that comes back with the widths the listing gives
             // after the call: those (checked at the return, see calls_back_).
@@ -2065,7 +2082,7 @@ struct Emitter {
         mark(it->second, to.m16 != m16, to.x16 != x16);
       };
       if (target != 0xFFFFFFFF) edge(target);
-      if (falls) edge((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()));
+      if (falls) edge(next_of(st));
     }
     // A live width goes on along the flow up to the REP/SEP that sets it.
     while (!work.empty()) {
@@ -2090,15 +2107,11 @@ struct Emitter {
         calls_back_.erase(i);
         lm = lx = true;
       }
-      uint32_t target;
-      bool falls;
-      flow(st, f.pushed_calls.count(i) != 0, target, falls);
-      for (const uint32_t addr :
-           {target, falls ? (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()) : 0xFFFFFFFFu}) {
-        if (addr == 0xFFFFFFFF) continue;
+      ways_on(st, f.pushed_calls.count(i) != 0, [&](uint32_t addr) {
         const auto it = at_addr.find(addr);
         if (it != at_addr.end() && plain(it->second)) mark(it->second, lm, lx);
-      }
+        return true;
+      });
     }
     for (auto& [i, w] : in) {
       const Op65816Info& info = kOp65816Table[m.statements[i].opcode];
@@ -2202,7 +2215,7 @@ struct Emitter {
       flow(st, false, target, falls);
       if (target != 0xFFFFFFFF && !in_body(target)) return false;  // a tail jump
       if (target == 0xFFFFFFFF && !falls) return false;             // a computed jump
-      if (falls && !in_body((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()))) return false;
+      if (falls && !in_body(next_of(st))) return false;
     }
     if (!any) return false;
     if (fixed) {
@@ -2243,7 +2256,7 @@ struct Emitter {
     bool under(const Depth& o) const { return bytes < o.bytes || m < o.m || x < o.x; }
   };
   struct Keeping {
-    Depth depth, saved;       // S below the entry's, and where the entry's P lies (saved.bytes > 0)
+    Depth depth, saved;         // S below the entry's, and where the entry's P lies (saved.bytes > 0)
     bool pm = true, px = true;  // the width still the entry's
     bool operator==(const Keeping&) const = default;
   };
@@ -2346,16 +2359,13 @@ struct Emitter {
           k.px = k.px && w.x16 == st.x16;
         }
       }
-      uint32_t target;
-      bool falls;
-      flow(st, f.pushed_calls.count(i) != 0, target, falls);
-      for (const uint32_t addr :
-           {target, falls ? (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()) : 0xFFFFFFFFu}) {
-        if (addr == 0xFFFFFFFF) continue;
+      const bool inside = ways_on(st, f.pushed_calls.count(i) != 0, [&](uint32_t addr) {
         const auto it = at_addr.find(addr);
         if (it == at_addr.end() || !mine.count(it->second)) return false;
         go(it->second, k);
-      }
+        return true;
+      });
+      if (!inside) return false;
     }
     return ok && any;
   }
@@ -2455,7 +2465,7 @@ struct Emitter {
         bool falls;
         flow(st, f.pushed_calls.count(i) != 0, target, falls);
         if (!goes_on) {
-          const uint32_t next24 = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+          const uint32_t next24 = next_of(st);
           live_after = falls ? block_live(next24) : 0;
         }
         FlagUse u = use(i);
@@ -2621,7 +2631,7 @@ struct Emitter {
             return refuse("the " + mn + " at " + guest(st.addr24) + " leaves the stretch before " +
                           guest(l.joins[next_join]) + ": a joined label follows its block in a straight run");
         }
-        addr = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+        addr = next_of(st);
         end = addr & 0xFFFF ? addr & 0xFFFF : 0x10000;
       }
       if (next_join < l.joins.size())
@@ -2994,7 +3004,7 @@ struct Emitter {
           return true;
         };
         if (target != 0xFFFFFFFF && !go(target, true)) return false;
-        if (falls && !go((st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size()), false)) return false;
+        if (falls && !go(next_of(st), false)) return false;
       }
       reach_[&r] = seen;
       for (uint32_t v : r.via)
@@ -3034,7 +3044,7 @@ struct Emitter {
     const uint16_t target = uint16_t(operand_value(st));
     if (target != 0x420D && !(word && target == 0x420C)) return -1;
     int64_t bytes = 0;
-    uint32_t end = (st.addr24 & 0xFF0000) | uint16_t(st.addr24 + st.bytes.size());
+    uint32_t end = next_of(st);
     for (size_t j = i + 1; j < m.statements.size(); j++) {
       const ListingStatement& n = m.statements[j];
       if (n.addr24 != end || n.opcode < 0 || f.interpreted.count(j)) break;
@@ -3126,9 +3136,12 @@ struct Emitter {
     const std::string m = "k.rec->m != " + std::to_string(w.m16 ? 0 : 1), x = "k.rec->x != " + std::to_string(w.x16 ? 0 : 1);
     // A callee taken in that came back the common way (modes_held) ran its
     // listing's code, which comes back with the summary's widths.
-    out << "  if (" << (w.held ? "!k.modes_held && (" : "(") << (w.takes_m && w.takes_x ? m + " || " + x : w.takes_m ? m : x)
-        << ")) return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | "
-        << hex16(st.addr24 + st.bytes.size()) << ");  // the callee came back with other widths\n";
+    out << "  if (" << (w.held ? "!k.modes_held && (" : "(")
+        << (w.takes_m && w.takes_x ? m + " || " + x
+            : w.takes_m            ? m
+                                   : x)
+        << ")) return k.jump_interp(" << site << ", uint32_t(k.rec->PB) << 16 | " << hex16(st.addr24 + st.bytes.size())
+        << ");  // the callee came back with other widths\n";
   }
 
   // ---- the usual modes
@@ -3557,7 +3570,8 @@ struct Emitter {
         out << "      kit_made_ = vmadd_vram_word_across<" << kind << ">(k, kit_pair_, "
             << memory_operand(here, form, hex(v, digits)) << ", kit_clock_, uint16_t(k.s->" << second_mn.substr(2)
             << "));\n";
-        if (reads) out << "      if (!kit_made_) {  // VMADD made: the instructions between again\n" << between << "      }\n";
+        if (reads)
+          out << "      if (!kit_made_) {  // VMADD made: the instructions between again\n" << between << "      }\n";
         out << "    } else {\n      " << op << ";\n" << between << "    }\n";
         out << "    if (!kit_made_) {\n      k.s->block_start_master = k.s->master_cycles - kit_pair_.rest;\n      "
             << second_op << ";\n    }\n  }\n";
@@ -3708,8 +3722,8 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     << "\"\n"
     << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "")
     << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
-    << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "") << "\nusing namespace kit;\n\nKIT_LISTING("
-    << model.ns << ");\n\n";
+    << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "")
+    << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)
     if (b.hand) {
@@ -3780,8 +3794,7 @@ std::string write_exit_summaries(const std::vector<ExitSummary>& exits) {
     char addr[8];
     std::snprintf(addr, sizeof addr, "$%06X", unsigned(e.addr24));
     o << addr << " " << e.mx << " "
-      << (e.keeps ? std::string("keeps") : std::string("m") + (e.m16 ? "0" : "1") + "x" + (e.x16 ? "0" : "1"))
-      << "\n";
+      << (e.keeps ? std::string("keeps") : std::string("m") + (e.m16 ? "0" : "1") + "x" + (e.x16 ? "0" : "1")) << "\n";
   }
   return o.str();
 }

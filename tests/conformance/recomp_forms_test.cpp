@@ -730,8 +730,8 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     const char* why;
     uint32_t pointer;  // [$10]
     uint16_t x, y;
-    uint32_t match;    // the entry whose second word is X masked with its first
-    bool fast;         // MEMSEL set
+    uint32_t match;       // the entry whose second word is X masked with its first
+    bool fast;            // MEMSEL set
     uint64_t next_event;  // 0: every header takes the event step
   };
   constexpr uint64_t kFar = uint64_t(1) << 40;
@@ -740,8 +740,7 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
       {"each header takes the event step", 0x7E3000, 0x0F3C, 0x0000, 40, false, 0},
       {"the next event falls due in the middle", 0x7E3000, 0x0F3C, 0x0000, 40, false, 2500},
       {"the next event falls due at the first header", 0x7E3000, 0x0F3C, 0x0000, 40, false, 150},
-      {"the next event falls due at a search header, past the way back's", 0x7E3000, 0x0F3C, 0x0000, 40, false,
-       1230},
+      {"the next event falls due at a search header, past the way back's", 0x7E3000, 0x0F3C, 0x0000, 40, false, 1230},
       {"the first entry matches", 0x7E3000, 0xFFFF, 0x0002, 0, false, kFar},
       {"the second entry matches", 0x7E3000, 0x8001, 0x0000, 1, false, kFar},
       {"across bank $7E's end into bank $7F", 0x7EFF00, 0x0F3C, 0x0000, 70, false, kFar},

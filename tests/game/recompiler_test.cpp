@@ -2127,31 +2127,31 @@ TEST_F(RecompilerTest, CallsIntoAnotherFamilyGoOnAtTheWidthsItsSummaryGives) {
   ASSERT_EQ(g.status, 0) << g.messages;
   const std::string widths = "// the callee came back with other widths";
   expect_in_order(g.source, {
-      "KIT_JSL(0xD100, game_callee<0x00D000>());",
-      // Fixed widths: not where the callee ran to its common return (modes_held).
-      "if (!k.modes_held && (k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD100, ",
-      "k.lda<8, 16>(dp(0x20));",
-      "KIT_JSL(0xD108, game_callee<0x00D003>());",
-      "if ((k.rec->m != 0 || k.rec->x != 0)) return k.jump_interp(0xD108, ",
-      "k.lda<16, 16>(dp(0x22));",
-      "KIT_JSL(0xD110, game_callee<0x00D00B>());",
-      "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD110, ",
-      "k.lda<8, 16>(dp(0x24));",
-      "KIT_JSL(0xD116, game_callee<0x00D015>());",
-      // Only A's width is taken where nothing runs at the index width
-      // before the next call, whose callee has no summary.
-      "if ((k.rec->m != 1)) return k.jump_interp(0xD116, ",
-      "k.lda<8, 0>(dp(0x26));",
-      "KIT_JSL(0xD11C, game_callee<0x00D01A>());",
-      "k.lda<0, 0>(dp(0x28));",
-      "KIT_JSL(0xD126, game_callee<0x00D021>());",
-      "k.lda<0, 0>(dp(0x2A));",
-      "KIT_JSL(0xD130, game_callee<0x00D028>());",
-      "k.lda<0, 0>(dp(0x2C));",
-      "KIT_JSL(0xD138, kThroughTable<0x00D02D>);",
-      "if ((k.rec->m != 1)) return k.jump_interp(0xD138, ",
-      "k.lda<8, 0>(dp(0x2E));",
-  });
+                                "KIT_JSL(0xD100, game_callee<0x00D000>());",
+                                // Fixed widths: not where the callee ran to its common return (modes_held).
+                                "if (!k.modes_held && (k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD100, ",
+                                "k.lda<8, 16>(dp(0x20));",
+                                "KIT_JSL(0xD108, game_callee<0x00D003>());",
+                                "if ((k.rec->m != 0 || k.rec->x != 0)) return k.jump_interp(0xD108, ",
+                                "k.lda<16, 16>(dp(0x22));",
+                                "KIT_JSL(0xD110, game_callee<0x00D00B>());",
+                                "if ((k.rec->m != 1 || k.rec->x != 0)) return k.jump_interp(0xD110, ",
+                                "k.lda<8, 16>(dp(0x24));",
+                                "KIT_JSL(0xD116, game_callee<0x00D015>());",
+                                // Only A's width is taken where nothing runs at the index width
+                                // before the next call, whose callee has no summary.
+                                "if ((k.rec->m != 1)) return k.jump_interp(0xD116, ",
+                                "k.lda<8, 0>(dp(0x26));",
+                                "KIT_JSL(0xD11C, game_callee<0x00D01A>());",
+                                "k.lda<0, 0>(dp(0x28));",
+                                "KIT_JSL(0xD126, game_callee<0x00D021>());",
+                                "k.lda<0, 0>(dp(0x2A));",
+                                "KIT_JSL(0xD130, game_callee<0x00D028>());",
+                                "k.lda<0, 0>(dp(0x2C));",
+                                "KIT_JSL(0xD138, kThroughTable<0x00D02D>);",
+                                "if ((k.rec->m != 1)) return k.jump_interp(0xD138, ",
+                                "k.lda<8, 0>(dp(0x2E));",
+                            });
   EXPECT_EQ(count_of(g.source, widths), 5u) << g.source;
   // No check where nothing after the call runs at the widths it comes back
   // with (an immediate holds A's, the next call's callee has no summary).
@@ -2402,7 +2402,8 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
       {"a save-RAM fill at $8000 and up", "        sta $771075,x", "        sta $779075,x", kSram},
       {"a save-RAM fill without the TYX", "        tyx\n", "        nop\n", kSram},
       {"a save-RAM fill through TXY", "        tyx\n", "        txy\n", kSram},
-      {"a save-RAM fill's second store", "        sta $771075,x", "        sta $771075,x\n        sta $771076,x", kSram},
+      {"a save-RAM fill's second store", "        sta $771075,x", "        sta $771075,x\n        sta $771076,x",
+       kSram},
       {"a save-RAM fill by INY", "        dey\n        bpl Save", "        iny\n        bpl Save", kSram},
   };
   for (const Miss& m : kMisses) {
@@ -2411,15 +2412,13 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
     ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
     const bool copy = std::string(m.what).rfind("a copy", 0) == 0;
     const char* form = m.form ? m.form : copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true";
-    EXPECT_EQ(miss.source.find(form), std::string::npos)
-        << m.what << "\n"
-        << miss.source;
+    EXPECT_EQ(miss.source.find(form), std::string::npos) << m.what << "\n" << miss.source;
   }
   // A source with no fill loop leaves the header out.
-  const Generated none = generate(edited(
-      edited(edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"), "        bpl Short", "        bne Short"),
-             "        bpl Copy", "        bne Copy"),
-      "        bpl Save", "        bne Save"));
+  const Generated none = generate(edited(edited(edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"),
+                                                       "        bpl Short", "        bne Short"),
+                                                "        bpl Copy", "        bne Copy"),
+                                         "        bpl Save", "        bne Save"));
   ASSERT_EQ(none.status, 0) << none.messages;
   EXPECT_EQ(none.source.find("kit_fill_loop"), std::string::npos) << none.source;
 }
@@ -2485,7 +2484,8 @@ TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
       {"one INY to go back to", "Next:\n        iny\n        iny\n", "Next:\n        iny\n        nop\n"},
       {"BEQ for BNE", "        bne Next", "        beq Next"},
       {"a branch to the search itself", "        bne Next", "        bne Test"},
-      {"a store in the search", "        iny\n        iny\n        cmp", "        iny\n        sta $40\n        iny\n        cmp"},
+      {"a store in the search", "        iny\n        iny\n        cmp",
+       "        iny\n        sta $40\n        iny\n        cmp"},
   };
   for (const Miss& m : kMisses) {
     SCOPED_TRACE(m.what);

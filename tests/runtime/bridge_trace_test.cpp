@@ -260,9 +260,7 @@ TEST_F(TraceTest, ANoteAtAKeptIndexLeavesTheRecordsThePlainNoteLeaves) {
     }
     // The index kept is the newest record of the edge.
     ASSERT_LT(kept_at, rings[1].size());
-    const auto entry_edge = [](const InterpEdge& e) {
-      return e.from == 0 && e.to == 0x80F60C && e.kind == kEdgeEntry;
-    };
+    const auto entry_edge = [](const InterpEdge& e) { return e.from == 0 && e.to == 0x80F60C && e.kind == kEdgeEntry; };
     EXPECT_TRUE(entry_edge(rings[1][kept_at]));
     for (size_t i = kept_at + 1; i < rings[1].size(); i++) EXPECT_FALSE(entry_edge(rings[1][i])) << i;
   }

@@ -89,7 +89,8 @@ TEST(RomGuard, AWithdrawnCopyTakesEveryRowOfThatCopy) {
 
   kit_set_withdrawn_rows({0x828000, 0x028002, 0x028002});
   EXPECT_EQ(g_hot_path.kit_withdrawn_count, 2u);
-  EXPECT_EQ(g_hot_path.kit_calls_usual_way & kCallsRowsWithdrawn, int(kCallsRowsWithdrawn));  // native calls go the usual way
+  EXPECT_EQ(g_hot_path.kit_calls_usual_way & kCallsRowsWithdrawn,
+            int(kCallsRowsWithdrawn));  // native calls go the usual way
   EXPECT_TRUE(kit_row_withdrawn(0x828000));
   EXPECT_TRUE(kit_row_withdrawn(0x028002));
   EXPECT_FALSE(kit_row_withdrawn(0x028000));

@@ -1,9 +1,9 @@
 // The run core and its entry points on the real machine: native hand-off,
 // bounces and their results, returns past the exit S, WAI, RTI, the step
 // cap; and the interpreter fallbacks native code calls.
-#include <set>
 #include <array>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
