@@ -1,7 +1,7 @@
 // The table search of the generated bodies: TXA; AND [dp],Y; INY; INY;
-// CMP [dp],Y; BNE back to an INY; INY that falls into it, at 16-bit
-// widths - X masked with each entry's first word against its second, four
-// bytes on at every turn, until one matches. Only the generated sources
+// CMP [dp],Y (or both abs,Y); BNE back to an INY; INY that falls into it,
+// at 16-bit widths - X masked with each entry's first word against its
+// second, four bytes on at every turn, until one matches. Only the generated sources
 // with such a loop include this header.
 #pragma once
 
@@ -32,17 +32,15 @@ enum KitSearchEnd : int {
 // do, as the header would (kit_event_quick); else the run stops in front
 // of it. The checking builds leave it out: their operations check each
 // access and width.
-template <KitFigures Next, KitFigures Test, unsigned CmpFlags, class K>
-RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search(K& k, uint8_t dp) {
+// `Read`: the master clocks of one of the two reads (a pointer's three
+// bytes and the word, or the word alone), `a0` the first entry's address.
+template <KitFigures Next, KitFigures Test, unsigned CmpFlags, uint32_t Read, class K>
+RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0) {
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
   if constexpr (Next.dma_hold == 0 && Test.dma_hold == 0) {
-    if (!k.usual_modes) return kKitSearchOn;
     CpuState* const s = k.s;
     const uint8_t* const ram = s->ram;
     const uint32_t y = s->Y;
-    uint32_t pointer;
-    std::memcpy(&pointer, ram + dp, 4);  // D = 0: the pointer's three bytes (and one more)
-    const uint32_t a0 = (pointer + y) & 0xFFFFFF;
     const int32_t at = Routine::copy_run_index(a0);
     if (at < 0) return kKitSearchOn;
     // Iteration j reads the words at Y + 4j and Y + 4j + 2: both in the
@@ -65,9 +63,9 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search(K& k, uint8_t dp) {
         how = kKitSearchFound;
         break;
       }
-      // The two reads (the pointer's three bytes and a word each), the
-      // taken branch; the way back's block, then the search block.
-      back = m + 80 + 6;
+      // The two reads, the taken branch; the way back's block, then the
+      // search block.
+      back = m + 2 * Read + 6;
       header = back + fetch_next;
       if (__builtin_expect(header >= end, 0)) {
         if (back >= end) {
@@ -112,16 +110,47 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search(K& k, uint8_t dp) {
       s->block_start_master = m - fetch_test;
       const bool compared = how != kKitSearchOn;  // the last iteration's operations ran
       s->Y = uint16_t(y + 4 * turns + (compared ? 2 : 0));
-      s->master_cycles = m + (compared ? 80 : 0);
+      s->master_cycles = m + (compared ? 2 * Read : 0);
     }
     s->cycles += cycles;
     return how;
   }
 #else
   (void)k;
-  (void)dp;
+  (void)a0;
 #endif
   return kKitSearchOn;
+}
+
+// The search through the long pointer at dp: each read its three bytes and
+// the word.
+template <KitFigures Next, KitFigures Test, unsigned CmpFlags, class K>
+RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search(K& k, uint8_t dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if (!k.usual_modes) return kKitSearchOn;
+  uint32_t pointer;
+  std::memcpy(&pointer, k.s->ram + dp, 4);  // D = 0: the pointer's three bytes (and one more)
+  return kit_table_search_at<Next, Test, CmpFlags, 5 * 8>(k, (pointer + k.s->Y) & 0xFFFFFF);
+#else
+  (void)k;
+  (void)dp;
+  return kKitSearchOn;
+#endif
+}
+
+// The same with AND abs,Y and CMP abs,Y: the entries from DB:abs + Y, each
+// read the word alone.
+template <KitFigures Next, KitFigures Test, unsigned CmpFlags, class K>
+RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_abs(K& k, uint16_t abs) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if (!k.usual_modes) return kKitSearchOn;
+  return kit_table_search_at<Next, Test, CmpFlags, 2 * 8>(k,
+                                                          ((uint32_t(k.data_bank()) << 16 | abs) + k.s->Y) & 0xFFFFFF);
+#else
+  (void)k;
+  (void)abs;
+  return kKitSearchOn;
+#endif
 }
 
 }  // namespace kit

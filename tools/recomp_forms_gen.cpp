@@ -813,12 +813,14 @@ bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
 
 // The table search native code runs in registers (kit_table_search): BRA
 // to the search, INY; INY (the way back), TXA; AND [$10],Y; INY; INY; CMP
-// [$10],Y; BNE back, then INX where an entry matched, at 16-bit widths.
-// Its states (recomp_forms_test.cpp, RecompTableSearch) lay the pointer,
-// X, Y and the entries.
-bool lay_table_search(Part& p, std::vector<RecordedForm>& out) {
+// [$10],Y; BNE back, then INX where an entry matched, at 16-bit widths;
+// `absolute`: AND $1000,Y and CMP $1000,Y (kit_table_search_abs).
+// Its states (recomp_forms_test.cpp, RecompTableSearch) lay the pointer
+// (or DB), X, Y and the entries.
+bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
-  const std::string name = "Loop_TableSearch_m0x0_call";
+  const std::string name = absolute ? "Loop_TableSearchAbsY_m0x0_call" : "Loop_TableSearch_m0x0_call";
+  const std::string operand = absolute ? "$1000,y" : "[$10],y";
   const uint32_t at = L.cursor;
   L.org(at, true, true);
   L.line(".routine " + name + " m0x0 fastrom call");
@@ -829,18 +831,19 @@ bool lay_table_search(Part& p, std::vector<RecordedForm>& out) {
   L.op("iny");
   L.line(name + "_T:");
   L.op("txa");
-  L.op("and [$10],y");
+  L.op("and " + operand);
   L.op("iny");
   L.op("iny");
-  L.op("cmp [$10],y");
+  L.op("cmp " + operand);
   L.op("bne " + name + "_N");
   L.line(name + "_F:");
   L.op("inx");
-  const uint32_t end = at + 14;
+  const uint32_t end = at + (absolute ? 16 : 14);
   L.line(".interpreter \"the form ends here\"");
   L.line(name + "_E:");
   L.op("stp");
-  RecordedForm r{name, FormSpec{0x37, true, true, false, true, RecompShape::kSequence}, at, {0x37}, {end}, {}, p.index};
+  const uint8_t op = absolute ? 0x39 : 0x37;
+  RecordedForm r{name, FormSpec{op, true, true, false, true, RecompShape::kSequence}, at, {op}, {end}, {}, p.index};
   L.cursor = end + 1;
   L.ends_at(end + 1);
   if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
@@ -1083,11 +1086,12 @@ int main(int argc, char** argv) {
       return 1;
     }
 
-  // The table search.
-  if (!lay_table_search(ps[1], forms)) {
-    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
-    return 1;
-  }
+  // The table searches.
+  for (const bool absolute : {false, true})
+    if (!lay_table_search(ps[1], absolute, forms)) {
+      std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+      return 1;
+    }
 
   // The listings.
   bool ok = true;

@@ -1811,10 +1811,10 @@ struct Emitter {
 
   // ---- table searches
   //
-  // A block TXA; AND [dp],Y; INY; INY; CMP [dp],Y; BNE back to a block
-  // INY; INY that falls into it, at 16-bit widths (the decompressor's code
-  // search: X masked with each four-byte entry's first word against its
-  // second) compares the entries in registers while nothing tells the
+  // A block TXA; AND [dp],Y; INY; INY; CMP [dp],Y (or both abs,Y, one
+  // operand); BNE back to a block INY; INY that falls into it, at 16-bit
+  // widths (the decompressors' code search: X masked with each four-byte
+  // entry's first word against its second) compares the entries in registers while nothing tells the
   // iterations apart from one by one (kit_table_search;
   // runtime/kit_search_loop.h), and where one matches goes on after the
   // branch. Only where the compare computes the only flags the loop's
@@ -1823,7 +1823,8 @@ struct Emitter {
   struct TableSearch {
     uint32_t next;   // the INY; INY block
     uint32_t found;  // the block after the branch
-    uint8_t dp;
+    uint16_t operand;  // the direct-page pointer's address, or the absolute base
+    bool absolute;     // AND abs,Y and CMP abs,Y: the entries from DB:operand + Y
     unsigned cmp_flags;
     bool plain_only;  // the body is written twice: the plain copy runs it
   };
@@ -1847,8 +1848,9 @@ struct Emitter {
       const ListingStatement& andi = m.statements[steps[1]];
       const ListingStatement& cmp = m.statements[steps[4]];
       const ListingStatement& bne = m.statements[steps[5]];
-      if (std::string(kOp65816Table[andi.opcode].mode) != "[dp],Y" ||
-          std::string(kOp65816Table[cmp.opcode].mode) != "[dp],Y" || operand_value(andi) != operand_value(cmp))
+      const std::string mode = kOp65816Table[andi.opcode].mode;
+      if ((mode != "[dp],Y" && mode != "abs,Y") || kOp65816Table[cmp.opcode].mode != mode ||
+          operand_value(andi) != operand_value(cmp))
         continue;
       // The block the branch goes back to: INY; INY, falling into this one.
       const uint32_t next = direct_target(bne);
@@ -1890,15 +1892,17 @@ struct Emitter {
       const int plain_cmp = held_mask(steps[4], flags(flags_plain_copy_, steps[4]), branch_beyond_plain_);
       differ = differ || plain_cmp != held_mask(steps[4], flags(flags_to_compute_, steps[4]), branch_beyond_);
       if (kept || (!differ && via)) continue;
-      table_searches_[i] = TableSearch{next, found, uint8_t(operand_value(cmp)), unsigned(plain_cmp), differ};
+      table_searches_[i] =
+          TableSearch{next, found, uint16_t(operand_value(cmp)), mode == "abs,Y", unsigned(plain_cmp), differ};
     }
   }
   void table_search(const ListingStatement& st, const TableSearch& t) {
     table_searches_used_ = true;
     const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
-    out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "switch (kit_table_search<" << figures
-        << hex16(t.next) << "), " << figures << hex16(st.addr24) << "), " << hex(t.cmp_flags, 2) << ">(k, "
-        << hex(t.dp, 2) << ")) {  // the entries compared in one run where nothing tells the iterations apart\n"
+    out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "switch (kit_table_search"
+        << (t.absolute ? "_abs<" : "<") << figures << hex16(t.next) << "), " << figures << hex16(st.addr24) << "), "
+        << hex(t.cmp_flags, 2) << ">(k, " << (t.absolute ? hex16(t.operand) : hex(t.operand, 2))
+        << ")) {  // the entries compared in one run where nothing tells the iterations apart\n"
         << "    case kKitSearchFound: goto L_" << hex16(t.found) << ";\n"
         << "    case kKitSearchBack: goto L_T_" << hex16(t.next) << ";\n"
         << "    case kKitSearchHeader: goto L_" << hex16(st.addr24) << ";\n"

@@ -785,6 +785,76 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The same search with AND $1000,Y and CMP $1000,Y: the entries from
+// DB:$1000 + Y, which carries into the next bank, and a Y that wraps goes
+// back to DB:$1000.
+TEST(RecompTableSearch, TheAbsoluteFormRunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint8_t db;
+    uint16_t x, y;
+    uint32_t match;       // the entry whose second word is X masked with its first
+    bool fast;            // MEMSEL set
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const Row kRows[] = {
+      {"work RAM, a match far on, far from the next event", 0x7E, 0x0F3C, 0x2000, 40, false, kFar},
+      {"each header takes the event step", 0x7E, 0x0F3C, 0x2000, 40, false, 0},
+      {"the next event falls due in the middle", 0x7E, 0x0F3C, 0x2000, 40, false, 1500},
+      {"the next event falls due at the first header", 0x7E, 0x0F3C, 0x2000, 40, false, 120},
+      {"the first entry matches", 0x7E, 0xFFFF, 0x0002, 0, false, kFar},
+      {"the second entry matches", 0x7E, 0x8001, 0x0000, 1, false, kFar},
+      {"carried across bank $7E's end into bank $7F", 0x7E, 0x0F3C, 0xEF00, 70, false, kFar},
+      {"carried across bank $7F's end into the mirror of bank $80", 0x7F, 0x0F3C, 0xEF00, 70, false, kFar},
+      {"the last entry before the low-RAM mirror's end", 0x00, 0x0F3C, 0x0F00, 63, false, kFar},
+      {"the mirror of bank $80", 0x80, 0x0F3C, 0x0010, 30, false, kFar},
+      {"Y over the 16-bit end", 0x7E, 0x0F3C, 0xFFE2, 20, false, kFar},
+      {"Y at $FFFE", 0x7E, 0x0F3C, 0xFFFE, 3, false, kFar},
+      {"bank $7F, FastROM", 0x7F, 0x0F3C, 0x1000, 40, true, kFar},
+      {"entries in ROM", 0x10, 0x0F3C, 0x7000, 40, false, kFar},
+      {"entries in ROM, FastROM, the event in the middle", 0x90, 0x0F3C, 0x7000, 40, true, 1500},
+  };
+  std::vector<Row> rows(std::begin(kRows), std::end(kRows));
+  // The next event at clocks a turn (184 master clocks) apart and less: at
+  // the way back's header, at the search header past it, between them.
+  for (uint64_t e = 1000; e < 1000 + 184; e += 13)
+    rows.push_back({"the next event at one clock of a turn", 0x7E, 0x0F3C, 0x2000, 40, false, e});
+  const RecompForm& f = form_named("Loop_TableSearchAbsY_m0x0_call");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.x = r.x;
+    s.y = r.y;
+    s.a = 0x1234;
+    s.db = r.db;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    // Entries none alike, every second word off X's masked first by one
+    // bit but the match's, each word where Y finds it.
+    const uint32_t base = uint32_t(r.db) << 16 | 0x1000;
+    for (uint32_t k = 0; k <= r.match; k++) {
+      const uint16_t first = uint16_t(k * 0x3B27 + 0x1111);
+      const uint16_t second = uint16_t((r.x & first) ^ (k == r.match ? 0 : 1u << (k % 16)));
+      const uint32_t at = base + uint16_t(r.y + 4 * k);
+      lay(s, at & 0xFFFFFF, uint8_t(first));
+      lay(s, (at + 1) & 0xFFFFFF, uint8_t(first >> 8));
+      const uint32_t at2 = base + uint16_t(r.y + 4 * k + 2);
+      lay(s, at2 & 0xFFFFFF, uint8_t(second));
+      lay(s, (at2 + 1) & 0xFFFFFF, uint8_t(second >> 8));
+    }
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+    EXPECT_EQ(native.y, uint16_t(r.y + 4 * r.match + 2));
+    EXPECT_EQ(native.x, uint16_t(r.x + 1));
+  }
+}
+
 // The forms the build generated and what the recompiler refuses, one line
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
