@@ -962,6 +962,13 @@ RT_ALWAYS_INLINE inline void m7_store_logged(Ppu* ppu, uint8_t reg, uint8_t valu
   ppu_wlog_put(uint16_t(0x2100 | reg), value);
   ppu_m7_apply(ppu, reg, value);
 }
+// A pair's store in line (a mode-7 register or a colour port; the raster
+// recorder taking no writes): what ppu_clock_store makes of it once the
+// beam stands there.
+RT_ALWAYS_INLINE inline void pair_store_in_line(Ppu* ppu, uint8_t reg, uint8_t value) {
+  if (ppu_cgram_port(reg)) return ppu_cgram_port_write(ppu, reg, value);
+  m7_store_logged(ppu, reg, value);
+}
 __attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
   write_ppu_synced(snes, reg, value);
@@ -1026,7 +1033,7 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
   kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
   g_cpu.master_cycles = start;
   snes_sync_master_clock_noting(snes, start);
-  ppu_m7_write(snes->ppu, reg, uint8_t(bytes >> 16));
+  pair_store_in_line(snes->ppu, reg, uint8_t(bytes >> 16));  // the raster recorder takes no writes here
   if (__builtin_expect(g_cpu.master_cycles != start, 0)) {
     const uint64_t end = g_cpu.master_cycles + (now - start);
     return ppu_clock_store(&g_cpu, end, end - rest, bank, uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
@@ -1038,7 +1045,7 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
     return 1;
   kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg2));
   g_cpu.master_cycles = start2;
-  m7_store_logged(snes->ppu, reg2, uint8_t(bytes >> 24));
+  pair_store_in_line(snes->ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
@@ -1067,15 +1074,20 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
       return m7_pair_walked(clock, start, bank, bytes, rest);
     kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
     g_cpu.master_cycles = start;
-    m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
+    pair_store_in_line(ppu, reg, uint8_t(bytes >> 16));
     return 1;
   }
-  ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
-  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
   recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
-  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+  if (__builtin_expect(ppu_m7_reg(reg) && ppu_m7_reg(reg2), 1)) {
+    ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+    ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+    ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+    return now2;
+  }
+  pair_store_in_line(ppu, reg, uint8_t(bytes >> 16));
+  pair_store_in_line(ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 }  // namespace

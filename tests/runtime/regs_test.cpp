@@ -1089,18 +1089,20 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     }
 }
 
-// Two mode-7 byte stores made by one call (KitUnitClockStores::m7_pair)
+// Two mode-7 or colour port byte stores made by one call (KitUnitClockStores::m7_pair)
 // against the same two made one by one with the register layer's byte
 // store (the second at the clock the first left, its start that less its
 // rest), on a fresh machine each, over 240 pairs: starts all over a line
 // (the beam leaving the quiet stretch before either store or between them),
-// the same register twice and two registers, instructions starting behind
+// the same register twice and two registers (colour words, CGADD then a
+// data byte, a colour byte then a mode-7 one), instructions starting behind
 // the clock, a first at its block's start, a refresh line due before the
 // first or between the two, the machine past the first's access, a general
 // DMA's hold at either store's clock, banks $00, $80 and $C0; the raster
 // recorder taking writes, and the write log off. After every pair: the
 // clocks, the machine's clock, the bus address, the hold, the six
-// registers and their latch; at the end the machine, the write log, the
+// registers and their latch, the colour port and the last colour word; at
+// the end the machine, the write log, the
 // raster field and the register counter.
 TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   enum Listener : uint8_t { kNone, kRaster, kLogOff };
@@ -1113,13 +1115,17 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
     int refresh;   // a refresh line due by the first's start (1) or between the two (2)
     bool ahead;    // the machine stands past the first's access
   };
-  const uint8_t regs[][2] = {{0x1B, 0x1B}, {0x1C, 0x1C}, {0x1B, 0x1C}, {0x1F, 0x20}, {0x1D, 0x1E}, {0x20, 0x20}};
+  // Mode-7 registers, then the colour ports: a data word's two bytes, the
+  // address and a byte, and one of each kind.
+  const uint8_t regs[][2] = {{0x1B, 0x1B}, {0x1C, 0x1C}, {0x1B, 0x1C}, {0x1F, 0x20}, {0x1D, 0x1E},
+                             {0x20, 0x20}, {0x22, 0x22}, {0x21, 0x22}, {0x22, 0x1B}};
+  constexpr uint32_t kRegPairs = sizeof regs / sizeof regs[0];
   const uint32_t gaps[] = {24, 30, 66};
   std::vector<Pair> program;
   for (uint32_t k = 0; k < 240; k++) {
     Pair p;
-    p.reg = regs[k % 6][0];
-    p.reg2 = regs[k % 6][1];
+    p.reg = regs[k % kRegPairs][0];
+    p.reg2 = regs[k % kRegPairs][1];
     p.value = uint8_t(k * 37 + 5);
     p.value2 = uint8_t(k * 91 + 3);
     p.before = 30 + (k * 181) % 1500;
@@ -1175,6 +1181,9 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
       pair_end_noted(o.clocks, end);
       for (int r = 0; r < 4; r++) o.clocks.push_back(uint16_t(g_ppu->m7_matrix[r]));
       o.clocks.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
+      o.clocks.push_back(uint64_t(g_ppu->cgram_addr) << 16 | uint64_t(g_ppu->cgram_second) << 8 |
+                         g_ppu->cgram_low_latch);
+      o.clocks.push_back(uint64_t(g_ppu->cgram[uint8_t(g_ppu->cgram_addr - 1)]));
       g_kit_dma_hold = {};
     }
     o.snapshot = machine_snapshot();
@@ -1193,7 +1202,7 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   for (const Listener listener : {kNone, kRaster, kLogOff}) {
     SCOPED_TRACE(testing::Message() << "listener " << int(listener));
     const Outcome one_by_one = run(listener, false), paired = run(listener, true);
-    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 11));
+    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 13));
     EXPECT_EQ(paired.wlog, one_by_one.wlog);
     EXPECT_EQ(paired.raster, one_by_one.raster);
     EXPECT_EQ(paired.counter, one_by_one.counter);
