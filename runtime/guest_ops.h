@@ -674,6 +674,12 @@ struct GuestOps {
   // Whether a unit store in `bank` hands over only its clocks (the unit's
   // clock store); else it takes the paced unit way on the record.
   KIT_OP bool unit_store_takes(uint8_t bank) const { return (usual_modes || s == rec) && !(bank & 0x40); }
+  // Whether a register store may take the full way, which reads the
+  // record's registers (a diagnostic, a log): the instructions between two
+  // stores made as one then stay between them.
+  KIT_OP bool stores_read_registers() const {
+    return (g_hot_path.bus_flags & (kBusDiagUnread | kBusPaceLog | kBusWlogScope | kBusWlogAddr)) != 0;
+  }
   template <int N, KitRegUnit U> KIT_OP void unit_store_by(uint8_t bank, uint16_t offset, uint16_t v) {
     if (unit_store_takes(bank)) {
       kit_fused_frames_out(fused, rec);
@@ -734,9 +740,9 @@ struct GuestOps {
     unit_store_pair<2>(g_kit_unit_clock_stores.vmadd_vram_word, uint8_t(ea(o).a >> 16), 0x2116, pair.first, 0x2118,
                        word, uint32_t(word) << 16 | pair.first, pair.gap, pair.rest);
   }
-  // Two mode-7 byte stores ($211B-$2120, the first at `o`, the second at
-  // `o2`): `pair` holds the first's value and the second's rest of the
-  // block's charge, which KitUnitClockStores::m7_pair is handed.
+  // Two mode-7 or colour port byte stores ($211B-$2122, the first at `o`,
+  // the second at `o2`): `pair` holds the first's value and the second's
+  // rest of the block's charge, which KitUnitClockStores::m7_pair is handed.
   KIT_OP void m7_store_pair(Abs o, const KitStorePair& pair, uint16_t o2, uint8_t second) {
     const uint32_t a = ea(o).a;
     const uint8_t first = uint8_t(pair.first);

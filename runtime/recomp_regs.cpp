@@ -948,37 +948,41 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
 }  // namespace
 
 namespace {
-// A PPU byte store on a body's clocks. The mode-7 registers ($211B-$2120),
-// which the game's multiplies write two at a time before they read the
-// product, and the colour memory's ports ($2121-$2122), which its colour
-// cycles write a palette at a time, are stored in line (what ppu_write does
-// there: ppu_m7_write, ppu_cgram_port_write) on the common way, where every
-// call left is a tail call; the rest of the registers and the other ways
-// take the unit's store.
-RT_ALWAYS_INLINE inline bool ppu_store_in_line_reg(uint8_t reg) { return ppu_m7_reg(reg) || ppu_cgram_port(reg); }
+// A PPU byte store on a body's clocks, on the common way in line for every
+// register (what store_ppu makes after the same tests and sync), every call
+// left a tail call: the mode-7 registers ($211B-$2120), which the game's
+// multiplies write two at a time before they read the product, and the
+// colour memory's ports ($2121-$2122), which its colour cycles write a
+// palette at a time, are stored in line (what ppu_write does there:
+// ppu_m7_write, ppu_cgram_port_write); the rest take the PPU's own store
+// (write_ppu_synced). The other ways take the unit's store.
 // A mode-7 register's store in line: logged, then made (what ppu_write
 // does there while the raster recorder takes no writes).
 RT_ALWAYS_INLINE inline void m7_store_logged(Ppu* ppu, uint8_t reg, uint8_t value) {
   ppu_wlog_put(uint16_t(0x2100 | reg), value);
   ppu_m7_apply(ppu, reg, value);
 }
+// A pair's store in line (a mode-7 register or a colour port; the raster
+// recorder taking no writes): what ppu_clock_store makes of it once the
+// beam stands there.
+RT_ALWAYS_INLINE inline void pair_store_in_line(Ppu* ppu, uint8_t reg, uint8_t value) {
+  if (ppu_cgram_port(reg)) return ppu_cgram_port_write(ppu, reg, value);
+  m7_store_logged(ppu, reg, value);
+}
 __attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
   snes_sync_master_clock_noting(snes, g_cpu.master_cycles);
-  ppu_write(snes->ppu, reg, value);
+  write_ppu_synced(snes, reg, value);
   return g_cpu.master_cycles + resume;
 }
-__attribute__((noinline)) uint64_t ppu_store_recorded(Ppu* ppu, uint8_t reg, uint8_t value, uint64_t resume) {
-  ppu_write(ppu, reg, value);
+// The PPU's own store once the beam stands at g_cpu's clock (the mode-7
+// registers while the raster recorder takes writes, and every register
+// but the mode-7 ones and the colour ports).
+__attribute__((noinline)) uint64_t ppu_store_synced(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
+  write_ppu_synced(snes, reg, value);
   return g_cpu.master_cycles + resume;
-}
-__attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                         uint8_t bank, uint16_t offset, uint16_t value) {
-  return unit_clock_store<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
-  if (!ppu_store_in_line_reg(uint8_t(offset)))
-    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   if (__builtin_expect(!kit_unit_stores::ppu_byte_common_way(rec, clock, start, bank), 0))
@@ -995,7 +999,8 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
     ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
     return now;
   }
-  if (__builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_recorded(ppu, reg, v, now - start);
+  if (!ppu_m7_reg(reg) || __builtin_expect(g_ppu_taps.raster_recording, 0))
+    return ppu_store_synced(snes, reg, v, now - start);
   m7_store_logged(ppu, reg, v);
   return now;  // g_cpu's clock as the store left it (start) and the rest of the access
 }
@@ -1028,7 +1033,7 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
   kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
   g_cpu.master_cycles = start;
   snes_sync_master_clock_noting(snes, start);
-  ppu_m7_write(snes->ppu, reg, uint8_t(bytes >> 16));
+  pair_store_in_line(snes->ppu, reg, uint8_t(bytes >> 16));  // the raster recorder takes no writes here
   if (__builtin_expect(g_cpu.master_cycles != start, 0)) {
     const uint64_t end = g_cpu.master_cycles + (now - start);
     return ppu_clock_store(&g_cpu, end, end - rest, bank, uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
@@ -1040,7 +1045,7 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
     return 1;
   kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg2));
   g_cpu.master_cycles = start2;
-  m7_store_logged(snes->ppu, reg2, uint8_t(bytes >> 24));
+  pair_store_in_line(snes->ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
@@ -1069,15 +1074,20 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
       return m7_pair_walked(clock, start, bank, bytes, rest);
     kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
     g_cpu.master_cycles = start;
-    m7_store_logged(ppu, reg, uint8_t(bytes >> 16));
+    pair_store_in_line(ppu, reg, uint8_t(bytes >> 16));
     return 1;
   }
-  ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
-  ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
   recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));  // the second's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
-  ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+  if (__builtin_expect(ppu_m7_reg(reg) && ppu_m7_reg(reg2), 1)) {
+    ppu_wlog_put_two(uint16_t(0x2100 | reg), uint8_t(bytes >> 16), uint16_t(0x2100 | reg2), uint8_t(bytes >> 24));
+    ppu_m7_apply(ppu, reg, uint8_t(bytes >> 16));
+    ppu_m7_apply(ppu, reg2, uint8_t(bytes >> 24));
+    return now2;
+  }
+  pair_store_in_line(ppu, reg, uint8_t(bytes >> 16));
+  pair_store_in_line(ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
 }  // namespace

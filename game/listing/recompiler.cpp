@@ -1443,6 +1443,7 @@ struct Emitter {
     store_pairs_.clear();
     store_pair_seconds_.clear();
     m7_pairs_.clear();
+    m7_swapped_.clear();
     across_pairs_.clear();
     across_seconds_.clear();
     across_inside_.clear();
@@ -1525,29 +1526,43 @@ struct Emitter {
         break;
       }
     }
-    // Two byte stores (abs) to the mode-7 registers right after each other
-    // in one block (`sty $211B / sta $211B`, the multiplies' operands), each
-    // timed at its instruction, or the first at the block's start and the
-    // second timed: one operation makes both (GuestOps::m7_store_pair).
+    // Two byte stores (abs) to the mode-7 registers or the colour memory's
+    // ports right after each other in one block (`sty $211B / sta $211B`,
+    // the multiplies' operands), or with an XBA between them (`sta $2122 /
+    // xba / sta $2122`, a colour word's two bytes), each timed at its
+    // instruction, or the first at the block's start and the second timed:
+    // one operation makes both (GuestOps::m7_store_pair), the XBA after it
+    // (it makes no access; the second's value is the high byte it brings
+    // down).
     auto m7_store = [&](size_t i) {
       const ListingStatement& st = m.statements[i];
       const Op65816Info& info = kOp65816Table[st.opcode];
       const std::string mn = info.mnemonic;
       const uint32_t v = operand_value(st);
-      if (std::string(info.mode) != "abs" || v < 0x211B || v > 0x2120) return false;
+      if (std::string(info.mode) != "abs" || v < 0x211B || v > 0x2122) return false;
       return (mn == "STA" && !st.m16) || ((mn == "STX" || mn == "STY") && !st.x16);
     };
+    auto xba = [&](size_t i) { return std::string(kOp65816Table[m.statements[i].opcode].mnemonic) == "XBA"; };
     for (size_t k = 0; k + 1 < order.size(); k++) {
-      const size_t i = order[k], j = order[k + 1];
+      const size_t i = order[k];
+      const bool swapped = k + 2 < order.size() && order[k + 1] == i + 1 && xba(i + 1) && plain(i + 1);
+      const size_t j = order[k + (swapped ? 2 : 1)];
       if (store_pairs_.count(i) || store_pair_seconds_.count(i) || store_pairs_.count(j) ||
           store_pair_seconds_.count(j))
         continue;
-      if (j != i + 1 || !plain(i) || !plain(j) || !m7_store(i) || !m7_store(j)) continue;
+      if (j != i + (swapped ? 2 : 1) || !plain(i) || !plain(j) || !m7_store(i) || !m7_store(j)) continue;
       const ListingStatement& first = m.statements[i];
       const ListingStatement& second = m.statements[j];
-      if (first.addr24 + first.bytes.size() != second.addr24 || blocks.count(second.addr24) ||
-          enters.count(second.addr24))
+      if (swapped) {
+        const ListingStatement& between = m.statements[i + 1];
+        if (first.addr24 + first.bytes.size() != between.addr24 || blocks.count(between.addr24) ||
+            enters.count(between.addr24))
+          continue;
+        if (between.addr24 + between.bytes.size() != second.addr24) continue;
+      } else if (first.addr24 + first.bytes.size() != second.addr24) {
         continue;
+      }
+      if (blocks.count(second.addr24) || enters.count(second.addr24)) continue;
       const auto at = register_timing(b, second, "abs", operand_value(second), blocks);
       if (!at) continue;
       const auto at_first = register_timing(b, first, "abs", operand_value(first), blocks);
@@ -1555,13 +1570,15 @@ struct Emitter {
       if (at_first != at && !at_start) continue;
       m7_pairs_[i] = {j, at_start};
       store_pair_seconds_.insert(j);
-      k++;
+      if (swapped) m7_swapped_.insert(i);
+      k += swapped ? 2 : 1;
     }
   }
   std::map<size_t, size_t> store_pairs_;    // VMADD's store: the VRAM data word's it makes with it
   std::map<size_t, std::pair<size_t, bool>> m7_pairs_;  // a mode-7 store: the one it makes with it, and
                                                         // whether it starts its block
   std::set<size_t> store_pair_seconds_;     // the stores made with the one before them
+  std::set<size_t> m7_swapped_;             // the m7_pairs_ with an XBA between their stores
   // VMADD's store with instructions before its VRAM data word: that
   // store's, and the direct-page load among them where it reads one.
   std::map<size_t, std::pair<size_t, std::optional<size_t>>> across_pairs_;
@@ -3512,17 +3529,45 @@ struct Emitter {
         // A mode-7 store, made with the one after it (plan_store_pairs).
         const ListingStatement& second = m.statements[pair->second.first];
         const auto at = register_timing(b, second, "abs", operand_value(second), blocks);
+        // After an XBA between them, STA's second byte is A's high byte now.
+        const std::string second_reg = std::string(kOp65816Table[second.opcode].mnemonic).substr(2);
+        const std::string second_value =
+            m7_swapped_.count(here) && second_reg == "A" ? "k.s->A >> 8" : "k.s->" + second_reg;
         const std::string stmt = "(k.m7_store_pair(" + memory_operand(here, form, hex(v, digits)) +
-                                 ", kit_store_pair_, " + hex(operand_value(second), 4) + ", uint8_t(k.s->" +
-                                 std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")))";
+                                 ", kit_store_pair_, " + hex(operand_value(second), 4) + ", uint8_t(" + second_value +
+                                 ")))";
         const std::string timing =
             hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        std::string made;
         if (pair->second.second)
-          emit("KIT_STORE_PAIR_AT_START(" + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " + stmt + ", " +
-               timing + ");");
+          made = "KIT_STORE_PAIR_AT_START(" + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " + stmt + ", " +
+                 timing + ");";
         else
-          emit("KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " +
-               stmt + ", " + timing + ");");
+          made = "KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " +
+                 stmt + ", " + timing + ");";
+        if (!m7_swapped_.count(here)) {
+          emit(made);
+          return true;
+        }
+        // With an XBA between: where a store may read the record's registers
+        // (GuestOps::stores_read_registers), each store with the XBA between
+        // as it stands, and the XBA once more, so that the one after (which
+        // the body makes on either way) leaves A and the flags as one XBA.
+        const std::string second_mn = kOp65816Table[second.opcode].mnemonic;
+        const std::string first_op = pair->second.second ? op : "KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op +
+                                                                    "), " + timing + ")";
+        const std::string second_op = "KIT_AT_INSTRUCTION(" + hex16(second.addr24) + ", (k." + op_name(second_mn) +
+                                      width_args(second_mn, second.m16, second.x16, false, false, -1) + "(" +
+                                      memory_operand(pair->second.first, "ab", hex(operand_value(second), 4)) + ")), " +
+                                      timing + ")";
+        emit("if (__builtin_expect(!k.stores_read_registers(), 1)) {");
+        emit("  " + made);
+        emit("} else {");
+        emit("  " + first_op + ";");
+        emit("  k.xba();");
+        emit("  " + second_op + ";");
+        emit("  k.xba();");
+        emit("}");
         return true;
       }
       if (const auto pair = across_pairs_.find(here); pair != across_pairs_.end()) {

@@ -629,6 +629,70 @@ Byte:
   EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 3u) << g.source;
 }
 
+// Two byte stores to the mode-7 registers or the colour ports right after
+// each other in one block, or with an XBA between them, are one operation
+// (m7_store_pair): after the XBA the second STA's byte is A's high byte as
+// the pair is made, and the XBA is written after the pair, with a way that
+// keeps it between the stores where a store may read the registers. A label
+// at the XBA or the second store, another instruction between, or a 16-bit
+// store leaves each store to itself.
+TEST_F(RecompilerTest, ColourAndModeSevenByteStoresPairAlsoAcrossAnXba) {
+  const Generated g = generate(R"(.family Colours "colours"
+.org $80B000
+        .a8
+        .i8
+.routine Colours_Step m1x1 one call
+Step:
+        lda #$10
+        sta $2121
+        sta $2122
+        lda #$1F
+        sta $2122
+        xba
+        sta $2122
+        xba
+        sta $211B
+        xba
+        stx $211C
+        sta $211B
+        xba
+At:
+        sta $2122
+        xba
+        nop
+        sta $2122
+        rep #$20
+        .a16
+        sta $2122
+        xba
+        sta $2122
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "KIT_STORE_PAIR(0xB002, 0xB005, k.s->A, (k.m7_store_pair(ab(0x2121), kit_store_pair_, 0x2122, uint8_t(k.s->A))), "
+      "0xB000);",
+      "if (__builtin_expect(!k.stores_read_registers(), 1)) {",
+      "KIT_STORE_PAIR(0xB00A, 0xB00E, k.s->A, (k.m7_store_pair(ab(0x2122), kit_store_pair_, 0x2122, uint8_t(k.s->A >> "
+      "8))), 0xB000);",
+      "KIT_AT_INSTRUCTION(0xB00A, (k.sta<8, 8>(ab(0x2122))), 0xB000);",
+      "k.xba();",
+      "KIT_AT_INSTRUCTION(0xB00E, (k.sta<8, 8>(ab(0x2122))), 0xB000);",
+      "k.xba();",
+      "k.xba();  // xba",
+      "KIT_STORE_PAIR(0xB012, 0xB016, k.s->A, (k.m7_store_pair(ab(0x211B), kit_store_pair_, 0x211C, uint8_t(k.s->X))), "
+      "0xB000);",
+      "KIT_AT_INSTRUCTION(0xB019, (k.sta<8, 8>(ab(0x211B))), 0xB000);",
+      "KIT_BLOCK(0xB01D);",
+      "k.sta<8, 8>(ab(0x2122));",
+      "KIT_AT_INSTRUCTION(0xB022, (k.sta<8, 8>(ab(0x2122))), 0xB01D);",
+      "KIT_AT_INSTRUCTION(0xB027, (k.sta<16, 8>(ab(0x2122))), 0xB01D);",
+      "KIT_AT_INSTRUCTION(0xB02B, (k.sta<16, 8>(ab(0x2122))), 0xB01D);",
+  };
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 3u) << g.source;
+}
+
 // VMADD and a VRAM data word with one to three instructions between them in
 // one block are one call (vmadd_vram_word_across), the instructions written
 // in each way: ones that make no access (immediate loads and arithmetic),

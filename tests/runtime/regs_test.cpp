@@ -1089,18 +1089,20 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     }
 }
 
-// Two mode-7 byte stores made by one call (KitUnitClockStores::m7_pair)
+// Two mode-7 or colour port byte stores made by one call (KitUnitClockStores::m7_pair)
 // against the same two made one by one with the register layer's byte
 // store (the second at the clock the first left, its start that less its
 // rest), on a fresh machine each, over 240 pairs: starts all over a line
 // (the beam leaving the quiet stretch before either store or between them),
-// the same register twice and two registers, instructions starting behind
+// the same register twice and two registers (colour words, CGADD then a
+// data byte, a colour byte then a mode-7 one), instructions starting behind
 // the clock, a first at its block's start, a refresh line due before the
 // first or between the two, the machine past the first's access, a general
 // DMA's hold at either store's clock, banks $00, $80 and $C0; the raster
 // recorder taking writes, and the write log off. After every pair: the
 // clocks, the machine's clock, the bus address, the hold, the six
-// registers and their latch; at the end the machine, the write log, the
+// registers and their latch, the colour port and the last colour word; at
+// the end the machine, the write log, the
 // raster field and the register counter.
 TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   enum Listener : uint8_t { kNone, kRaster, kLogOff };
@@ -1113,13 +1115,17 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
     int refresh;   // a refresh line due by the first's start (1) or between the two (2)
     bool ahead;    // the machine stands past the first's access
   };
-  const uint8_t regs[][2] = {{0x1B, 0x1B}, {0x1C, 0x1C}, {0x1B, 0x1C}, {0x1F, 0x20}, {0x1D, 0x1E}, {0x20, 0x20}};
+  // Mode-7 registers, then the colour ports: a data word's two bytes, the
+  // address and a byte, and one of each kind.
+  const uint8_t regs[][2] = {{0x1B, 0x1B}, {0x1C, 0x1C}, {0x1B, 0x1C}, {0x1F, 0x20}, {0x1D, 0x1E},
+                             {0x20, 0x20}, {0x22, 0x22}, {0x21, 0x22}, {0x22, 0x1B}};
+  constexpr uint32_t kRegPairs = sizeof regs / sizeof regs[0];
   const uint32_t gaps[] = {24, 30, 66};
   std::vector<Pair> program;
   for (uint32_t k = 0; k < 240; k++) {
     Pair p;
-    p.reg = regs[k % 6][0];
-    p.reg2 = regs[k % 6][1];
+    p.reg = regs[k % kRegPairs][0];
+    p.reg2 = regs[k % kRegPairs][1];
     p.value = uint8_t(k * 37 + 5);
     p.value2 = uint8_t(k * 91 + 3);
     p.before = 30 + (k * 181) % 1500;
@@ -1175,6 +1181,9 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
       pair_end_noted(o.clocks, end);
       for (int r = 0; r < 4; r++) o.clocks.push_back(uint16_t(g_ppu->m7_matrix[r]));
       o.clocks.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
+      o.clocks.push_back(uint64_t(g_ppu->cgram_addr) << 16 | uint64_t(g_ppu->cgram_second) << 8 |
+                         g_ppu->cgram_low_latch);
+      o.clocks.push_back(uint64_t(g_ppu->cgram[uint8_t(g_ppu->cgram_addr - 1)]));
       g_kit_dma_hold = {};
     }
     o.snapshot = machine_snapshot();
@@ -1193,7 +1202,7 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   for (const Listener listener : {kNone, kRaster, kLogOff}) {
     SCOPED_TRACE(testing::Message() << "listener " << int(listener));
     const Outcome one_by_one = run(listener, false), paired = run(listener, true);
-    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 11));
+    ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 13));
     EXPECT_EQ(paired.wlog, one_by_one.wlog);
     EXPECT_EQ(paired.raster, one_by_one.raster);
     EXPECT_EQ(paired.counter, one_by_one.counter);
@@ -1223,7 +1232,9 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
 // line (the beam walks), a start behind the machine's clock, a refresh line
 // due, a store right after a general DMA's, an HDMA channel feeding M7A
 // over the stores, the raster recorder taking writes, the write log off,
-// and banks $80, $7E (work RAM) and $C0.
+// and banks $80, $7E (work RAM) and $C0; then the other registers, which
+// the register layer also stores in line (a scroll, VMAIN, VMADD and the
+// VRAM data ports byte by byte, INIDISP) on the same ways.
 TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   enum Kind : uint8_t { kStore, kRefresh, kRecord, kWlog };
   struct Step {
@@ -1271,6 +1282,22 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2122, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x2122, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2121, 0x1C, 6, 0},      {kStore, 1, 0xC0, 0x2121, 0x1E, 6, 0},
+      // The other registers: a scroll's two writes, VMAIN across a line,
+      // VMADD and the VRAM data ports byte by byte, one behind the
+      // machine, INIDISP, a refresh line due, HDMA over a scroll, the
+      // raster recorder taking writes, work RAM at a register's offset.
+      {kStore, 1, 0x00, 0x210E, 0x4F, 6, 0},      {kStore, 1, 0x00, 0x210E, 0x00, 6, 0},
+      {kStore, 1, 0x80, 0x2115, 0x80, 1400, 0},   {kStore, 1, 0x00, 0x2116, 0x20, 6, 0},
+      {kStore, 1, 0x00, 0x2117, 0x18, 6, 0},      {kStore, 1, 0x00, 0x2118, 0x34, 6, 0},
+      {kStore, 1, 0x00, 0x2119, 0x12, 6, 6},      {kStore, 1, 0x00, 0x2119, 0x56, 700, 750},
+      {kStore, 1, 0x00, 0x2100, 0x8F, 6, 0},      {kRefresh, 0, 0, 0, 1300, 0, 0},
+      {kStore, 1, 0x00, 0x210D, 0x11, 100, 50},   {kStore, 1, 0x00, 0x4310, 0x00, 6, 0},
+      {kStore, 1, 0x00, 0x4311, 0x1B, 6, 0},      {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
+      {kStore, 1, 0x00, 0x210E, 0x22, 1400, 8},   {kStore, 1, 0x00, 0x2118, 0x77, 1400, 0},
+      {kStore, 1, 0x00, 0x420C, 0x00, 6, 0},      {kRecord, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x00, 0x210E, 0x33, 6, 0},      {kStore, 1, 0x00, 0x2119, 0x44, 1400, 0},
+      {kStore, 1, 0x00, 0x2100, 0x0F, 6, 0},      {kRecord, 0, 0, 0, 0, 0, 0},
+      {kStore, 1, 0x7E, 0x210E, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x2110, 0x43, 6, 0},
       {kStore, 1, 0x00, 0x2120, 0x01, 90000, 30},
   };
   const auto snapshot = machine_snapshot;
@@ -1298,6 +1325,7 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
     // and the latch, the colour port (address, byte, latch) and the words
     // the program writes. The log: frame, line, address and value; source.
     std::vector<uint64_t> clocks, machine_clocks, m7, colour, wlog;
+    std::vector<uint64_t> vram;  // the VRAM address and the two words the program writes
     std::vector<uint8_t> snapshot;
     std::string raster;
     uint32_t bus_address;
@@ -1347,6 +1375,7 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       o.m7.push_back(uint64_t(g_ppu->m7x) << 24 | uint64_t(g_ppu->m7y) << 8 | g_ppu->m7_latch);
       o.colour.push_back(uint64_t(g_ppu->cgram_addr) << 16 | uint64_t(g_ppu->cgram_second) << 8 | g_ppu->cgram_low_latch);
       for (int c = 0x10; c < 0x1C; c++) o.colour.push_back(g_ppu->cgram[c]);
+      o.vram.push_back(uint64_t(g_ppu->vram_addr) << 32 | uint64_t(g_ppu->vram[0x1820]) << 16 | g_ppu->vram[0x1821]);
     }
     for (uint64_t i = wlog_head; i < g_ppu_wlog.head; i++) {
       const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i & (kPpuWlogEntries - 1)];
@@ -1376,12 +1405,18 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
                   outcome[0].colour[i + 2] == 0x5A3Eu;
   EXPECT_TRUE(both_words);
   EXPECT_GT(outcome[0].wlog.size(), 2 * 20u);
+  // The VRAM data bytes: $1820 the word, $1821 the high byte behind the
+  // machine (the address stepping after the high byte).
+  bool vram_word = false;
+  for (const uint64_t v : outcome[0].vram) vram_word |= v == (uint64_t(0x1822) << 32 | uint64_t(0x1234) << 16 | 0x5600);
+  EXPECT_TRUE(vram_word);
   for (int way = 1; way < 3; way++) {
     SCOPED_TRACE(way_name[way]);
     EXPECT_EQ(outcome[way].clocks, outcome[0].clocks);
     EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
     EXPECT_EQ(outcome[way].m7, outcome[0].m7);
     EXPECT_EQ(outcome[way].colour, outcome[0].colour);
+    EXPECT_EQ(outcome[way].vram, outcome[0].vram);
     EXPECT_EQ(outcome[way].wlog, outcome[0].wlog);
     EXPECT_EQ(outcome[way].raster, outcome[0].raster);
     EXPECT_EQ(outcome[way].bus_address, outcome[0].bus_address);
