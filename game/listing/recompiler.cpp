@@ -1052,7 +1052,24 @@ struct Emitter {
         }
       if (instructions >= kOwnRun * out) return true;
     }
-    return false;
+    return straight_own_record(mine);
+  }
+  // A body without a loop keeps its own record too where it is long for
+  // the calls it makes: kOwnRun instructions for each call (JSR, JSL or a
+  // pushed call), whose fields are published before it and taken back
+  // after, and for the copies in and out at its ends. On the record every
+  // block header adds to both clocks in memory and every operation stores
+  // its flags and the open bus there.
+  bool straight_own_record(const std::set<size_t>& mine) const {
+    size_t instructions = 0, calls = 0;
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) continue;
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      calls += mn == "JSR" || mn == "JSL" || f.pushed_calls.count(i);
+      instructions++;
+    }
+    return instructions >= kOwnRun * (calls + 2);
   }
   // The instructions a loop holds (from its first to its branch back) for
   // each call out from which its body keeps its own record all the same:

@@ -317,6 +317,48 @@ Leaf:
   }
 }
 
+// A body without a loop keeps a record of its own where it holds 24
+// instructions for each call it makes and two more such runs for the copies
+// at its ends; a shorter one runs on the record.
+TEST_F(RecompilerTest, ALongBodyWithoutALoopKeepsItsOwnRecord) {
+  const auto loads = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "        lda $10\n";
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string code;  // the instructions before its RTS
+    bool own;
+  } kCases[] = {
+      {"47 instructions", loads(46), false},
+      {"48 instructions", loads(47), true},
+      {"a JSL among 71", "        jsl $81C000\n" + loads(69), false},
+      {"a JSL among 72", "        jsl $81C000\n" + loads(70), true},
+      {"a JSR into a row of the family among 71", "        jsr Leaf\n" + loads(69), false},
+      {"a branch forward among 48", "        beq Skip\nOn:\n" + loads(46) + "Skip:\n", true},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = R"(.family Own "own records"
+.org $00D000
+        .i16
+.routine Own_Straight m1x0 one call
+Start:
+)" + c.code + R"(        rts
+.routine Own_Leaf m1x0 one call
+Leaf:
+        lda #$01
+        rts
+)";
+    const Generated g = generate(text);
+    ASSERT_EQ(g.status, 0) << c.what << "\n" << g.messages;
+    const size_t at = g.source.find("RoutineResult Own_Straight");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << g.source;
+    const std::string body = g.source.substr(at, g.source.find("\n}\n", at) - at);
+    EXPECT_EQ(body.find("KIT_OWN_RECORD") != std::string::npos, c.own) << c.what << "\n" << body;
+  }
+}
+
 TEST_F(RecompilerTest, TheUsualModesAreCheckedWhereTheGuestMayChangeThem) {
   const Generated g = generate(R"(.family Modes "modes"
 .org $00B000
