@@ -317,9 +317,10 @@ Leaf:
   }
 }
 
-// A body without a loop keeps a record of its own where it holds 24
-// instructions for each call it makes and two more such runs for the copies
-// at its ends; a shorter one runs on the record.
+// A body without a loop keeps a record of its own where it holds 96
+// instructions or more, and 32 for each call it makes and for the copies at
+// its ends; a shorter one runs on the record, and so does one whose loop
+// calls out too often for its own record, however long the rest.
 TEST_F(RecompilerTest, ALongBodyWithoutALoopKeepsItsOwnRecord) {
   const auto loads = [](int n) {
     std::string s;
@@ -331,12 +332,15 @@ TEST_F(RecompilerTest, ALongBodyWithoutALoopKeepsItsOwnRecord) {
     std::string code;  // the instructions before its RTS
     bool own;
   } kCases[] = {
-      {"47 instructions", loads(46), false},
-      {"48 instructions", loads(47), true},
-      {"a JSL among 71", "        jsl $81C000\n" + loads(69), false},
-      {"a JSL among 72", "        jsl $81C000\n" + loads(70), true},
-      {"a JSR into a row of the family among 71", "        jsr Leaf\n" + loads(69), false},
-      {"a branch forward among 48", "        beq Skip\nOn:\n" + loads(46) + "Skip:\n", true},
+      {"95 instructions", loads(94), false},
+      {"96 instructions", loads(95), true},
+      {"a JSL among 96", "        jsl $81C000\n" + loads(94), true},
+      {"two JSLs among 127", "        jsl $81C000\n        jsl $81C000\n" + loads(124), false},
+      {"two JSLs among 128", "        jsl $81C000\n        jsl $81C000\n" + loads(125), true},
+      {"a JSR into a row of the family and a JSL among 127",
+       "        jsr Leaf\n        jsl $81C000\n" + loads(124), false},
+      {"a branch forward among 96", "        beq Skip\nOn:\n" + loads(10) + "Skip:\n" + loads(84), true},
+      {"a loop calling out, among 200", "Again:\n        jsl $81C000\n        bne Again\nAfter:\n" + loads(197), false},
   };
   for (const auto& c : kCases) {
     const std::string text = R"(.family Own "own records"
