@@ -1046,9 +1046,28 @@ struct Emitter {
       if (target == 0xFFFFFFFF || target > st.addr24) continue;
       if (const auto it = at_addr.find(target); it == at_addr.end() || !mine.count(it->second)) continue;
       loops = true;
+      // The loop reaches back as far as a jump back from inside it goes
+      // (a branch back to a JMP to the loop's head is the whole loop: the
+      // vehicle picker's frame loop, a dozen calls out a pass, ran 3.9%
+      // fewer host instructions on the record than on its own).
+      uint32_t head = target;
+      for (bool wider = true; wider;) {
+        wider = false;
+        for (size_t j : mine) {
+          const ListingStatement& in = m.statements[j];
+          if (in.opcode < 0 || in.addr24 < head || in.addr24 > st.addr24) continue;
+          uint32_t to;
+          bool on;
+          flow(in, f.pushed_calls.count(j) != 0, to, on);
+          if (to == 0xFFFFFFFF || to >= head) continue;
+          if (const auto it = at_addr.find(to); it == at_addr.end() || !mine.count(it->second)) continue;
+          head = to;
+          wider = true;
+        }
+      }
       size_t instructions = 0, out = 0;
       for (size_t j : mine)
-        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= target && m.statements[j].addr24 <= st.addr24) {
+        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= head && m.statements[j].addr24 <= st.addr24) {
           instructions++;
           out += calls_out_of_line(j);
         }

@@ -269,7 +269,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 // runs without a call out of line, or with one in 24 instructions or more;
 // where every loop calls out (a JSL, a JSR through the table or a seam) more
 // often, each call would publish and take back every field, and the body
-// runs on the record.
+// runs on the record. A loop reaches back as far as a jump back from inside
+// it goes.
 TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
   const struct {
     const char* what;
@@ -290,6 +291,9 @@ TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
        "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", true},
       {"a call out on the way to an inner loop of its own",
        "        jsl $81C000\nInner:\n        dex\n        bne Inner\nInnerDone:\n", true},
+      {"a branch back to a jump to the loop's head, past a JSL",
+       "        jsl $81C000\n        bra Test\nAgain:\n        jmp Loop\nTest:\n        cpx #$0000\n"
+       "        bne Again\nNext:\n", false},
   };
   for (const auto& c : kCases) {
     const std::string text = std::string(R"(.family Own "own records"
