@@ -1036,6 +1036,7 @@ struct Emitter {
   // which cost the race driver's frame loop, a call every few
   // instructions, more than the loads after its stores on the record.
   bool keeps_own_record(const std::set<size_t>& mine) const {
+    bool loops = false;
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
       if (st.opcode < 0) continue;
@@ -1044,16 +1045,59 @@ struct Emitter {
       flow(st, f.pushed_calls.count(i) != 0, target, falls);
       if (target == 0xFFFFFFFF || target > st.addr24) continue;
       if (const auto it = at_addr.find(target); it == at_addr.end() || !mine.count(it->second)) continue;
+      loops = true;
+      // The loop reaches back as far as a jump back from inside it goes
+      // (a branch back to a JMP to the loop's head is the whole loop: the
+      // vehicle picker's frame loop, a dozen calls out a pass, ran 3.9%
+      // fewer host instructions on the record than on its own).
+      uint32_t head = target;
+      for (bool wider = true; wider;) {
+        wider = false;
+        for (size_t j : mine) {
+          const ListingStatement& in = m.statements[j];
+          if (in.opcode < 0 || in.addr24 < head || in.addr24 > st.addr24) continue;
+          uint32_t to;
+          bool on;
+          flow(in, f.pushed_calls.count(j) != 0, to, on);
+          if (to == 0xFFFFFFFF || to >= head) continue;
+          if (const auto it = at_addr.find(to); it == at_addr.end() || !mine.count(it->second)) continue;
+          head = to;
+          wider = true;
+        }
+      }
       size_t instructions = 0, out = 0;
       for (size_t j : mine)
-        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= target && m.statements[j].addr24 <= st.addr24) {
+        if (m.statements[j].opcode >= 0 && m.statements[j].addr24 >= head && m.statements[j].addr24 <= st.addr24) {
           instructions++;
           out += calls_out_of_line(j);
         }
       if (instructions >= kOwnRun * out) return true;
     }
-    return false;
+    return !loops && straight_own_record(mine);
   }
+  // A body without a loop keeps its own record too where it is long, and
+  // long for the calls it makes: kOwnStraight instructions at least, and
+  // kOwnStraightRun for each call (JSR, JSL or a pushed call), whose fields
+  // are published before it and taken back after, and for the copies in and
+  // out at its ends. On the record every block header adds to both clocks
+  // in memory and every operation stores its flags and the open bus there.
+  // Shorter bodies mostly leave before the copies pay: the podium's step
+  // (57 instructions) ran 9% more host instructions on its own record, the
+  // hint arrows' (67) 6%, the contact pass (232, six calls) 4%; the speed
+  // clamp (227, none) 10% fewer, the loop move (363, one call) 17% fewer.
+  bool straight_own_record(const std::set<size_t>& mine) const {
+    size_t instructions = 0, calls = 0;
+    for (size_t i : mine) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) continue;
+      const std::string mn = kOp65816Table[st.opcode].mnemonic;
+      calls += mn == "JSR" || mn == "JSL" || f.pushed_calls.count(i);
+      instructions++;
+    }
+    return instructions >= kOwnStraight && instructions >= kOwnStraightRun * (calls + 2);
+  }
+  static constexpr size_t kOwnStraight = 96;
+  static constexpr size_t kOwnStraightRun = 32;
   // The instructions a loop holds (from its first to its branch back) for
   // each call out from which its body keeps its own record all the same:
   // the track-record table's loop, 167 instructions and 9 calls out, ran

@@ -269,7 +269,8 @@ TEST_F(RecompilerTest, WritesTheTableAndOneOperationPerInstruction) {
 // runs without a call out of line, or with one in 24 instructions or more;
 // where every loop calls out (a JSL, a JSR through the table or a seam) more
 // often, each call would publish and take back every field, and the body
-// runs on the record.
+// runs on the record. A loop reaches back as far as a jump back from inside
+// it goes.
 TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
   const struct {
     const char* what;
@@ -290,6 +291,9 @@ TEST_F(RecompilerTest, ABodyKeepsItsOwnRecordWhereALoopRunsWithoutACallOut) {
        "        lda $10\n        lda $10\n        lda $10\n        lda $10\n        lda $10\n", true},
       {"a call out on the way to an inner loop of its own",
        "        jsl $81C000\nInner:\n        dex\n        bne Inner\nInnerDone:\n", true},
+      {"a branch back to a jump to the loop's head, past a JSL",
+       "        jsl $81C000\n        bra Test\nAgain:\n        jmp Loop\nTest:\n        cpx #$0000\n"
+       "        bne Again\nNext:\n", false},
   };
   for (const auto& c : kCases) {
     const std::string text = std::string(R"(.family Own "own records"
@@ -311,6 +315,52 @@ Leaf:
     const Generated g = generate(text);
     ASSERT_EQ(g.status, 0) << c.what << "\n" << g.messages;
     const size_t at = g.source.find("RoutineResult Own_Loop");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << g.source;
+    const std::string body = g.source.substr(at, g.source.find("\n}\n", at) - at);
+    EXPECT_EQ(body.find("KIT_OWN_RECORD") != std::string::npos, c.own) << c.what << "\n" << body;
+  }
+}
+
+// A body without a loop keeps a record of its own where it holds 96
+// instructions or more, and 32 for each call it makes and for the copies at
+// its ends; a shorter one runs on the record, and so does one whose loop
+// calls out too often for its own record, however long the rest.
+TEST_F(RecompilerTest, ALongBodyWithoutALoopKeepsItsOwnRecord) {
+  const auto loads = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "        lda $10\n";
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string code;  // the instructions before its RTS
+    bool own;
+  } kCases[] = {
+      {"95 instructions", loads(94), false},
+      {"96 instructions", loads(95), true},
+      {"a JSL among 96", "        jsl $81C000\n" + loads(94), true},
+      {"two JSLs among 127", "        jsl $81C000\n        jsl $81C000\n" + loads(124), false},
+      {"two JSLs among 128", "        jsl $81C000\n        jsl $81C000\n" + loads(125), true},
+      {"a JSR into a row of the family and a JSL among 127",
+       "        jsr Leaf\n        jsl $81C000\n" + loads(124), false},
+      {"a branch forward among 96", "        beq Skip\nOn:\n" + loads(10) + "Skip:\n" + loads(84), true},
+      {"a loop calling out, among 200", "Again:\n        jsl $81C000\n        bne Again\nAfter:\n" + loads(197), false},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = R"(.family Own "own records"
+.org $00D000
+        .i16
+.routine Own_Straight m1x0 one call
+Start:
+)" + c.code + R"(        rts
+.routine Own_Leaf m1x0 one call
+Leaf:
+        lda #$01
+        rts
+)";
+    const Generated g = generate(text);
+    ASSERT_EQ(g.status, 0) << c.what << "\n" << g.messages;
+    const size_t at = g.source.find("RoutineResult Own_Straight");
     ASSERT_NE(at, std::string::npos) << c.what << "\n" << g.source;
     const std::string body = g.source.substr(at, g.source.find("\n}\n", at) - at);
     EXPECT_EQ(body.find("KIT_OWN_RECORD") != std::string::npos, c.own) << c.what << "\n" << body;
