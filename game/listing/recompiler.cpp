@@ -586,21 +586,37 @@ struct Emitter {
   struct NativeCallee {
     const Body* body = nullptr;
     bool live = false;  // the widths are checked when the call is made
+    uint32_t row24 = 0;  // the row's address (its variants pick the copy of the running bank)
   };
-  // Whether addr24 is a call row of this family with no seam and no row in
-  // the mirror bank beside it.
-  bool family_call_row(uint32_t addr24) const {
-    if (f.seams.count(addr24)) return false;
+  // The call row of this family at addr24 (no seam): a row of that address
+  // with no row in the mirror bank beside it, or a FastROM row of the low
+  // bank whose copy in the high bank is addr24 (one body for both banks, its
+  // variants naming the copy of the bank the call runs in); else null.
+  const Row* family_call_row_at(uint32_t addr24, const Body** body = nullptr) const {
+    if (f.seams.count(addr24)) return nullptr;
     const RowsAt at = rows_at(addr24);
-    return at.listed && !at.mirror && at.listed->kind == "call";
+    const Row* row = nullptr;
+    if (at.listed && !at.mirror) row = at.listed;
+    else if (!at.listed && at.mirror && (addr24 & 0x800000) && at.mirror->copies == "fastrom") row = at.mirror;
+    if (!row || row->kind != "call") return nullptr;
+    if (body) {
+      *body = nullptr;
+      for (const Body& b : f.bodies)
+        for (const Row& r : b.rows)
+          if (&r == row) *body = &b;
+    }
+    return row;
   }
+  // Whether addr24 is such a call row.
+  bool family_call_row(uint32_t addr24) const { return family_call_row_at(addr24) != nullptr; }
   NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
-    if (!family_call_row(addr24)) return {};
-    const RowsAt at = rows_at(addr24);
+    const Body* body = nullptr;
+    const Row* row = family_call_row_at(addr24, &body);
+    if (!row || !body) return {};
     const bool live = live_now_.first || live_now_.second;
     const std::string mx = std::string("m") + (st.m16 ? "0" : "1") + "x" + (st.x16 ? "0" : "1");
-    if (!live && at.listed->mx != "any" && at.listed->mx.find(mx) == std::string::npos) return {};
-    return {at.body, live};
+    if (!live && row->mx != "any" && row->mx.find(mx) == std::string::npos) return {};
+    return {body, live, row->addr24};
   }
   std::set<const Body*> direct_bodies_;  // bodies a JSR enters itself (declared first)
   // What the calls that enter a body need to know of it to take it into
@@ -3407,9 +3423,9 @@ struct Emitter {
         direct_bodies_.insert(to.body);
         if (!to.live && !to.body->hand) {
           shapes_[&b].calls.push_back(to.body);
-          emit("KIT_JSR_FUSED(" + site + ", " + to.body->name + ", " + hex24(bank | v) + ");");
+          emit("KIT_JSR_FUSED(" + site + ", " + to.body->name + ", " + hex24(to.row24) + ");");
         } else {
-          emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(bank | v) +
+          emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(to.row24) +
                ", " + (to.body->hand ? "game_hand::" : "") + to.body->name + ");");
         }
       } else {
