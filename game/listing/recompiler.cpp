@@ -1458,6 +1458,8 @@ struct Emitter {
                         const std::map<size_t, std::pair<bool, bool>>& live_width) {
     store_pairs_.clear();
     store_pair_seconds_.clear();
+    read_pairs_.clear();
+    read_pair_seconds_.clear();
     m7_pairs_.clear();
     across_pairs_.clear();
     across_seconds_.clear();
@@ -1573,7 +1575,42 @@ struct Emitter {
       store_pair_seconds_.insert(j);
       k++;
     }
+    // Two byte loads (abs) of the mode-7 product ($2134-$2136) right after
+    // each other in one block (the multiplies' `lda $2136 / ldy $2135`),
+    // each timed at its instruction: one operation makes both
+    // (GuestOps::m7_product_pair).
+    auto product_load = [&](size_t i) {
+      const ListingStatement& st = m.statements[i];
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic;
+      const uint32_t v = operand_value(st);
+      if (std::string(info.mode) != "abs" || v < 0x2134 || v > 0x2136) return false;
+      return (mn == "LDA" && !st.m16) || ((mn == "LDX" || mn == "LDY") && !st.x16);
+    };
+    for (size_t k = 0; k + 1 < order.size(); k++) {
+      const size_t i = order[k], j = order[k + 1];
+      if (j != i + 1 || !plain(i) || !plain(j) || !product_load(i) || !product_load(j)) continue;
+      const ListingStatement& first = m.statements[i];
+      const ListingStatement& second = m.statements[j];
+      if (first.addr24 + first.bytes.size() != second.addr24 || blocks.count(second.addr24) ||
+          enters.count(second.addr24))
+        continue;
+      const auto at = register_timing(b, first, "abs", operand_value(first), blocks);
+      if (!at || register_timing(b, second, "abs", operand_value(second), blocks) != at) continue;
+      read_pairs_.insert(i);
+      read_pair_seconds_[j] = i;
+      k++;
+    }
   }
+  // The first of two product loads made as one (plan_store_pairs), and the
+  // second's: the first's load and operand, kept where the first is written
+  // for the second to make both.
+  std::set<size_t> read_pairs_;
+  std::map<size_t, size_t> read_pair_seconds_;
+  struct ReadPairFirst {
+    std::string op, load, operand;
+    uint32_t addr24 = 0;
+  } read_pair_first_;
   std::map<size_t, size_t> store_pairs_;    // VMADD's store: the VRAM data word's it makes with it
   std::map<size_t, std::pair<size_t, bool>> m7_pairs_;  // a mode-7 store: the one it makes with it, and
                                                         // whether it starts its block
@@ -3518,6 +3555,25 @@ struct Emitter {
              ", (k.vmadd_vram_word(" + memory_operand(here, form, hex(v, digits)) + ", kit_store_pair_, k.s->" +
              std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + hex16(at->first) +
              (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        return true;
+      }
+      if (read_pairs_.count(here)) {
+        // A product load, made with the one after it (plan_store_pairs).
+        read_pair_first_ = {op, "k." + op_name(mn) + widths, memory_operand(here, form, hex(v, digits)), st.addr24};
+        emit("// made with the load after it:");
+        return true;
+      }
+      if (read_pair_seconds_.count(here)) {
+        // The product's two loads in one operation, each made at its
+        // instruction where the operation makes neither.
+        const ReadPairFirst& first = read_pair_first_;
+        const auto at = register_timing(b, st, mode, v, blocks);
+        const std::string timing =
+            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        emit("KIT_READ_PAIR(" + hex16(first.addr24) + ", " + hex16(st.addr24) + ", k.m7_product_pair(" +
+             first.operand + ", " + hex(v, 4) + ", kit_rest_first_, kit_rest_second_), (" + first.load +
+             "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths + "(imm(uint8_t(kit_read_pair_ >> 8)))), (" +
+             first.op + "), (" + op + "), " + timing + ");");
         return true;
       }
       if (const auto pair = m7_pairs_.find(here); pair != m7_pairs_.end()) {

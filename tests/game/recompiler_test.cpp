@@ -2007,6 +2007,38 @@ Banks_Own:
                             });
 }
 
+// Two byte loads of the mode-7 product right after each other, timed at
+// their instructions in one block, are one operation where it can make both
+// (the loads then take its bytes), each made at its own instruction where
+// it cannot; a third load after them is made alone.
+TEST_F(RecompilerTest, TwoProductLoadsInARowAreOneOperation) {
+  const Generated g = generate(R"(.family Product "product reads"
+.org $80D000
+        .a8
+        .i8
+.routine Product_Main m1x1 one call
+Product_Main:
+        sta $211B
+        stx $211C
+        lda $2136
+        ldy $2135
+        lda $2134
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "// made with the load after it:  // lda $2136",
+                                "KIT_READ_PAIR(0xD006, 0xD009, k.m7_product_pair(ab(0x2136), 0x2135, kit_rest_first_, "
+                                "kit_rest_second_), (k.lda<",
+                                ">(imm(uint8_t(kit_read_pair_)))), (k.ldy<",
+                                ">(imm(uint8_t(kit_read_pair_ >> 8)))), (k.lda<",
+                                ">(ab(0x2136))), (k.ldy<",
+                                ">(ab(0x2135))), 0xD000);",
+                                "KIT_AT_INSTRUCTION(0xD00C, (k.lda<",
+                            });
+  EXPECT_EQ(count_of(g.source, "KIT_READ_PAIR("), 1u) << g.source;
+}
+
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;
