@@ -116,6 +116,7 @@ void kit_link_machine(const KitMachineLinks* links) {
 
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
   take_per_unit(g_kit.unit_clock_reads, reads, kKitOwnClockReads);
+  g_kit.unit_clock_reads.m7_product_pair = reads ? reads->m7_product_pair : nullptr;
 }
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {

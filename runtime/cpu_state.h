@@ -480,8 +480,17 @@ struct KitClockRead {
 };
 using KitUnitClockRead = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint16_t offset, uint8_t bus);
+// Two byte reads of the mode-7 product ($2134-$2136), the second right
+// after the first: `offsets` the first's offset and then the second's,
+// `rest` the second's rest of the block's charge (its instruction's start
+// the clock after the first's access less it). Where both take the common
+// way in line, both are made: the clock after both and the two values (the
+// first's the low byte); else nothing is made and the clock is 0.
+using KitUnitClockReadPair = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                              uint32_t offsets, uint32_t rest);
 struct KitUnitClockReads {
   KitUnitClockRead ppu, cpu, dma, ppu_word, cpu_word, dma_word;
+  KitUnitClockReadPair m7_product_pair = nullptr;  // none of the kit's own
 };
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);

@@ -750,6 +750,27 @@ struct GuestOps {
                        uint32_t(second) << 24 | uint32_t(first) << 16 | uint32_t(uint8_t(o2)) << 8 | uint8_t(a),
                        pair.rest, pair.rest);
   }
+  // Two byte reads of the mode-7 product, the second right after the first
+  // (KIT_READ_PAIR): `first_rest` the first's rest of the block's charge,
+  // `rest` the second's. Where one call makes both (KitUnitClockReads::
+  // m7_product_pair) the clocks, the block's start and the bus stand as
+  // the two reads leave them, and it returns their bytes (the first's low)
+  // with bit 16 set; else 0, changing nothing the reads one by one would
+  // not, and the body makes them so.
+  KIT_OP uint32_t m7_product_pair(Abs o, uint16_t o2, uint32_t first_rest, uint32_t rest) {
+    const Ea e = ea(o);
+    const KitUnitClockReadPair made = g_kit_unit_clock_reads.m7_product_pair;
+    if (!made || !unit_read_takes(e)) return 0;
+    kit_fused_frames_out(fused, rec);
+    const uint64_t clock = s->master_cycles;
+    const KitClockRead r =
+        made(rec, clock, clock - first_rest, uint8_t(e.a >> 16), uint32_t(o2) << 16 | uint16_t(e.a), rest);
+    if (__builtin_expect(r.clock == 0, 0)) return 0;
+    s->master_cycles = r.clock;
+    s->block_start_master = clock + 6 - rest;
+    s->open_bus = uint8_t(r.value >> 8);
+    return uint32_t(r.value) | 0x10000;
+  }
   // A word at $FFFF takes its second byte from $0000 of the same bank
   // (direct page, stack) or of the next bank (everything else).
   // What stays out of line here runs on operations over the record

@@ -1172,12 +1172,45 @@ KitClockRead ppu_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start,
   const uint8_t v = __builtin_expect(snes != nullptr, 1) ? ppu_m7_product_byte(snes->ppu, uint8_t(offset)) : bus;
   return {clock + 6, v};
 }
+// Whether a product read starting at `start` takes ppu_clock_read's common way.
+RT_ALWAYS_INLINE inline bool product_read_common(const CpuState* rec, uint8_t bank, uint64_t start) {
+  return ((g_hot_path.bus_flags & kit_unit_reads::kReadSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
+         rec == &g_cpu && !kit_unit_stores::refresh_line_due(start);
+}
+// Two product reads of one block, the second right after the first (the
+// multiplies' `lda $2136 / ldy $2135`; KitUnitClockReadPair): where both
+// take ppu_clock_read's common way, both are made as it makes them. Neither
+// changes what the other's tests read (a read in line moves no beam and
+// pays no pause), so both ways are known before the first is made.
+KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                        uint32_t offsets, uint32_t rest) {
+  const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
+  const uint64_t now = clock + 6, now2 = clock + 12;
+  const uint64_t start = kit_unit_stores::store_start(block_start, now);
+  const uint64_t start2 = kit_unit_stores::store_start(now - rest, now2);
+  if (__builtin_expect(uint16_t(o1 - 0x2134) >= 3 || uint16_t(o2 - 0x2134) >= 3 ||
+                           !product_read_common(rec, bank, start) || !product_read_common(rec, bank, start2),
+                       0))
+    return {0, 0};
+  const Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return {0, 0};
+  kit_unit_stores::unit_access_noted(bank, o1);
+  kit_unit_stores::unit_access_noted(bank, o2);
+  g_cpu.master_cycles = start2;
+  const uint8_t v1 = ppu_m7_product_byte(snes->ppu, uint8_t(o1)), v2 = ppu_m7_product_byte(snes->ppu, uint8_t(o2));
+  return {now2, uint64_t(v1) | uint64_t(v2) << 8};
+}
 }  // namespace
 
 KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t)) {
   if (read == &ReadRegOpenBus)
-    return {ppu_clock_read,                               unit_clock_read<1, read_cpu>, unit_clock_read<1, read_dma>,
-            unit_clock_read<2, read_ppu_product_in_line>, unit_clock_read<2, read_cpu>, unit_clock_read<2, read_dma>};
+    return {ppu_clock_read,
+            unit_clock_read<1, read_cpu>,
+            unit_clock_read<1, read_dma>,
+            unit_clock_read<2, read_ppu_product_in_line>,
+            unit_clock_read<2, read_cpu>,
+            unit_clock_read<2, read_dma>,
+            m7_product_pair_clock_read};
   return {};
 }
 

@@ -2309,6 +2309,33 @@ RT_ALWAYS_INLINE inline CpuState kit_own_record(const CpuState* from) {
     stmt;                                                                                                  \
   } while (0)
 
+// Two register reads of one block, `first` and the one right after it,
+// `second` (the mode-7 product's two bytes, GuestOps::m7_product_pair): `pair`
+// makes both where it can, handed the first's rest of the block's charge
+// and the second's (kit_rest_first_, kit_rest_second_), and answers their
+// bytes with bit 16 set (kit_read_pair_), which `made1` and `made2` load as
+// the two instructions would; where it answers 0, `apart1` and `apart2`
+// make the two reads one by one, each at its instruction (KIT_AT_INSTRUCTION).
+#define KIT_READ_PAIR(first, second, pair, made1, made2, apart1, apart2, ...)                                       \
+  do {                                                                                                             \
+    constexpr KitFigures kit_rest_first_f_ =                                                                       \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), first, __VA_ARGS__);          \
+    constexpr KitFigures kit_rest_second_f_ =                                                                      \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__);         \
+    const bool kit_pair_fast_ = k.fast_fetch();                                                                    \
+    const uint32_t kit_rest_first_ = kit_pair_fast_ ? kit_rest_first_f_.fast : kit_rest_first_f_.slow;            \
+    const uint32_t kit_rest_second_ = kit_pair_fast_ ? kit_rest_second_f_.fast : kit_rest_second_f_.slow;          \
+    if (const uint32_t kit_read_pair_ = (pair)) {                                                                  \
+      made1;                                                                                                       \
+      made2;                                                                                                       \
+    } else {                                                                                                       \
+      k.s->block_start_master = k.s->master_cycles - kit_rest_first_;                                              \
+      apart1;                                                                                                      \
+      k.s->block_start_master = k.s->master_cycles - kit_rest_second_;                                             \
+      apart2;                                                                                                      \
+    }                                                                                                              \
+  } while (0)
+
 // A body written for one ROM speed (kKitFetchSlow or kKitFetchFast, the
 // one its entry found: MEMSEL and PB >= $80, as Routine::fast_fetch): its
 // blocks are charged at that speed with no test, and where the speed may

@@ -586,21 +586,37 @@ struct Emitter {
   struct NativeCallee {
     const Body* body = nullptr;
     bool live = false;  // the widths are checked when the call is made
+    uint32_t row24 = 0;  // the row's address (its variants pick the copy of the running bank)
   };
-  // Whether addr24 is a call row of this family with no seam and no row in
-  // the mirror bank beside it.
-  bool family_call_row(uint32_t addr24) const {
-    if (f.seams.count(addr24)) return false;
+  // The call row of this family at addr24 (no seam): a row of that address
+  // with no row in the mirror bank beside it, or a FastROM row of the low
+  // bank whose copy in the high bank is addr24 (one body for both banks, its
+  // variants naming the copy of the bank the call runs in); else null.
+  const Row* family_call_row_at(uint32_t addr24, const Body** body = nullptr) const {
+    if (f.seams.count(addr24)) return nullptr;
     const RowsAt at = rows_at(addr24);
-    return at.listed && !at.mirror && at.listed->kind == "call";
+    const Row* row = nullptr;
+    if (at.listed && !at.mirror) row = at.listed;
+    else if (!at.listed && at.mirror && (addr24 & 0x800000) && at.mirror->copies == "fastrom") row = at.mirror;
+    if (!row || row->kind != "call") return nullptr;
+    if (body) {
+      *body = nullptr;
+      for (const Body& b : f.bodies)
+        for (const Row& r : b.rows)
+          if (&r == row) *body = &b;
+    }
+    return row;
   }
+  // Whether addr24 is such a call row.
+  bool family_call_row(uint32_t addr24) const { return family_call_row_at(addr24) != nullptr; }
   NativeCallee native_callee(uint32_t addr24, const ListingStatement& st) const {
-    if (!family_call_row(addr24)) return {};
-    const RowsAt at = rows_at(addr24);
+    const Body* body = nullptr;
+    const Row* row = family_call_row_at(addr24, &body);
+    if (!row || !body) return {};
     const bool live = live_now_.first || live_now_.second;
     const std::string mx = std::string("m") + (st.m16 ? "0" : "1") + "x" + (st.x16 ? "0" : "1");
-    if (!live && at.listed->mx != "any" && at.listed->mx.find(mx) == std::string::npos) return {};
-    return {at.body, live};
+    if (!live && row->mx != "any" && row->mx.find(mx) == std::string::npos) return {};
+    return {body, live, row->addr24};
   }
   std::set<const Body*> direct_bodies_;  // bodies a JSR enters itself (declared first)
   // What the calls that enter a body need to know of it to take it into
@@ -1486,6 +1502,8 @@ struct Emitter {
                         const std::map<size_t, std::pair<bool, bool>>& live_width) {
     store_pairs_.clear();
     store_pair_seconds_.clear();
+    read_pairs_.clear();
+    read_pair_seconds_.clear();
     m7_pairs_.clear();
     m7_swapped_.clear();
     across_pairs_.clear();
@@ -1617,7 +1635,42 @@ struct Emitter {
       if (swapped) m7_swapped_.insert(i);
       k += swapped ? 2 : 1;
     }
+    // Two byte loads (abs) of the mode-7 product ($2134-$2136) right after
+    // each other in one block (the multiplies' `lda $2136 / ldy $2135`),
+    // each timed at its instruction: one operation makes both
+    // (GuestOps::m7_product_pair).
+    auto product_load = [&](size_t i) {
+      const ListingStatement& st = m.statements[i];
+      const Op65816Info& info = kOp65816Table[st.opcode];
+      const std::string mn = info.mnemonic;
+      const uint32_t v = operand_value(st);
+      if (std::string(info.mode) != "abs" || v < 0x2134 || v > 0x2136) return false;
+      return (mn == "LDA" && !st.m16) || ((mn == "LDX" || mn == "LDY") && !st.x16);
+    };
+    for (size_t k = 0; k + 1 < order.size(); k++) {
+      const size_t i = order[k], j = order[k + 1];
+      if (j != i + 1 || !plain(i) || !plain(j) || !product_load(i) || !product_load(j)) continue;
+      const ListingStatement& first = m.statements[i];
+      const ListingStatement& second = m.statements[j];
+      if (first.addr24 + first.bytes.size() != second.addr24 || blocks.count(second.addr24) ||
+          enters.count(second.addr24))
+        continue;
+      const auto at = register_timing(b, first, "abs", operand_value(first), blocks);
+      if (!at || register_timing(b, second, "abs", operand_value(second), blocks) != at) continue;
+      read_pairs_.insert(i);
+      read_pair_seconds_[j] = i;
+      k++;
+    }
   }
+  // The first of two product loads made as one (plan_store_pairs), and the
+  // second's: the first's load and operand, kept where the first is written
+  // for the second to make both.
+  std::set<size_t> read_pairs_;
+  std::map<size_t, size_t> read_pair_seconds_;
+  struct ReadPairFirst {
+    std::string op, load, operand;
+    uint32_t addr24 = 0;
+  } read_pair_first_;
   std::map<size_t, size_t> store_pairs_;    // VMADD's store: the VRAM data word's it makes with it
   std::map<size_t, std::pair<size_t, bool>> m7_pairs_;  // a mode-7 store: the one it makes with it, and
                                                         // whether it starts its block
@@ -3472,9 +3525,9 @@ struct Emitter {
         direct_bodies_.insert(to.body);
         if (!to.live && !to.body->hand) {
           shapes_[&b].calls.push_back(to.body);
-          emit("KIT_JSR_FUSED(" + site + ", " + to.body->name + ", " + hex24(bank | v) + ");");
+          emit("KIT_JSR_FUSED(" + site + ", " + to.body->name + ", " + hex24(to.row24) + ");");
         } else {
-          emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(bank | v) +
+          emit(std::string(to.live ? "KIT_JSR_NATIVE_LIVE(" : "KIT_JSR_NATIVE(") + site + ", " + callee(to.row24) +
                ", " + (to.body->hand ? "game_hand::" : "") + to.body->name + ");");
         }
       } else {
@@ -3567,6 +3620,25 @@ struct Emitter {
              ", (k.vmadd_vram_word(" + memory_operand(here, form, hex(v, digits)) + ", kit_store_pair_, k.s->" +
              std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + hex16(at->first) +
              (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        return true;
+      }
+      if (read_pairs_.count(here)) {
+        // A product load, made with the one after it (plan_store_pairs).
+        read_pair_first_ = {op, "k." + op_name(mn) + widths, memory_operand(here, form, hex(v, digits)), st.addr24};
+        emit("// made with the load after it:");
+        return true;
+      }
+      if (read_pair_seconds_.count(here)) {
+        // The product's two loads in one operation, each made at its
+        // instruction where the operation makes neither.
+        const ReadPairFirst& first = read_pair_first_;
+        const auto at = register_timing(b, st, mode, v, blocks);
+        const std::string timing =
+            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        emit("KIT_READ_PAIR(" + hex16(first.addr24) + ", " + hex16(st.addr24) + ", k.m7_product_pair(" +
+             first.operand + ", " + hex(v, 4) + ", kit_rest_first_, kit_rest_second_), (" + first.load +
+             "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths + "(imm(uint8_t(kit_read_pair_ >> 8)))), (" +
+             first.op + "), (" + op + "), " + timing + ");");
         return true;
       }
       if (const auto pair = m7_pairs_.find(here); pair != m7_pairs_.end()) {

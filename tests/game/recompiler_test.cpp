@@ -2080,6 +2080,79 @@ Plain:
   EXPECT_EQ(count_of(plain, ", Copies_Trio, "), 3u) << plain;
 }
 
+// A JSR in a body listed in the high bank to a FastROM row of the low bank
+// (its copy there the same bytes) enters the row's body, named by the
+// row's variants, which pick the copy of the bank the call runs in; a row
+// of one copy in the low bank, or one in each bank of its own, is called
+// through the table as before.
+TEST_F(RecompilerTest, AJsrToTheFastRomCopyOfALowBankRowEntersItsBody) {
+  const Generated g = generate(R"(.family Banks "calls across the banks' mirror"
+.org $80C000
+        .a16
+        .i16
+.routine Banks_Main m0x0 one call
+Banks_Main:
+        jsr $C020
+        jsr $C030
+        jsr $C040
+        rts
+.org $80C020
+.routine Banks_Fast m0x0 fastrom call $00C020
+Banks_Fast:
+        inc a
+        rts
+.org $80C030
+.routine Banks_Low m0x0 one call $00C030
+Banks_Low:
+        inc a
+        rts
+.org $80C040
+.routine Banks_Own_FastRom m0x0 one call
+.entry Banks_Own m0x0 $00C040
+Banks_Own:
+        inc a
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "KIT_JSR_FUSED(0xC000, Banks_Fast, 0x00C020);",
+                                "KIT_JSR(0xC003, game_callee<0x80C030>());",
+                                "KIT_JSR(0xC006, kBanked_80C040);",
+                            });
+}
+
+// Two byte loads of the mode-7 product right after each other, timed at
+// their instructions in one block, are one operation where it can make both
+// (the loads then take its bytes), each made at its own instruction where
+// it cannot; a third load after them is made alone.
+TEST_F(RecompilerTest, TwoProductLoadsInARowAreOneOperation) {
+  const Generated g = generate(R"(.family Product "product reads"
+.org $80D000
+        .a8
+        .i8
+.routine Product_Main m1x1 one call
+Product_Main:
+        sta $211B
+        stx $211C
+        lda $2136
+        ldy $2135
+        lda $2134
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "// made with the load after it:  // lda $2136",
+                                "KIT_READ_PAIR(0xD006, 0xD009, k.m7_product_pair(ab(0x2136), 0x2135, kit_rest_first_, "
+                                "kit_rest_second_), (k.lda<",
+                                ">(imm(uint8_t(kit_read_pair_)))), (k.ldy<",
+                                ">(imm(uint8_t(kit_read_pair_ >> 8)))), (k.lda<",
+                                ">(ab(0x2136))), (k.ldy<",
+                                ">(ab(0x2135))), 0xD000);",
+                                "KIT_AT_INSTRUCTION(0xD00C, (k.lda<",
+                            });
+  EXPECT_EQ(count_of(g.source, "KIT_READ_PAIR("), 1u) << g.source;
+}
+
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;

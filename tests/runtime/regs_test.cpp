@@ -1220,6 +1220,102 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   }
 }
 
+// Two product reads made by one call (KitUnitClockReads::m7_product_pair)
+// against the same two made one by one with the register layer's byte read
+// (the second at the clock the first left, its start that less its rest),
+// on a fresh machine each, over 200 pairs: each order of the three bytes,
+// starts all over a line, a start behind the clock (a block's start), a
+// refresh line due by the first's start or by the second's, the machine
+// past the first's access, HDMA switched on, banks $00, $80 and $C0, and
+// factors that change before every pair. After every pair: the values, the
+// clocks, the machine's clock and the bus address; at the end the machine
+// and the register counter.
+TEST_F(RegsTest, AModeSevenProductReadPairReadsWhatItsTwoReadsRead) {
+  struct Pair {
+    uint8_t reg, reg2;
+    int16_t a;
+    uint8_t b;
+    uint32_t before, rest, back;  // the clock moves on first; the second's rest; the first's start before its clock
+    uint8_t bank;
+    int refresh;  // a refresh line due by the first's start (1) or by the second's (2)
+    bool ahead, hdma;
+  };
+  const uint8_t regs[][2] = {{0x36, 0x35}, {0x35, 0x36}, {0x34, 0x35}, {0x36, 0x34}, {0x34, 0x34}};
+  std::vector<Pair> program;
+  for (uint32_t k = 0; k < 200; k++) {
+    Pair p;
+    p.reg = regs[k % 5][0];
+    p.reg2 = regs[k % 5][1];
+    p.a = int16_t(k * 4111 + 77);
+    p.b = uint8_t(k * 53 + 9);
+    p.before = 40 + (k * 181) % 1500;
+    p.rest = k % 2 ? 12 : 30;
+    p.back = k % 3 == 0 ? 40 : k % 19 == 4 ? 130 : 20;
+    p.bank = k % 5 == 0 ? 0x80 : k % 37 == 9 ? 0xC0 : 0x00;
+    p.refresh = k % 13 == 6 ? 2 : k % 17 == 2 ? 1 : 0;
+    p.ahead = k % 29 == 11;
+    p.hdma = k % 41 == 20;
+    program.push_back(p);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;  // after every pair (see above)
+    std::vector<uint8_t> snapshot;
+    uint64_t counter;
+    uint32_t made[2] = {};  // the pair call's answers: neither, both
+  };
+  const auto run = [&](bool paired) {
+    TearDown();
+    SetUp();
+    const KitUnitClockReads layer = unit_clock_reads_for(ReadRegOpenBus);
+    Outcome o;
+    const uint64_t counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Pair& p : program) {
+      g_cpu.master_cycles += p.before;
+      g_ppu->m7_matrix[0] = p.a;
+      g_ppu->m7_matrix[1] = int16_t(uint16_t(p.b) << 8 | 0x5A);
+      const uint64_t clock = g_cpu.master_cycles, start = clock - p.back;
+      if (p.ahead) snes_sync_master_clock(g_snes, clock + 9);
+      if (p.refresh) {
+        g_refresh_charged_upto = clock - p.back;
+        g_hot_path.refresh_phase = p.refresh == 1 ? kRefreshLineClocks : kRefreshLineClocks - 1;
+      }
+      g_velkor_last_hdmaen = p.hdma ? 1 : 0;
+      KitClockRead r{0, 0};
+      if (paired) {
+        r = layer.m7_product_pair(&g_cpu, clock, start, p.bank, uint32_t(0x2100 | p.reg2) << 16 | (0x2100 | p.reg),
+                                  p.rest);
+        o.made[r.clock != 0]++;
+      }
+      if (r.clock == 0) {
+        const KitClockRead first = layer.ppu(&g_cpu, clock, start, p.bank, uint16_t(0x2100 | p.reg), 0x21);
+        const KitClockRead second =
+            layer.ppu(&g_cpu, first.clock, first.clock - p.rest, p.bank, uint16_t(0x2100 | p.reg2), 0x21);
+        r = {second.clock, uint8_t(first.value) | uint64_t(uint8_t(second.value)) << 8};
+      }
+      g_velkor_last_hdmaen = 0;
+      o.clocks.push_back(r.value);
+      pair_end_noted(o.clocks, r.clock);
+    }
+    o.snapshot = machine_snapshot();
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  const Outcome one_by_one = run(false), paired = run(true);
+  EXPECT_EQ(paired.clocks, one_by_one.clocks);
+  EXPECT_EQ(paired.counter, one_by_one.counter);
+  EXPECT_TRUE(snapshots_agree(paired.snapshot, one_by_one.snapshot));
+  // The program meets both answers, and reads the products it set up.
+  EXPECT_GT(paired.made[0], 10u);
+  EXPECT_GT(paired.made[1], 50u);
+  EXPECT_EQ(one_by_one.clocks[0], uint8_t(uint32_t(int32_t(program[0].a) * int8_t(program[0].b)) >> 16) |
+                                      uint64_t(uint8_t(uint32_t(int32_t(program[0].a) * int8_t(program[0].b)) >> 8))
+                                          << 8);
+}
+
 // The mode-7 and colour port stores on a body's clocks (the register
 // layer's take the matrix, the centre and their latch, CGADD and CGDATA in
 // line) against the paced unit stores on the record, each way on a fresh
