@@ -64,7 +64,8 @@ template <uint32_t kAddr24> inline constexpr RoutineVariants kThroughTable{
     nullptr,
     kAddr24,
     nullptr,
-    &kit_call_through_table_called_at<kAddr24>};
+    &kit_call_through_table_called_at<kAddr24>,
+    &kit_kept_entries<kAddr24>};
 
 // The callee at a 24-bit address, as generated code names it: the family
 // row there when one is declared, else the dispatch table at that address.

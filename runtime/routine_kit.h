@@ -131,6 +131,7 @@ struct KitEntry {
   Deferred deferred = kNone;
 };
 
+struct KitKeptEntries;
 struct RoutineVariants {
   RecompFunc fn[4];
   const RoutineVariants* high = nullptr;
@@ -139,6 +140,11 @@ struct RoutineVariants {
   // A call row's entry for a native call that pushed its return address in
   // line (null for other kinds of row and for the dispatch table's callees).
   KitCalledEntry called = nullptr;
+  // For a callee reached through the dispatch table (`called` is then the
+  // lookup of the entries it keeps): those entries, which a native call
+  // looks up in line (Routine::call_row), calling the kept row's in-line
+  // entry itself; null for a family's row.
+  KitKeptEntries* kept = nullptr;
   // The copy of the bank the guest runs in, and its variant for the live m/x
   // (in line: GCC left them out of line in the long bodies, a call and the
   // caller's registers saved around it at every call).
@@ -285,16 +291,19 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
 // such a call, handed the call's facts as the row's own callers hand them
 // (no return address read back, no tail-call context to take), where one
 // is kept; else the call as above.
-template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
-  const KitKeptEntries& kept = kit_kept_entries<kAddr24>;
+// The kept row's in-line entry for the live m/x and the bank the call runs
+// in, counted as a kept hit; null where none is kept.
+RT_ALWAYS_INLINE inline KitCalledEntry kit_kept_called_entry(const KitKeptEntries& kept, const CpuState* s) {
   if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1)) {
     KitCalledEntry f = kept.called_any;
     if (__builtin_expect(f == nullptr, 0)) f = kept.called[(s->m & 1) << 1 | (s->x & 1)];
-    if (f) {
-      g_hot_path.dispatch_kept_hits++;
-      return f(s, called);
-    }
+    if (f) g_hot_path.dispatch_kept_hits++;
+    return f;
   }
+  return nullptr;
+}
+template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
+  if (const KitCalledEntry f = kit_kept_called_entry(kit_kept_entries<kAddr24>, s)) return f(s, called);
   return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch
@@ -1018,6 +1027,16 @@ class Routine : public kit::GuestOps {
     if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) ||
         (!every && (!copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])))
       return false;
+    if (copy.kept) {
+      // Through the dispatch table: the kept entry called from here, the
+      // lookup's own call (which looks again and else goes the table's
+      // way) where none is kept.
+      r = outside([&](CpuState* c) KIT_LAMBDA {
+        if (const KitCalledEntry f = kit_kept_called_entry(*copy.kept, c)) return f(c, called);
+        return copy.called(c, called);
+      });
+      return true;
+    }
     r = outside([&](CpuState* c) KIT_LAMBDA { return copy.called(c, called); });
     return true;
   }
@@ -1287,9 +1306,13 @@ class Routine : public kit::GuestOps {
         // (MEMSEL set at the entry and since).
         if (caller_usual && usual_modes && (n == 2 ? fetch_speed != kKitFetchAsRead : fetch_speed == kKitFetchFast))
           g_kit_came_back_to = expect;
-        // A frame the entry deferred is popped only where it was pushed.
+        // A frame the entry deferred is popped only where it was pushed;
+        // one it still holds unpushed is marked pushed as it returns, for
+        // the caller whose frame it held before (pushed at the call), so
+        // that the entry has nothing left to do after the body.
         kit::kit_publish(s, rec);
         if (!fused || fused->pushed) RecompStackPop();
+        else fused->pushed = true;
         return 0;
       }
     }
@@ -1586,9 +1609,11 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
     frame.name = name;
     frame.pushed = false;
     facts.deferred = KitEntry::kCalledFrame;
+    // Whoever held the frame before this call had it pushed at the call:
+    // the body leaves it marked so (its common return marks it, every
+    // other way out pushes it first), and the body's call is the entry's
+    // last step.
     r = body(&g_cpu, facts, entry);
-    // Whoever held the frame before this call had it pushed at the call.
-    frame.pushed = true;
   } else {
     recomp_stack_detail::push_word(name, recomp_frame_word(g_cpu.S, 1, called.kind));
     r = kit_run_body(body, &g_cpu, facts, entry);
