@@ -888,6 +888,18 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // the two stores are made as one by one, the read's time between them;
 // every other way answers 0 having changed nothing.
 static_assert(kit::kBlockStoreSlow == kit_unit_stores::kStoreSlow, "the body's pairs know the stores' full way");
+// Its in-line way where the beam's own line does not reach the data word's
+// start `start2`: the quiet lines after it crossed as the walk's noting sync
+// crosses them and both stores made there (`now2` the clock after both),
+// else nothing changed (0). Out of line, so that the common pair keeps no
+// registers of its own.
+__attribute__((noinline)) uint64_t vmadd_vram_word_across_stretched(uint8_t bank, uint32_t words, uint64_t start2,
+                                                                    uint64_t now2) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start2), 0)) return 0;
+  vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
+  return now2;
+}
 uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                             uint32_t words, uint32_t gap, uint32_t read) {
   const uint64_t now = clock + 12, clock2 = now + read, now2 = clock2 + 12;
@@ -905,10 +917,10 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
     return 0;
   Ppu* const ppu = snes->ppu;
   const bool quiet_word = vram_word_quiet();
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2) ||
-                           !synced_to_store(snes, start2),
-                       0))
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2), 0))
     return 0;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
+    return vmadd_vram_word_across_stretched(bank, words, start2, now2);
   vmadd_vram_word_in_line(ppu, bank, start2, words);
   return now2;
 }
