@@ -290,11 +290,12 @@ RT_ALWAYS_INLINE inline uint32_t sram_speed(uint8_t bank, bool memsel) {
   return (bank & 0xC0) == 0xC0 && memsel ? 6 : 8;
 }
 // Work-RAM index of an access of N bytes (1 or 2), or -1 where the address
-// is not work RAM or the bus flags in `slow` send it the full way: banks
-// $7E-$7F as one range of the 24-bit address (a subtraction and a compare,
-// whose difference is the index; a word not at $FFFF, where it wraps), the
+// is not work RAM or the bus flags in `slow` send it the full way: the
 // low-RAM mirror in banks $00-$3F and $80-$BF below `low_end` ($2000 for a
-// byte, $1FFF for a word, whose high byte at $2000 is a register). Native
+// byte, $1FFF for a word, whose high byte at $2000 is a register), then
+// banks $7E-$7F as one range of the 24-bit address (a subtraction and a
+// compare, whose difference is the index; a word not at $FFFF, where it
+// wraps). Native
 // code's paced accesses give the bound kept with the bus flags
 // (g_bus_bounds: 0 while the flags send them the full way), so that one
 // compare tests both; for a known bank of the mirror (the direct page, the
@@ -303,10 +304,12 @@ inline constexpr uint32_t kLowRamByteEnd = 0x2000, kLowRamWordEnd = 0x1FFF;
 template <int N>
 RT_ALWAYS_INLINE inline int32_t wram_index(uint8_t bank, uint16_t offset, uint8_t slow, uint32_t low_end) {
   const uint32_t a = uint32_t(bank) << 16 | offset;
+  // bank bit 6 clear and the offset below low_end (at most $2000), in one
+  // compare: the mirror, which most computed addresses reach, first (no
+  // address in $7E-$7F passes it)
+  if ((a & 0x40FFFFu) < low_end) return offset;
   const uint32_t i = a - 0x7E0000u;
   if (i < 0x20000u) return (N == 2 && offset == 0xFFFF) || (g_hot_path.bus_flags & slow) ? -1 : int32_t(i);
-  // bank bit 6 clear and the offset below low_end (at most $2000), in one compare
-  if ((a & 0x40FFFFu) < low_end) return offset;
   return -1;
 }
 RT_ALWAYS_INLINE inline int32_t wram8(uint8_t bank, uint16_t offset) {

@@ -792,8 +792,11 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64
 // instruction's start or its access's end (the machine short of both), and
 // the tests passed are the rest of VMADD's common way, so the pair goes on
 // as vmadd_vram_word_general takes it, with no test made twice.
-__attribute__((noinline)) uint64_t vmadd_vram_word_tested(uint64_t clock, uint64_t block_start, uint8_t bank,
-                                                          uint32_t words, uint32_t gap) {
+// (The record, which is g_cpu here, is taken where the pair's entry has it,
+// as the stretched way's below, so that the entry hands its arguments on
+// as they stand.)
+__attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t clock, uint64_t block_start,
+                                                          uint8_t bank, uint32_t words, uint32_t gap) {
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
   if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0))
@@ -818,6 +821,30 @@ RT_ALWAYS_INLINE inline void vmadd_vram_word_in_line(Ppu* ppu, uint8_t bank, uin
   else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
 }
 
+// The data word's start in the pair's in-line way: VMADD's start (its
+// instruction's start or its access's end) at the earliest, VMADD's end at
+// the latest.
+RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_start2(uint64_t clock, uint64_t block_start, uint32_t gap) {
+  const uint64_t now = clock + 12, start = block_start < now ? block_start : now;
+  uint64_t start2 = block_start + 12 + gap;
+  if (start2 > clock + 24) start2 = clock + 24;
+  return start2 < start ? start : start2;
+}
+// The in-line way where the beam's own line does not reach the data word's
+// start (its other tests passed): the quiet lines after the line crossed as
+// the walk's noting sync crosses them, both stores made there; else as
+// vmadd_vram_word_tested takes it.
+__attribute__((noinline)) uint64_t vmadd_vram_word_stretched(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                             uint8_t bank, uint32_t words, uint32_t gap) {
+  Snes* const snes = g_snes;
+  const uint64_t start2 = vmadd_vram_word_start2(clock, block_start, gap);
+  if (__builtin_expect(snes_sync_master_clock_stretch(snes, start2), 1)) {
+    vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
+    return clock + 24;
+  }
+  return vmadd_vram_word_tested(rec, clock, block_start, bank, words, gap);
+}
+
 uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                      uint32_t words, uint32_t gap) {
   // Most pairs fall inside the quiet rest of one line, no one listening to
@@ -829,29 +856,28 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   // then its instruction's start or its access's end (store_start), the
   // data word's VMADD's end at the earliest; a refresh line due by VMADD's
   // start is due by the data word's.
-  const uint64_t now = clock + 12, now2 = clock + 24;
+  //
+  // Every way but that one is a tail call, and the record is known to be
+  // g_cpu after its test, so that the common pair keeps no registers of
+  // its own.
+  if (__builtin_expect(rec != &g_cpu, 0)) return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
+  const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
-  uint64_t start2 = block_start + 12 + gap;
-  if (start2 > now2) start2 = now2;
-  if (start2 < start) start2 = start;
   Snes* const snes = g_snes;
   const KitDmaHold& hold = g_kit_dma_hold;
   if (__builtin_expect(
-          snes != nullptr && g_recomp_bus.snes == snes && snes->master_clock <= start && rec == &g_cpu &&
-              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) == 0 &&
-              hold.clock != clock && hold.clock != now,
-          1)) {
-    Ppu* const ppu = snes->ppu;
-    const bool quiet_word = vram_word_quiet();
-    if (__builtin_expect(vmadd_in_line_way(ppu) && quiet_word, 1)) {
-      if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
-        vmadd_vram_word_in_line(ppu, bank, start2, words);
-        return now2;
-      }
-      return vmadd_vram_word_tested(clock, block_start, bank, words, gap);
-    }
-  }
-  return vmadd_vram_word_general(rec, clock, block_start, bank, words, gap);
+          snes == nullptr || g_recomp_bus.snes != snes || snes->master_clock > start ||
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              hold.clock == clock || hold.clock == now || !vmadd_in_line_way(snes->ppu) || !vram_word_quiet(),
+          0))
+    return vmadd_vram_word_general(&g_cpu, clock, block_start, bank, words, gap);
+  const uint64_t start2 = vmadd_vram_word_start2(clock, block_start, gap);
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
+    return vmadd_vram_word_tested(&g_cpu, clock, block_start, bank, words, gap);
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
+    return vmadd_vram_word_stretched(&g_cpu, clock, block_start, bank, words, gap);
+  vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
+  return clock + 24;
 }
 
 // The same pair with a work-RAM word read between the two stores, made by
@@ -862,6 +888,18 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // the two stores are made as one by one, the read's time between them;
 // every other way answers 0 having changed nothing.
 static_assert(kit::kBlockStoreSlow == kit_unit_stores::kStoreSlow, "the body's pairs know the stores' full way");
+// Its in-line way where the beam's own line does not reach the data word's
+// start `start2`: the quiet lines after it crossed as the walk's noting sync
+// crosses them and both stores made there (`now2` the clock after both),
+// else nothing changed (0). Out of line, so that the common pair keeps no
+// registers of its own.
+__attribute__((noinline)) uint64_t vmadd_vram_word_across_stretched(uint8_t bank, uint32_t words, uint64_t start2,
+                                                                    uint64_t now2) {
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start2), 0)) return 0;
+  vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
+  return now2;
+}
 uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                             uint32_t words, uint32_t gap, uint32_t read) {
   const uint64_t now = clock + 12, clock2 = now + read, now2 = clock2 + 12;
@@ -879,10 +917,10 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
     return 0;
   Ppu* const ppu = snes->ppu;
   const bool quiet_word = vram_word_quiet();
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2) ||
-                           !synced_to_store(snes, start2),
-                       0))
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2), 0))
     return 0;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
+    return vmadd_vram_word_across_stretched(bank, words, start2, now2);
   vmadd_vram_word_in_line(ppu, bank, start2, words);
   return now2;
 }
