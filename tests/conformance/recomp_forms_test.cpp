@@ -716,6 +716,34 @@ TEST(RecompSeenLoop, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     }
 }
 
+// A table search's entries from `base` + Y (s.x and s.y set), none
+// alike: every second word off X's masked first by one bit but the
+// match's, each word where Y finds it.
+void lay_search_entries(State& s, uint32_t base, uint32_t match) {
+  for (uint32_t k = 0; k <= match; k++) {
+    const uint16_t first = uint16_t(k * 0x3B27 + 0x1111);
+    const uint16_t second = uint16_t((s.x & first) ^ (k == match ? 0 : 1u << (k % 16)));
+    const uint32_t at = base + uint16_t(s.y + 4 * k);
+    lay(s, at & 0xFFFFFF, uint8_t(first));
+    lay(s, (at + 1) & 0xFFFFFF, uint8_t(first >> 8));
+    const uint32_t at2 = base + uint16_t(s.y + 4 * k + 2);
+    lay(s, at2 & 0xFFFFFF, uint8_t(second));
+    lay(s, (at2 + 1) & 0xFFFFFF, uint8_t(second >> 8));
+  }
+}
+
+// The search run both ways ends alike, natively from its entry, at the
+// match's second word.
+void expect_search_found(const RecompForm& f, const State& s, uint32_t match) {
+  const Outcome native = recomp_bench::run(f, s, true);
+  const Outcome interpreted = recomp_bench::run(f, s, false);
+  EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+  EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+  EXPECT_FALSE(native.refused_at_entry);
+  EXPECT_EQ(native.y, uint16_t(s.y + 4 * match + 2));
+  EXPECT_EQ(native.x, uint16_t(s.x + 1));
+}
+
 // The table search (TXA; AND [$10],Y; INY; INY; CMP [$10],Y; BNE back to
 // INY; INY), whose entries native code compares in registers where
 // nothing tells the iterations apart from one by one: a match at once,
@@ -762,26 +790,9 @@ TEST(RecompTableSearch, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     s.a = 0x1234;
     s.fast = s.memsel = r.fast;
     s.next_event = r.next_event;
-    // Entries none alike, every second word off X's masked first by one
-    // bit but the match's; then the pointer.
-    for (uint32_t k = 0; k <= r.match; k++) {
-      const uint16_t first = uint16_t(k * 0x3B27 + 0x1111);
-      const uint16_t second = uint16_t((r.x & first) ^ (k == r.match ? 0 : 1u << (k % 16)));
-      const uint32_t at = r.pointer + uint16_t(r.y + 4 * k);
-      lay(s, at & 0xFFFFFF, uint8_t(first));
-      lay(s, (at + 1) & 0xFFFFFF, uint8_t(first >> 8));
-      const uint32_t at2 = r.pointer + uint16_t(r.y + 4 * k + 2);
-      lay(s, at2 & 0xFFFFFF, uint8_t(second));
-      lay(s, (at2 + 1) & 0xFFFFFF, uint8_t(second >> 8));
-    }
+    lay_search_entries(s, r.pointer, r.match);
     for (int k = 0; k < 3; k++) lay(s, uint32_t(0x10 + k), uint8_t(r.pointer >> (8 * k)));
-    const Outcome native = recomp_bench::run(f, s, true);
-    const Outcome interpreted = recomp_bench::run(f, s, false);
-    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
-    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
-    EXPECT_FALSE(native.refused_at_entry);
-    EXPECT_EQ(native.y, uint16_t(r.y + 4 * r.match + 2));
-    EXPECT_EQ(native.x, uint16_t(r.x + 1));
+    expect_search_found(f, s, r.match);
   }
 }
 
@@ -832,26 +843,8 @@ TEST(RecompTableSearch, TheAbsoluteFormRunsNativelyAsInTheInterpreterFromEveryEd
     s.db = r.db;
     s.fast = s.memsel = r.fast;
     s.next_event = r.next_event;
-    // Entries none alike, every second word off X's masked first by one
-    // bit but the match's, each word where Y finds it.
-    const uint32_t base = uint32_t(r.db) << 16 | 0x1000;
-    for (uint32_t k = 0; k <= r.match; k++) {
-      const uint16_t first = uint16_t(k * 0x3B27 + 0x1111);
-      const uint16_t second = uint16_t((r.x & first) ^ (k == r.match ? 0 : 1u << (k % 16)));
-      const uint32_t at = base + uint16_t(r.y + 4 * k);
-      lay(s, at & 0xFFFFFF, uint8_t(first));
-      lay(s, (at + 1) & 0xFFFFFF, uint8_t(first >> 8));
-      const uint32_t at2 = base + uint16_t(r.y + 4 * k + 2);
-      lay(s, at2 & 0xFFFFFF, uint8_t(second));
-      lay(s, (at2 + 1) & 0xFFFFFF, uint8_t(second >> 8));
-    }
-    const Outcome native = recomp_bench::run(f, s, true);
-    const Outcome interpreted = recomp_bench::run(f, s, false);
-    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
-    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
-    EXPECT_FALSE(native.refused_at_entry);
-    EXPECT_EQ(native.y, uint16_t(r.y + 4 * r.match + 2));
-    EXPECT_EQ(native.x, uint16_t(r.x + 1));
+    lay_search_entries(s, uint32_t(r.db) << 16 | 0x1000, r.match);
+    expect_search_found(f, s, r.match);
   }
 }
 

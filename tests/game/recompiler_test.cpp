@@ -134,6 +134,23 @@ class RecompilerTest : public ::testing::Test {
     }
   }
 
+  // A listing edited in one place that must keep its written code: the
+  // generated source has no `form` (the case's own where it names one).
+  struct NearMiss {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* form = nullptr;
+  };
+  void expect_near_misses(const std::string& base, const char* form, std::initializer_list<NearMiss> cases) {
+    for (const NearMiss& m : cases) {
+      SCOPED_TRACE(m.what);
+      const Generated miss = generate(edited(base, m.from, m.to));
+      ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
+      EXPECT_EQ(miss.source.find(m.form ? m.form : form), std::string::npos) << m.what << "\n" << miss.source;
+    }
+  }
+
   fs::path dir_;
 };
 
@@ -2470,12 +2487,10 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
                                 "kit_overrides_.size(), 0xCB0A), true, 0x00, 0x82>(0x14, 0x22);",
                                 "k.lda<16, 16, 0x00>(indly(0x14));",
                             });
-  struct Miss {
-    const char* what;
-    const char* from;
-    const char* to;
-  };
-  const Miss kMisses[] = {
+  // Both loops lose the shape where the edit reaches both (the widths).
+  constexpr const char* kFirstCopy =
+      "copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xCB01)";
+  expect_near_misses(kCopyLoop, kFirstCopy, {
       {"an 8-bit accumulator", "        .a16\n", "        .a8\n"},
       {"8-bit indexes", "        .i16\n", "        .i8\n"},
       {"DEY for DEX", "        dex\n        bne Loop", "        dey\n        bne Loop"},
@@ -2485,16 +2500,7 @@ TEST_F(RecompilerTest, AWordCopyLoopRunsItsIterationsInOneGo) {
       {"a load through (dp)", "        lda ($10),y", "        lda ($10)"},
       {"a label inside the loop", "        iny\n        iny\n        dex\n        bne Loop",
        "        iny\nMid:\n        iny\n        dex\n        bne Loop"},
-  };
-  for (const Miss& m : kMisses) {
-    SCOPED_TRACE(m.what);
-    // Both loops lose the shape where the edit reaches both (the widths).
-    const Generated miss = generate(edited(kCopyLoop, m.from, m.to));
-    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
-    EXPECT_EQ(miss.source.find("copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xCB01)"),
-              std::string::npos)
-        << m.what << "\n" << miss.source;
-  }
+  });
 }
 
 // A byte fill loop that is its block's whole (STA abs,Y; DEY; BPL to its
@@ -2567,14 +2573,10 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
                                 "k.tyx<8, 16, 0x00>();",
                                 "k.sta<8, 16>(sram_lngx(0x771075));",
                             });
-  struct Miss {
-    const char* what;
-    const char* from;
-    const char* to;
-    const char* form = nullptr;  // the form that must not be written (the first fill's by default)
-  };
+  // The first fill keeps its written code, or the copy or the save-RAM fill where the case names it.
+  constexpr const char* kCopy = "kit_byte_copy_loop";
   constexpr const char* kSram = "kit_sram_fill_loop";
-  const Miss kMisses[] = {
+  expect_near_misses(kFillLoop, "kit_overrides_.size(), 0xCB03), true", {
       {"a 16-bit accumulator", "        .a8\n", "        .a16\n"},
       {"DEX for DEY", "        dey\n        bpl Loop", "        dex\n        bpl Loop"},
       {"BNE for BPL", "        bpl Loop", "        bne Loop"},
@@ -2582,9 +2584,9 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
       {"a store indexed by X", "        sta $1143,y", "        sta $1143,x"},
       {"a long store", "        sta $1143,y", "        sta $7E1143,x"},
       {"a label inside the loop", "        dey\n        bpl Loop", "Mid:\n        dey\n        bpl Loop"},
-      {"a copy's load indexed by X", "        lda $D36A,y", "        lda $D36A,x"},
-      {"a copy's long load", "        lda $D36A,y", "        lda $80D36A,x"},
-      {"a copy's second load", "        lda $D36A,y", "        lda $D36A,y\n        lda $D36B,y"},
+      {"a copy's load indexed by X", "        lda $D36A,y", "        lda $D36A,x", kCopy},
+      {"a copy's long load", "        lda $D36A,y", "        lda $80D36A,x", kCopy},
+      {"a copy's second load", "        lda $D36A,y", "        lda $D36A,y\n        lda $D36B,y", kCopy},
       {"a save-RAM fill into work RAM", "        sta $771075,x", "        sta $7E1075,x", kSram},
       {"a save-RAM fill at $8000 and up", "        sta $771075,x", "        sta $779075,x", kSram},
       {"a save-RAM fill without the TYX", "        tyx\n", "        nop\n", kSram},
@@ -2592,15 +2594,7 @@ TEST_F(RecompilerTest, AByteFillLoopStoresItsIterationsInOneGo) {
       {"a save-RAM fill's second store", "        sta $771075,x", "        sta $771075,x\n        sta $771076,x",
        kSram},
       {"a save-RAM fill by INY", "        dey\n        bpl Save", "        iny\n        bpl Save", kSram},
-  };
-  for (const Miss& m : kMisses) {
-    SCOPED_TRACE(m.what);
-    const Generated miss = generate(edited(kFillLoop, m.from, m.to));
-    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
-    const bool copy = std::string(m.what).rfind("a copy", 0) == 0;
-    const char* form = m.form ? m.form : copy ? "kit_byte_copy_loop" : "kit_overrides_.size(), 0xCB03), true";
-    EXPECT_EQ(miss.source.find(form), std::string::npos) << m.what << "\n" << miss.source;
-  }
+  });
   // A source with no fill loop leaves the header out.
   const Generated none = generate(edited(edited(edited(edited(kFillLoop, "        bpl Loop", "        bne Loop"),
                                                        "        bpl Short", "        bne Short"),
@@ -2656,12 +2650,7 @@ TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
                                 "KIT_BNE_HELD(0xCC04);",
                                 "KIT_BLOCK(0xCC0F);  // Found",
                             });
-  struct Miss {
-    const char* what;
-    const char* from;
-    const char* to;
-  };
-  const Miss kMisses[] = {
+  expect_near_misses(kTableSearch, "kit_table_search", {
       {"an 8-bit accumulator", "        bra Test", "        sep #$20\n        .a8\n        bra Test"},
       {"TYA for TXA", "        txa\n", "        tya\n"},
       {"ORA for AND", "        and [$20],y", "        ora [$20],y"},
@@ -2673,13 +2662,7 @@ TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
       {"a branch to the search itself", "        bne Next", "        bne Test"},
       {"a store in the search", "        iny\n        iny\n        cmp",
        "        iny\n        sta $40\n        iny\n        cmp"},
-  };
-  for (const Miss& m : kMisses) {
-    SCOPED_TRACE(m.what);
-    const Generated miss = generate(edited(kTableSearch, m.from, m.to));
-    ASSERT_EQ(miss.status, 0) << m.what << "\n" << miss.messages;
-    EXPECT_EQ(miss.source.find("kit_table_search"), std::string::npos) << m.what << "\n" << miss.source;
-  }
+  });
 }
 
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
