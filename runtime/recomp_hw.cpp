@@ -875,16 +875,24 @@ template uint64_t full<1>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint
 template uint64_t full<2>(CpuState*, uint64_t, uint64_t, uint8_t, uint16_t, uint16_t);
 
 // The pauses fallen due by an instruction's start, on g_cpu (the full ways'
-// at_instruction_start and the stores on a body's clocks).
+// at_instruction_start and the stores on a body's clocks). A refresh charge
+// leaves the next event to be armed again; it is armed here from the state
+// the charge left, as the next header's step would arm it, so that header
+// takes no step of its own for a line already paid.
 __attribute__((noinline)) uint64_t pay_pauses(uint64_t start) {
   CpuState* const s = &g_cpu;
   s->master_cycles = start;
+  bool charged = false;
   for (int i = 0; i < 4; i++) {
     const uint64_t before = s->master_cycles;
-    if (refresh_line_due(s->master_cycles)) g_kit_machine.watchdog_check();  // the refresh charge
+    if (refresh_line_due(s->master_cycles)) {
+      g_kit_machine.watchdog_check();  // the refresh charge
+      charged = true;
+    }
     if (kit_hdma_on()) kit_catch_up_machine(s);
     if (s->master_cycles == before) break;
   }
+  if (charged) kit_next_event_arm();
   return s->master_cycles;
 }
 }  // namespace kit_unit_stores

@@ -230,6 +230,35 @@ TEST_F(BusTest, ARefreshLineDueBeforeARegisterAccessPausesTheCpuFirstWithOrWitho
   }
 }
 
+// A register access that pays a refresh line leaves the next line armed as
+// the next block header's event step would arm it: that header takes no
+// step for the line just paid, and the next line falls due a line after it.
+TEST_F(BusTest, ARefreshLinePaidAtARegisterAccessArmsTheNextLine) {
+  kit_doubles::watchdog_hook = [] {
+    g_cpu.master_cycles += kRefreshPauseClocks;  // the pause is time of the line
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = kRefreshPauseClocks;
+  };
+  kit_deadline_reached(s);  // a first poll finds the deadline's diagnostics off
+  ASSERT_FALSE(g_hot_path.deadline_diag);
+  g_refresh_charged_upto = 1000;
+  g_hot_path.refresh_phase = 1300;
+  g_kit_next_event = {};
+  s->block_start_master = 1100;
+  s->master_cycles = 1110;
+  cpu_write8_paced(s, 0x00, 0x2140, 0x5A);
+  EXPECT_EQ(kit_doubles::watchdog_calls, 1u);
+  EXPECT_EQ(s->master_cycles, 1110u + kRefreshPauseClocks + 6u);
+  EXPECT_FALSE(kit_next_event_due(s));
+  EXPECT_EQ(g_kit_next_event.end, 1100u + kRefreshLineClocks);
+  // An access with no line due leaves the event as it stands.
+  s->block_start_master = s->master_cycles;
+  s->master_cycles += 8;
+  cpu_write8_paced(s, 0x00, 0x2140, 0x5B);
+  EXPECT_EQ(kit_doubles::watchdog_calls, 1u);
+  EXPECT_EQ(g_kit_next_event.end, 1100u + kRefreshLineClocks);
+}
+
 TEST_F(BusTest, WorkRamWordsWrapWithinTheBank) {
   g_ram[0xFFFF] = 0x34;
   g_ram[0x0000] = 0x12;

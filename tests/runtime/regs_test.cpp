@@ -1773,8 +1773,12 @@ TEST_F(RegsTest, ReadsOnABodysClocksLeaveWhatThePacedReadsLeave) {
     EXPECT_EQ(outcome[way].bus_addresses, outcome[0].bus_addresses);
     EXPECT_EQ(outcome[way].machine_clocks, outcome[0].machine_clocks);
     EXPECT_EQ(outcome[way].counter, outcome[0].counter);
-    EXPECT_EQ(outcome[way].refresh_upto, outcome[0].refresh_upto);
-    EXPECT_EQ(outcome[way].refresh_phase, outcome[0].refresh_phase);
+    // The refresh state as a later charge reads it: the clock of the last
+    // line's refresh point (how far the phase was moved on to a header's
+    // clock without a line changes nothing there).
+    EXPECT_EQ(outcome[way].refresh_upto != 0, outcome[0].refresh_upto != 0);
+    EXPECT_EQ(outcome[way].refresh_upto - outcome[way].refresh_phase,
+              outcome[0].refresh_upto - outcome[0].refresh_phase);
     EXPECT_TRUE(snapshots_agree(outcome[way].snapshot, outcome[0].snapshot));
   }
 }
