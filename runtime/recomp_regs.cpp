@@ -964,12 +964,47 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
   recomp_bus_detail::note(bank, 0x2118);
   g_main_cpu_cycles_estimate += uint64_t(n) * (2 * 256);
   g_cpu.master_cycles = last2;
-  const bool after_high = ppu->vram_inc_on_high != 0;
-  for (uint32_t j = 0; j < n; j++) {
-    const uint32_t w = words[j];
-    vmadd_in_line(ppu, uint16_t(w));
-    if (__builtin_expect(after_high, 1)) vram_word_stepped_after_high(ppu, uint16_t(w >> 16));
-    else vram_word_stepped_after_low(ppu, uint16_t(w >> 16));
+  if (g_ppu_taps.wlog_kept) {
+    // Both VMADD bytes of every pair, stamped alike (one frame and line).
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 2 * uint64_t(n);
+    const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp_hi = stamp + (uint64_t(1) << 48);
+    const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+    RegisterWriteLogEntry* const entries = g_ppu_wlog.entries;
+    for (uint32_t j = 0; j < n; j++) {
+      const uint32_t w = words[j];
+      const uint32_t lo = (w & 0xFF) | source, hi = ((w >> 8) & 0xFF) | source;
+      uint8_t* const a = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j) & (kPpuWlogEntries - 1)]);
+      uint8_t* const b = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j + 1) & (kPpuWlogEntries - 1)]);
+      std::memcpy(a, &stamp, 8);
+      std::memcpy(a + 8, &lo, 4);
+      std::memcpy(b, &stamp_hi, 8);
+      std::memcpy(b + 8, &hi, 4);
+    }
+  }
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
+    // Each data word goes where its VMADD points; only the last pair's
+    // latch and address stand afterwards, the latch read before its word.
+    uint16_t* const vram = ppu->vram;
+    for (uint32_t j = 0; j + 1 < n; j++) {
+      const uint32_t w = words[j];
+      const uint16_t at = uint16_t(w) & 0x7FFF;
+      vram[at] = uint16_t(w >> 16);
+      written_mark(&ppu->vram_written, at, 7);
+    }
+    const uint16_t last = uint16_t(words[n - 1]), at = last & 0x7FFF;
+    ppu->vram_read_latch = vram[at];
+    vram[at] = uint16_t(words[n - 1] >> 16);
+    written_mark(&ppu->vram_written, at, 7);
+    ppu->vram_generation += n;
+    ppu->vram_addr = uint16_t(last + ppu->vram_inc);
+  } else {
+    for (uint32_t j = 0; j < n; j++) {
+      const uint32_t w = words[j];
+      ppu->vram_addr = uint16_t(w);
+      ppu->vram_read_latch = ppu->vram[uint16_t(w) & 0x7FFF];
+      vram_word_stepped_after_low(ppu, uint16_t(w >> 16));
+    }
   }
   return clock + span + 24;
 }
