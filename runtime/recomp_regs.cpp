@@ -925,6 +925,90 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
   return now2;
 }
 
+// A row of VMADD and data word pairs (KitUnitClockStoreRow; a tile row's
+// loop, kit::kit_tile_row_loop): where the first pair meets the in-line
+// way's tests, the later ones meet them too - nothing a pair makes changes
+// the bus, HDMA, the listeners or the remapping, the pairs' starts follow
+// each other by `per`, so a refresh line not due by the last data word's
+// start is due by none, and the beam that crosses in line to the last
+// data word's start crosses to every start before it - and the beam's
+// moves inside the line are one move by their sum. The hold's clock must
+// lie clear of every pair's clock and VMADD's end. Each pair's VMADD is
+// stored, its latch prefetched, and its data word stored in order, as the
+// pairs one by one make them.
+uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                    const uint32_t* words, uint32_t n, uint32_t per, uint32_t gap) {
+  if (n == 0) return 0;
+  const uint64_t span = uint64_t(n - 1) * per;
+  const uint64_t now = clock + 12;
+  const uint64_t start = block_start < now ? block_start : now;
+  const uint64_t first2 = vmadd_vram_word_start2(clock, block_start, gap);
+  const uint64_t last2 = vmadd_vram_word_start2(clock + span, block_start + span, gap);
+  // The next pair's VMADD starts no earlier than this pair's data word.
+  if (n > 1) {
+    const uint64_t next_now = now + per, next_block = block_start + per;
+    if ((next_block < next_now ? next_block : next_now) < first2) return 0;
+  }
+  Snes* const snes = g_snes;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (__builtin_expect(
+          rec != &g_cpu || snes == nullptr || g_recomp_bus.snes != snes || snes->master_clock > start ||
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              (hold.clock >= clock && hold.clock <= now + span),
+          0))
+    return 0;
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last2), 0))
+    return 0;
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, last2), 0)) return 0;
+  recomp_bus_detail::note(bank, 0x2118);
+  g_main_cpu_cycles_estimate += uint64_t(n) * (2 * 256);
+  g_cpu.master_cycles = last2;
+  if (g_ppu_taps.wlog_kept) {
+    // Both VMADD bytes of every pair, stamped alike (one frame and line).
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 2 * uint64_t(n);
+    const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp_hi = stamp + (uint64_t(1) << 48);
+    const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+    RegisterWriteLogEntry* const entries = g_ppu_wlog.entries;
+    for (uint32_t j = 0; j < n; j++) {
+      const uint32_t w = words[j];
+      const uint32_t lo = (w & 0xFF) | source, hi = ((w >> 8) & 0xFF) | source;
+      uint8_t* const a = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j) & (kPpuWlogEntries - 1)]);
+      uint8_t* const b = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j + 1) & (kPpuWlogEntries - 1)]);
+      std::memcpy(a, &stamp, 8);
+      std::memcpy(a + 8, &lo, 4);
+      std::memcpy(b, &stamp_hi, 8);
+      std::memcpy(b + 8, &hi, 4);
+    }
+  }
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
+    // Each data word goes where its VMADD points; only the last pair's
+    // latch and address stand afterwards, the latch read before its word.
+    uint16_t* const vram = ppu->vram;
+    for (uint32_t j = 0; j + 1 < n; j++) {
+      const uint32_t w = words[j];
+      const uint16_t at = uint16_t(w) & 0x7FFF;
+      vram[at] = uint16_t(w >> 16);
+      written_mark(&ppu->vram_written, at, 7);
+    }
+    const uint16_t last = uint16_t(words[n - 1]), at = last & 0x7FFF;
+    ppu->vram_read_latch = vram[at];
+    vram[at] = uint16_t(words[n - 1] >> 16);
+    written_mark(&ppu->vram_written, at, 7);
+    ppu->vram_generation += n;
+    ppu->vram_addr = uint16_t(last + ppu->vram_inc);
+  } else {
+    for (uint32_t j = 0; j < n; j++) {
+      const uint32_t w = words[j];
+      ppu->vram_addr = uint16_t(w);
+      ppu->vram_read_latch = ppu->vram[uint16_t(w) & 0x7FFF];
+      vram_word_stepped_after_low(ppu, uint16_t(w >> 16));
+    }
+  }
+  return clock + span + 24;
+}
+
 // Two stores of one block by one call (KitUnitClockStoreTwo, kit_block_stores.h).
 //
 // Two channel stores, N1 bytes and then N2: where the first takes the
@@ -1144,6 +1228,10 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             vmadd_mdmaen_clock_store,
             m7_pair_clock_store};
   return {};
+}
+
+KitUnitClockStoreRow vmadd_vram_row_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
+  return write == &WriteReg && write_word == &WriteRegWord ? vmadd_vram_row_clock_store : nullptr;
 }
 
 namespace {

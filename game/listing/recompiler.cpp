@@ -1198,6 +1198,7 @@ struct Emitter {
     plan_fell(mine, blocks, enters, live_width);
     plan_copy_loops(mine, blocks, live_width);
     plan_fill_loops(mine, blocks, live_width);
+    plan_tile_rows(mine, blocks, live_width);
     plan_pointer_loops(mine);
     plan_table_searches(mine, blocks, live_width);
     prologue += seen_pointer_decls();
@@ -1274,6 +1275,7 @@ struct Emitter {
         if (fell_targets_.count(st.addr24)) out << "  KIT_FELL_HERE(" << hex16(st.addr24) << ");\n";
         if (const auto c = copy_loops_.find(i); plain_header && c != copy_loops_.end()) copy_loop(st, c->second);
         if (const auto c = fill_loops_.find(i); plain_header && c != fill_loops_.end()) fill_loop(st, c->second);
+        if (const auto c = tile_rows_.find(i); plain_header && c != tile_rows_.end()) tile_row(st, c->second);
         if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
           table_search(st, c->second);
         live = true;
@@ -1922,6 +1924,83 @@ struct Emitter {
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
   std::map<size_t, FillLoop> fill_loops_;                     // by the statement that starts such a block
+
+  // ---- tile rows
+  //
+  // A block that is a whole tile row's loop at 16-bit indexes - SEP #$20;
+  // LDA abs,X at an 8-bit accumulator; REP #$20; optionally CLC; ADC #imm;
+  // STY $2116; STA $2118 (VMADD and the data word made as one pair,
+  // plan_store_pairs); INY; INX; CPX #limit; BNE to its own start - makes
+  // the pairs of the iterations that go back to its start in one call of
+  // the register layer where nothing makes them differ from the pairs one
+  // by one (kit_tile_row_loop, runtime/kit_tile_row.h), then the next
+  // iteration as written. Only in a body in the usual modes, the widths
+  // known at every instruction and the flags one copy of each computes.
+  struct TileRow {
+    uint16_t src;      // the LDA's operand
+    bool add;          // CLC; ADC #imm before the pair
+    uint16_t addend;   // the ADC's immediate
+    uint16_t limit;    // the CPX's immediate
+    uint32_t first, second;  // the pair's two stores
+    unsigned lda_flags, adc_flags, iny_flags, inx_flags, cpx_flags;
+  };
+  void plan_tile_rows(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                      const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    tile_rows_.clear();
+    if (!usual_modes_) return;
+    static const std::vector<std::string> kRow = {"SEP", "LDA", "REP", "STY", "STA", "INY", "INX", "CPX", "BNE"},
+                                          kAddRow = {"SEP", "LDA", "REP", "CLC", "ADC", "STY",
+                                                     "STA", "INY", "INX", "CPX", "BNE"};
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i)) continue;
+      if (std::string(kOp65816Table[first.opcode].mnemonic) != "SEP") continue;
+      for (const bool add : {false, true}) {
+        const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, add ? kAddRow : kRow,
+                                                     [](const ListingStatement& st) { return st.x16; });
+        if (steps.empty()) continue;
+        auto at = [&](size_t k) -> const ListingStatement& { return m.statements[steps[k]]; };
+        auto mode = [&](size_t k) { return std::string(kOp65816Table[at(k).opcode].mode); };
+        const size_t o = add ? 2 : 0;  // the CLC and ADC before the pair
+        bool fits = at(0).m16 && !at(1).m16 && !at(2).m16 && operand_value(at(0)) == 0x20 &&
+                    operand_value(at(2)) == 0x20 && mode(1) == "abs,X" && mode(3 + o) == "abs" &&
+                    operand_value(at(3 + o)) == 0x2116 && mode(4 + o) == "abs" && operand_value(at(4 + o)) == 0x2118 &&
+                    mode(7 + o) == "immediate" && direct_target(at(8 + o)) == first.addr24;
+        for (size_t k = 3; k < steps.size() && fits; k++) fits = at(k).m16;
+        if (add) fits = fits && mode(4) == "immediate";
+        const auto pair = store_pairs_.find(steps[3 + o]);
+        if (!fits || pair == store_pairs_.end() || pair->second != steps[4 + o]) continue;
+        const int fl = loop_flags(steps[1]), fa = add ? loop_flags(steps[4]) : 0, fy = loop_flags(steps[5 + o]),
+                  fx = loop_flags(steps[6 + o]), fc = loop_flags(steps[7 + o]);
+        if (fl < 0 || fa < 0 || fy < 0 || fx < 0 || fc < 0) continue;
+        tile_rows_[i] = TileRow{uint16_t(operand_value(at(1))),
+                                add,
+                                uint16_t(add ? operand_value(at(4)) : 0),
+                                uint16_t(operand_value(at(7 + o))),
+                                at(3 + o).addr24,
+                                at(4 + o).addr24,
+                                unsigned(fl) & 0xC3,
+                                unsigned(fa) & 0xC3,
+                                unsigned(fy) & 0xC3,
+                                unsigned(fx) & 0xC3,
+                                unsigned(fc) & 0xC3};
+        break;
+      }
+    }
+  }
+  void tile_row(const ListingStatement& st, const TileRow& t) {
+    tile_rows_used_ = true;
+    const std::string rest = "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
+    out << "  kit_tile_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
+        << hex16(st.addr24) << "), " << rest << hex16(t.first) << ", " << hex16(st.addr24) << "), " << rest
+        << hex16(t.second) << ", " << hex16(st.addr24) << "), " << (t.add ? "true" : "false") << ", "
+        << hex(t.lda_flags, 2) << ", " << hex(t.adc_flags, 2) << ", " << hex(t.iny_flags, 2) << ", "
+        << hex(t.inx_flags, 2) << ", " << hex(t.cpx_flags, 2) << ">(k, " << hex(t.src, 4) << ", "
+        << hex(t.addend, 4) << ", " << hex(t.limit, 4)
+        << ");  // the iterations that go back to the start, their pairs in one call where nothing tells them apart\n";
+  }
+  std::map<size_t, TileRow> tile_rows_;  // by the statement that starts such a block
+  bool tile_rows_used_ = false;          // a body of the source has one (its header included)
 
   // ---- table searches
   //
@@ -3886,6 +3965,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
   s << banner << "#include \"" << model.header << "\"\n\n#include \"game/families.h\"\n#include \"" << model.listing
     << "\"\n"
     << (e.fill_loops_used_ ? "#include \"runtime/kit_fill_loop.h\"\n" : "")
+    << (e.tile_rows_used_ ? "#include \"runtime/kit_tile_row.h\"\n" : "")
     << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
     << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "")
     << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";

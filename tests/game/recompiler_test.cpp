@@ -696,6 +696,93 @@ Byte:
   EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 3u) << g.source;
 }
 
+// A tile row's loop (a code loaded at 8 bits, VMADD from Y and the data
+// word as one pair, the indexes stepped and X compared, back to its start)
+// makes its pairs in one run after the header, with and without an
+// addition before the pair; the same loop comparing Y, or with a label
+// inside, keeps to its iterations one by one.
+TEST_F(RecompilerTest, ATileRowLoopMakesItsPairsInOneRun) {
+  const Generated g = generate(R"(.family Rows "rows"
+.org $80B000
+        .a16
+        .i16
+.routine Rows_Draw m0x0 one call
+Draw:
+        lda #$3800
+        ldx #$0000
+        ldy #$1800
+Upper:
+        sep #$20
+        .a8
+        lda $0E9D,x
+        rep #$20
+        .a16
+        sty $2116
+        sta $2118
+        iny
+        inx
+        cpx #$0010
+        bne Upper
+Lower:
+        sep #$20
+        .a8
+        lda $0E9D,x
+        rep #$20
+        .a16
+        clc
+        adc #$0010
+        sty $2116
+        sta $2118
+        iny
+        inx
+        cpx #$0020
+        bne Lower
+ByY:
+        sep #$20
+        .a8
+        lda $0E9D,x
+        rep #$20
+        .a16
+        sty $2116
+        sta $2118
+        iny
+        inx
+        cpy #$1840
+        bne ByY
+Split:
+        sep #$20
+        .a8
+        lda $0E9D,x
+        rep #$20
+        .a16
+        sty $2116
+Inside:
+        sta $2118
+        iny
+        inx
+        cpx #$0040
+        bne Split
+Done:
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "KIT_BLOCK(0xB009);",
+      "kit_tile_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB009), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB010, 0xB009), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB013, 0xB009), false, ",
+      ">(k, 0x0E9D, 0x0000, 0x0010);",
+      "KIT_BLOCK(0xB01D);",
+      "kit_tile_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB01D), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB028, 0xB01D), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB02B, 0xB01D), true, ",
+      ">(k, 0x0E9D, 0x0010, 0x0020);",
+  };
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "kit_tile_row_loop<"), 2u) << g.source;
+  EXPECT_NE(g.source.find("#include \"runtime/kit_tile_row.h\""), std::string::npos);
+}
+
 // Two byte stores to the mode-7 registers or the colour ports right after
 // each other in one block, or with an XBA between them, are one operation
 // (m7_store_pair): after the XBA the second STA's byte is A's high byte as

@@ -1089,6 +1089,165 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     }
 }
 
+// A row of VMADD and data word pairs made by one call (the register layer's
+// row, vmadd_vram_row_for: a tile row's loop) against the same pairs made one at a
+// time by the pair's call and the caller's part (what GuestOps::
+// vmadd_vram_word does), each way on a fresh machine over one program of
+// rows: 1 to 12 or 32 pairs of 40 to 90 master clocks each from every
+// offset of a line (rows that reach the line's end, and past it, make none,
+// as do rows on a line no store has walked to yet), a
+// general DMA's hold at a pair's clock or VMADD's end, a refresh line
+// falling due at a pair of the row, the machine past the first VMADD's
+// start, a pair whose data word starts after the next VMADD's start, bank
+// $80; in VMAIN steps after either byte, with the raster recorder, the
+// write log off and a VRAM hook. After every row the clocks, the machine's
+// clock, the bus address and the hold; at the end the machine, VRAM, the
+// address, the latch, the VRAM generation, the write log and the register
+// counter.
+TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
+  enum Listener : uint8_t { kNone, kRaster, kHook, kLogOff };
+  struct Case {
+    uint8_t vmain;
+    Listener listener;
+  };
+  const Case cases[] = {{0x80, kNone}, {0x00, kNone}, {0x81, kNone}, {0x80, kRaster}, {0x80, kHook}, {0x80, kLogOff}};
+  struct Row {
+    uint32_t n, per, rest, gap, before;
+    uint8_t bank;
+    int hold;       // a general DMA's hold at pair `n / 2`'s clock (1) or its VMADD's end (2)
+    bool refresh;   // a refresh line falls due at pair `n / 2`
+    bool ahead;     // the machine stands past the first VMADD's start
+  };
+  std::vector<Row> program;
+  for (uint32_t k = 0; k < 200; k++) {
+    Row r;
+    r.n = k % 9 == 2 ? 32 : 1 + (k * 7) % 12;
+    r.per = 40 + (k * 13) % 51;
+    r.rest = k % 3 ? 12 : 30;
+    r.gap = k % 11 == 4 ? 80 : k % 2 ? 18 : 24;  // 80: the data word starts after the next VMADD
+    r.before = k % 7 == 3 ? 30 + (k * 181) % 1400 : 30 + (k * 37) % 200;
+    r.bank = k % 5 == 0 ? 0x80 : 0x00;
+    r.hold = k % 17 == 7 ? 1 : k % 17 == 12 ? 2 : 0;
+    r.refresh = k % 13 == 6;
+    r.ahead = k % 19 == 9;
+    program.push_back(r);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;
+    std::vector<uint8_t> snapshot;
+    std::vector<uint16_t> vram;
+    uint16_t vram_addr, latch;
+    uint32_t generation, bus_address;
+    uint64_t counter;
+    std::vector<RegisterWriteLogEntry> wlog;
+    std::vector<std::pair<uint32_t, uint8_t>> hook;
+    uint32_t rows_made = 0, rows_left = 0;
+  };
+  const auto run = [&](const Case& c, bool rows) {
+    TearDown();
+    SetUp();
+    for (uint32_t i = 0; i < 0x8000; i++) g_ppu->vram[i] = uint16_t(i * 0x9E37 + 5);
+    g_kit_dma_hold = {};
+    ppu_wlog_set_kept(c.listener != kLogOff);
+    if (c.listener == kRaster) ppu_rasterBegin(g_ppu);
+    if (c.listener == kHook) ppu_set_vram_write_log_hook(vram_heard::on_hook);
+    vram_heard::hook.clear();
+    g_ppu_mods_vram = {};
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    const KitUnitClockStoreRow row = vmadd_vram_row_for(WriteReg, WriteRegWord);
+    Outcome o;
+    WriteReg(0x2115, c.vmain);
+    const uint32_t generation = g_ppu->vram_generation;
+    const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    uint32_t serial = 0;
+    for (const Row& r : program) {
+      g_cpu.master_cycles += r.before;
+      const uint64_t clock = g_cpu.master_cycles;
+      const uint64_t mid = clock + uint64_t(r.n / 2) * r.per;
+      if (r.hold) g_kit_dma_hold = {r.hold == 1 ? mid : mid + 12, true};
+      if (r.ahead) snes_sync_master_clock(g_snes, clock - r.rest - r.gap + 6);
+      if (r.refresh) {
+        g_refresh_charged_upto = mid - r.rest - r.gap;
+        g_hot_path.refresh_phase = kRefreshLineClocks - 4;
+      }
+      std::vector<uint32_t> words;
+      for (uint32_t j = 0; j < r.n; j++, serial++)
+        words.push_back(uint32_t(serial * 0x1357 + 0x0101) << 16 | uint16_t(0x1000 + serial * 3));
+      uint64_t end = rows ? row(&g_cpu, clock, clock - r.rest - r.gap, r.bank, words.data(), r.n,
+                                                 r.per, r.gap)
+                          : 0;
+      if (rows) (end ? o.rows_made : o.rows_left)++;
+      if (!end) {
+        uint64_t at = clock;
+        for (uint32_t j = 0; j < r.n; j++) {
+          // The pair as GuestOps::vmadd_vram_word makes it, then the rest of
+          // the iteration up to the next pair's clock.
+          if (j) at = end + (r.per - 24);
+          const uint64_t start = at - r.rest - r.gap;
+          end = layer.vmadd_vram_word(&g_cpu, at, start, r.bank, words[j], r.gap);
+          if (end <= 1) {
+            const uint64_t after =
+                end == 1 ? at + 12 : layer.ppu_word(&g_cpu, at, start, r.bank, 0x2116, uint16_t(words[j]));
+            end = layer.ppu_word(&g_cpu, after, after - r.rest, r.bank, 0x2118, uint16_t(words[j] >> 16));
+          }
+          g_cpu.master_cycles = end;
+        }
+      }
+      g_cpu.master_cycles = end;
+      o.clocks.push_back(end);
+      o.clocks.push_back(g_snes->master_clock);
+      o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
+      o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      g_kit_dma_hold = {};
+    }
+    o.snapshot = machine_snapshot();
+    o.vram.assign(g_ppu->vram, g_ppu->vram + 0x8000);
+    o.vram_addr = g_ppu->vram_addr;
+    o.latch = g_ppu->vram_read_latch;
+    o.generation = g_ppu->vram_generation - generation;
+    o.bus_address = *g_recomp_bus.cpu_bus_addr;
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) o.wlog.push_back(g_ppu_wlog.entries[i % kPpuWlogEntries]);
+    o.hook = vram_heard::hook;
+    ppu_set_vram_write_log_hook(nullptr);
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    const Outcome apart = run(c, false), rows = run(c, true);
+    EXPECT_EQ(rows.clocks, apart.clocks);
+    EXPECT_EQ(rows.vram, apart.vram);
+    EXPECT_EQ(rows.vram_addr, apart.vram_addr);
+    EXPECT_EQ(rows.latch, apart.latch);
+    EXPECT_EQ(rows.generation, apart.generation);
+    EXPECT_EQ(rows.bus_address, apart.bus_address);
+    EXPECT_EQ(rows.counter, apart.counter);
+    ASSERT_EQ(rows.wlog.size(), apart.wlog.size());
+    for (size_t i = 0; i < rows.wlog.size(); i++) {
+      EXPECT_EQ(rows.wlog[i].address, apart.wlog[i].address) << i;
+      EXPECT_EQ(rows.wlog[i].value, apart.wlog[i].value) << i;
+      EXPECT_EQ(rows.wlog[i].line, apart.wlog[i].line) << i;
+      EXPECT_EQ(rows.wlog[i].frame, apart.wlog[i].frame) << i;
+    }
+    EXPECT_EQ(rows.hook, apart.hook);
+    EXPECT_TRUE(snapshots_agree(rows.snapshot, apart.snapshot));
+    // Rows are made where no one but the write log hears the data words
+    // and no raster recorder takes VMADD; elsewhere every row is left.
+    if (c.listener == kNone || c.listener == kLogOff) {
+      EXPECT_GT(rows.rows_made, 40u);
+      EXPECT_GT(rows.rows_left, 40u);
+    } else {
+      EXPECT_EQ(rows.rows_made, 0u);
+    }
+  }
+}
+
 // Two mode-7 or colour port byte stores made by one call (KitUnitClockStores::m7_pair)
 // against the same two made one by one with the register layer's byte
 // store (the second at the clock the first left, its start that less its

@@ -1,0 +1,108 @@
+// A tile row's loop of the generated bodies run at once: each iteration
+// loads a tile's code into A's low byte (SEP #$20; LDA abs,X; REP #$20),
+// may add a constant to the word (CLC; ADC #imm, a carry into the high
+// byte staying for the next), sets VMADD from Y and stores A as the VRAM
+// data word (STY $2116; STA $2118), then steps both indexes and compares X
+// (INY; INX; CPX #limit; BNE back to its start), the block being the whole
+// loop at 16-bit indexes. Only the generated sources with such a loop
+// include this header.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "runtime/cpu_state.h"
+#include "runtime/kit_row_stores.h"
+#include "runtime/routine_kit.h"
+
+namespace kit {
+
+// The most pairs one run hands the register layer; a longer row takes
+// another run at the next iteration's header.
+inline constexpr uint32_t kTileRowRun = 32;
+
+// Called at the block's start, its header just charged: where the usual
+// modes hold, the codes the iterations that branch back load lie in one
+// stretch of work RAM, no header of the run reaches the next event and
+// the register layer makes every pair on its in-line way
+// (kit_vmadd_vram_row, runtime/kit_row_stores.h), it runs those iterations in one
+// go, leaving A, X, Y, the flags the loop's operations compute (`LdaFlags`,
+// `AdcFlags`, `InyFlags`, `InxFlags`, `CpxFlags`), open bus and the clocks
+// as the operations one by one and the taken branch's headers leave them.
+// The body then runs the iteration after them (at least the last, which
+// falls out of the loop) the ordinary way. `R1` and `R2` are the rests of
+// the block's charge from the VMADD and the data word store, as the pair
+// one by one is handed them. The checking builds leave it out: their
+// operations check each access and width.
+template <KitFigures F, KitFigures R1, KitFigures R2, bool kAdd, unsigned LdaFlags, unsigned AdcFlags,
+          unsigned InyFlags, unsigned InxFlags, unsigned CpxFlags, class K>
+RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add, uint16_t limit) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (F.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    const KitUnitClockStoreRow row = kit_vmadd_vram_row();
+    if (row == nullptr) return;
+    const uint8_t bank = k.data_bank();
+    if (!k.unit_store_takes(bank)) return;
+    CpuState* const s = k.s;
+    const uint16_t x0 = s->X, y0 = s->Y;
+    // The iterations that branch back: X + 1 differs from the limit.
+    uint32_t n = uint16_t(limit - x0 - 1);
+    if (n == 0) return;
+    n = std::min<uint32_t>(n, kTileRowRun);
+    n = std::min<uint32_t>(n, 0x10000u - x0);  // X does not wrap inside the run
+    const uint32_t sa = ((uint32_t(bank) << 16 | src) + x0) & 0xFFFFFF;
+    const int32_t at = Routine::copy_run_index(sa);
+    if (at < 0) return;
+    n = std::min<uint32_t>(n, Routine::copy_run_room(sa));
+    const bool fast = k.fast_fetch();
+    const uint32_t fetch = fast ? F.fast : F.slow;
+    const uint32_t rest1 = fast ? R1.fast : R1.slow, rest2 = fast ? R2.fast : R2.slow;
+    // The read, the pair, the taken branch: the header after the j-th
+    // iteration stands at m0 + (j - 1) * per + lead.
+    constexpr uint64_t lead = 8 + 24 + 6;
+    const uint64_t per = lead + fetch;
+    const uint64_t m0 = s->master_cycles;
+    const uint64_t end = g_kit_next_event.end;
+    if (end <= m0 + lead) return;
+    n = uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
+    // The words the pairs store, A as each iteration leaves it.
+    uint32_t words[kTileRowRun];
+    const uint8_t* const from = s->ram + at;
+    uint16_t a = s->A;
+    uint16_t loaded = a;  // A after the last iteration's load
+    for (uint32_t j = 0; j < n; j++) {
+      loaded = uint16_t((a & 0xFF00) | from[j]);
+      a = kAdd ? uint16_t(loaded + add) : loaded;
+      words[j] = uint32_t(a) << 16 | uint16_t(y0 + j);
+    }
+    const uint64_t clock = m0 + 8;
+    kit_fused_frames_out(k.fused, k.rec);
+    const uint64_t after = row(k.rec, clock, clock - rest1, bank, words, n, uint32_t(per), rest1 - rest2);
+    if (__builtin_expect(after == 0, 0)) return;
+    // The last iteration's operations on its own values leave the flags.
+    s->A = loaded;
+    k.template set_nz8<LdaFlags & 0xC3>(uint8_t(loaded));
+    if constexpr (kAdd) {
+      k.clc();
+      k.template adc_value<16, AdcFlags & 0xC3>(add);
+    }
+    s->Y = uint16_t(y0 + n - 1);
+    k.template iny<16, 16, InyFlags & 0xC3>();
+    s->X = uint16_t(x0 + n - 1);
+    k.template inx<16, 16, InxFlags & 0xC3>();
+    k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
+    s->open_bus = uint8_t(a >> 8);
+    s->cycles += uint64_t(n) * (F.cycles + 1);
+    s->master_cycles = after + 6 + fetch;
+    s->block_start_master = after + 6;
+  }
+#else
+  (void)k;
+  (void)src;
+  (void)add;
+  (void)limit;
+#endif
+}
+
+}  // namespace kit
