@@ -1304,13 +1304,12 @@ RT_ALWAYS_INLINE inline bool product_read_common(const CpuState* rec, uint8_t ba
          rec == &g_cpu && !kit_unit_stores::refresh_line_due(start);
 }
 // Two product reads of one block, the second right after the first (the
-// multiplies' `lda $2136 / ldy $2135`; KitUnitClockReadPair): where both
-// take ppu_clock_read's common way, both are made as it makes them. Neither
-// changes what the other's tests read (a read in line moves no beam and
-// pays no pause), so both ways are known before the first is made.
-KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                        uint32_t offsets, uint32_t rest) {
-  const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
+// multiplies' `lda $2136 / ldy $2135`): where both take ppu_clock_read's
+// common way, both are made as it makes them. Neither changes what the
+// other's tests read (a read in line moves no beam and pays no pause), so
+// both ways are known before the first is made.
+KitClockRead product_pair_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t o1,
+                               uint16_t o2, uint32_t rest) {
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   const uint64_t start2 = kit_unit_stores::store_start(now - rest, now2);
@@ -1325,6 +1324,72 @@ KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t 
   g_cpu.master_cycles = start2;
   const uint8_t v1 = ppu_m7_product_byte(snes->ppu, uint8_t(o1)), v2 = ppu_m7_product_byte(snes->ppu, uint8_t(o2));
   return {now2, uint64_t(v1) | uint64_t(v2) << 8};
+}
+// A mode-7 store and the two product reads right after it (a multiply's
+// `stx $211C / lda $2136 / ldy $2135`; the second form of
+// KitUnitClockReadPair, runtime/kit_m7_multiply.h): `regs` the reads'
+// registers, the store's and its value (a byte each, the registers as the
+// offsets' low bytes), `rests` the first read's rest of the block's charge
+// and then the second's, `block_start` the store's start. The store as
+// ppu_clock_store makes it, then the reads as product_pair_read makes them
+// from the clock the store leaves, each handed what the body hands it one
+// by one (nothing between them reads or writes the record): the clock
+// after the three and the two values with bit 16 set, or where the reads
+// take another way the clock after the store and 0.
+//
+// Where the store takes ppu_clock_store's common way with nothing due (no
+// HDMA, no hold at its clock, the beam crossing to its start in line), the
+// tests the reads share with it are not asked again: only a refresh line
+// fallen due by a read's start is.
+// The store and the reads one by one (m7_store_product_read's other ways).
+__attribute__((noinline)) KitClockRead m7_store_product_apart(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                              uint8_t bank, uint32_t regs, uint32_t rests) {
+  const uint8_t reg = uint8_t(regs >> 16), v = uint8_t(regs >> 24);
+  const uint16_t o1 = uint16_t(0x2100 | uint8_t(regs)), o2 = uint16_t(0x2100 | uint8_t(regs >> 8));
+  const uint64_t end = ppu_clock_store(rec, clock, block_start, bank, uint16_t(0x2100 | reg), v);
+  const KitClockRead r = product_pair_read(rec, end, end - uint16_t(rests), bank, o1, o2, rests >> 16);
+  if (__builtin_expect(r.clock == 0, 0)) return {end, 0};
+  return {r.clock, r.value | 0x10000};
+}
+KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t regs,
+                                   uint32_t rests) {
+  const uint8_t reg = uint8_t(regs >> 16), v = uint8_t(regs >> 24);
+  const uint8_t r1 = uint8_t(regs), r2 = uint8_t(regs >> 8);
+  const uint64_t now = clock + 6;
+  const uint64_t start = kit_unit_stores::store_start(block_start, now);
+  // The reads' starts as store_start answers them once the machine stands
+  // at the store's start.
+  const uint64_t b1 = now - uint16_t(rests), b2 = now + 6 - (rests >> 16);
+  uint64_t start1 = b1 < now + 6 ? b1 : now + 6, start2 = b2 < now + 12 ? b2 : now + 12;
+  if (start1 < start) start1 = start;
+  if (start2 < start) start2 = start;
+  const uint64_t last = start2 > start1 ? (start2 > start ? start2 : start) : (start1 > start ? start1 : start);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr || rec != &g_cpu || g_recomp_bus.snes != snes ||
+                           ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) |
+                            (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+                           g_kit_dma_hold.clock == clock || !ppu_m7_reg(reg) || g_ppu_taps.raster_recording ||
+                           uint8_t(r1 - 0x34) >= 3 || uint8_t(r2 - 0x34) >= 3 ||
+                           kit_unit_stores::refresh_line_due(last) || !snes_sync_master_clock_in_line(snes, start),
+                       0))
+    return m7_store_product_apart(rec, clock, block_start, bank, regs, rests);
+  kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
+  Ppu* const ppu = snes->ppu;
+  m7_store_logged(ppu, reg, v);
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 2 * 256;
+  g_cpu.master_cycles = start2;
+  const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
+  return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
+}
+// KitUnitClockReadPair: the two reads alone where `offsets` holds two
+// offsets in $2100-$21FF (the first's low), else the store and the reads
+// (m7_store_product_read, `offsets` its `regs` and `rest` its `rests`).
+KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                        uint32_t offsets, uint32_t rest) {
+  if ((offsets & 0xFF00) != 0x2100)
+    return m7_store_product_read(rec, clock, block_start, bank, offsets, rest);
+  return product_pair_read(rec, clock, block_start, bank, uint16_t(offsets), uint16_t(offsets >> 16), rest);
 }
 }  // namespace
 

@@ -1505,6 +1505,8 @@ struct Emitter {
     store_pairs_.clear();
     store_pair_seconds_.clear();
     read_pairs_.clear();
+    store_reads_.clear();
+    read_pairs_after_store_.clear();
     read_pair_seconds_.clear();
     m7_pairs_.clear();
     m7_swapped_.clear();
@@ -1663,7 +1665,32 @@ struct Emitter {
       read_pair_seconds_[j] = i;
       k++;
     }
+    // A mode-7 store right before such a pair, timed as they are (a
+    // multiply's last factor, `stx $211C`): one operation makes the three
+    // (kit::m7_store_product, runtime/kit_m7_multiply.h).
+    for (size_t k = 1; k < order.size(); k++) {
+      const size_t i = order[k - 1], j = order[k];
+      if (!read_pairs_.count(j) || j != i + 1 || !plain(i) || !m7_store(i) || operand_value(m.statements[i]) > 0x2120 ||
+          store_pairs_.count(i) || store_pair_seconds_.count(i) || m7_pairs_.count(i) || across_pairs_.count(i) ||
+          across_seconds_.count(i) || across_inside_.count(i))
+        continue;
+      const ListingStatement& store = m.statements[i];
+      const ListingStatement& first = m.statements[j];
+      if (store.addr24 + store.bytes.size() != first.addr24 || blocks.count(first.addr24) || enters.count(first.addr24))
+        continue;
+      const auto at = register_timing(b, first, "abs", operand_value(first), blocks);
+      if (!at || register_timing(b, store, "abs", operand_value(store), blocks) != at) continue;
+      store_reads_.insert(i);
+      read_pairs_after_store_.insert(j);
+    }
   }
+  // A mode-7 store made with the product loads after it (plan_store_pairs),
+  // the first of those loads, and the store's operation, operand and value.
+  std::set<size_t> store_reads_, read_pairs_after_store_;
+  struct StoreReadFirst {
+    std::string op, operand, value;
+    uint32_t addr24 = 0;
+  } store_read_first_;
   // The first of two product loads made as one (plan_store_pairs), and the
   // second's: the first's load and operand, kept where the first is written
   // for the second to make both.
@@ -2103,6 +2130,7 @@ struct Emitter {
   }
   std::map<size_t, TableSearch> table_searches_;              // by the statement that starts such a block
   bool table_searches_used_ = false;                          // a body of the source has one (its header included)
+  bool m7_store_product_used_ = false;  // a body of the source has a store and product loads as one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
   std::map<size_t, size_t> held_branches_;  // the branches that read it held: their operation
@@ -3701,6 +3729,13 @@ struct Emitter {
              (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
         return true;
       }
+      if (store_reads_.count(here)) {
+        // A mode-7 store, made with the product loads after it (plan_store_pairs).
+        store_read_first_ = {op, memory_operand(here, form, hex(v, digits)), "uint8_t(k.s->" + mn.substr(2) + ")",
+                             st.addr24};
+        emit("// made with the loads after it:");
+        return true;
+      }
       if (read_pairs_.count(here)) {
         // A product load, made with the one after it (plan_store_pairs).
         read_pair_first_ = {op, "k." + op_name(mn) + widths, memory_operand(here, form, hex(v, digits)), st.addr24};
@@ -3714,6 +3749,17 @@ struct Emitter {
         const auto at = register_timing(b, st, mode, v, blocks);
         const std::string timing =
             hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        if (read_pairs_after_store_.count(read_pair_seconds_.at(here))) {
+          // The store before them too, in the same operation.
+          const StoreReadFirst& store = store_read_first_;
+          emit("KIT_STORE_READ_PAIR(" + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " + hex16(st.addr24) +
+               ", m7_store_product(k, " + store.operand + ", " + store.value + ", " + first.operand + ", " +
+               hex(v, 4) + ", kit_rest_store_, kit_rest_first_, kit_rest_second_), (" + store.op + "), (" +
+               first.load + "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths +
+               "(imm(uint8_t(kit_read_pair_ >> 8)))), (" + first.op + "), (" + op + "), " + timing + ");");
+          m7_store_product_used_ = true;
+          return true;
+        }
         emit("KIT_READ_PAIR(" + hex16(first.addr24) + ", " + hex16(st.addr24) + ", k.m7_product_pair(" +
              first.operand + ", " + hex(v, 4) + ", kit_rest_first_, kit_rest_second_), (" + first.load +
              "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths + "(imm(uint8_t(kit_read_pair_ >> 8)))), (" +
@@ -3968,6 +4014,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     << (e.tile_rows_used_ ? "#include \"runtime/kit_tile_row.h\"\n" : "")
     << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
     << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "")
+    << (e.m7_store_product_used_ ? "#include \"runtime/kit_m7_multiply.h\"\n" : "")
     << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)

@@ -2257,6 +2257,47 @@ Product_Main:
   EXPECT_EQ(count_of(g.source, "KIT_READ_PAIR("), 1u) << g.source;
 }
 
+// A mode-7 store right before the two product loads (a multiply's last
+// factor) is made in their operation too; not one that is the second of a
+// store pair, nor one with an instruction between it and the loads.
+TEST_F(RecompilerTest, AModeSevenStoreAndTheProductLoadsAfterItAreOneOperation) {
+  const Generated g = generate(R"(.family Product "product reads"
+.org $80D000
+        .a8
+        .i8
+.routine Product_Main m1x1 one call
+Product_Main:
+        ldy #$00
+        sty $211B
+        sta $211B
+        stx $211C
+        lda $2136
+        ldy $2135
+        stx $211C
+        nop
+        lda $2136
+        ldy $2135
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "KIT_STORE_PAIR(0xD002, 0xD005, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                "// made with the loads after it:  // stx $211C",
+                                "// made with the load after it:  // lda $2136",
+                                "KIT_STORE_READ_PAIR(0xD008, 0xD00B, 0xD00E, m7_store_product(k, ab(0x211C), "
+                                "uint8_t(k.s->X), ab(0x2136), 0x2135, kit_rest_store_, kit_rest_first_, "
+                                "kit_rest_second_), (k.stx<",
+                                ">(ab(0x211C))), (k.lda<",
+                                ">(imm(uint8_t(kit_read_pair_)))), (k.ldy<",
+                                ">(imm(uint8_t(kit_read_pair_ >> 8)))), (k.lda<",
+                                ">(ab(0x2136))), (k.ldy<",
+                                ">(ab(0x2135))), 0xD000);",
+                                "KIT_AT_INSTRUCTION(0xD011, (k.stx<",
+                                "KIT_READ_PAIR(0xD015, 0xD018, k.m7_product_pair(ab(0x2136)",
+                            });
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_READ_PAIR("), 1u) << g.source;
+}
+
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {
   const Generated g = generate(kCallsBack);
   ASSERT_EQ(g.status, 0) << g.messages;

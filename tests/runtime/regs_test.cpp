@@ -7,6 +7,7 @@
 
 #include "base/mod_hooks.h"
 #include "base/state_stream.h"
+#include "runtime/kit_m7_multiply.h"
 #include "runtime/routine_kit.h"
 #include "runtime/runtime_switches.h"
 #include "snes/apu.h"
@@ -1474,6 +1475,105 @@ TEST_F(RegsTest, AModeSevenProductReadPairReadsWhatItsTwoReadsRead) {
                                       uint64_t(uint8_t(uint32_t(int32_t(program[0].a) * int8_t(program[0].b)) >> 8))
                                           << 8);
 }
+
+// A mode-7 store and the two product reads after it made by one call
+// (KitUnitClockReads::m7_product_pair in its second form) against the PPU's unit store and the
+// two reads one by one (each at the clock the one before left, its start
+// that less its rest), on a fresh machine each, over 240 triples: M7A's and
+// M7B's byte, each order of the product bytes, starts all over a line, a
+// start behind the clock, a refresh line due by the store's start or by a
+// read's, the machine past the store's access, HDMA switched on, banks
+// $00, $80 and $C0. After every triple: the
+// values, the clocks and the bus address; at the end the machine (the
+// matrix and its latch among it) and the register counter.
+TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
+  struct Triple {
+    uint8_t store, value, reg, reg2;
+    uint32_t before, rest1, rest2, back;  // the clock moves on first; the reads' rests; the store's start before its clock
+    uint8_t bank;
+    int refresh;  // a refresh line due by the store's start (1), the first read's (2) or the second's (3)
+    bool ahead, hdma;
+  };
+  const uint8_t regs[][2] = {{0x36, 0x35}, {0x35, 0x36}, {0x34, 0x35}, {0x36, 0x34}};
+  std::vector<Triple> program;
+  for (uint32_t k = 0; k < 240; k++) {
+    Triple t;
+    t.store = k % 7 == 3 ? 0x1B : 0x1C;
+    t.value = uint8_t(k * 97 + 13);
+    t.reg = regs[k % 4][0];
+    t.reg2 = regs[k % 4][1];
+    t.before = 40 + (k * 181) % 1500;
+    t.rest2 = k % 2 ? 12 : 30;
+    t.rest1 = t.rest2 + (k % 3 ? 18 : 36);
+    t.back = t.rest1 + (k % 5 == 0 ? 40 : 18);
+    t.bank = k % 5 == 0 ? 0x80 : k % 37 == 9 ? 0xC0 : 0x00;
+    t.refresh = k % 13 == 6 ? 3 : k % 17 == 2 ? 2 : k % 19 == 5 ? 1 : 0;
+    t.ahead = k % 29 == 11;
+    t.hdma = k % 41 == 20;
+    program.push_back(t);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;
+    std::vector<uint8_t> snapshot;
+    uint64_t counter;
+    uint32_t made[2] = {};  // the call's answers: the store alone, all three
+  };
+  const auto run = [&](bool fused) {
+    TearDown();
+    SetUp();
+    const KitUnitClockReads reads = unit_clock_reads_for(ReadRegOpenBus);
+    const KitUnitClockStores stores = unit_clock_stores_for(WriteReg, WriteRegWord);
+    Outcome o;
+    const uint64_t counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Triple& t : program) {
+      g_cpu.master_cycles += t.before;
+      const uint64_t clock = g_cpu.master_cycles, start = clock - t.back;
+      if (t.ahead) snes_sync_master_clock(g_snes, clock + 9);
+      if (t.refresh) {
+        g_refresh_charged_upto = start;
+        const uint64_t at = t.refresh == 1 ? start : t.refresh == 2 ? clock + 6 - t.rest1 : clock + 12 - t.rest2;
+        g_hot_path.refresh_phase = uint32_t(kRefreshLineClocks - (at - start));
+      }
+      g_velkor_last_hdmaen = t.hdma ? 1 : 0;
+      KitClockRead r{0, 0};
+      bool all = false;
+      if (fused) {
+        r = reads.m7_product_pair(&g_cpu, clock, start, t.bank,
+                                  uint32_t(t.value) << 24 | uint32_t(t.store) << 16 | uint32_t(t.reg2) << 8 | t.reg,
+                                  t.rest2 << 16 | t.rest1);
+        all = (r.value & 0x10000) != 0;
+        o.made[all]++;
+        r.value &= 0xFFFF;
+      } else {
+        r.clock = stores.ppu(&g_cpu, clock, start, t.bank, uint16_t(0x2100 | t.store), t.value);
+      }
+      if (!all) {
+        const KitClockRead first = reads.ppu(&g_cpu, r.clock, r.clock - t.rest1, t.bank, uint16_t(0x2100 | t.reg), 0x21);
+        const KitClockRead second =
+            reads.ppu(&g_cpu, first.clock, first.clock - t.rest2, t.bank, uint16_t(0x2100 | t.reg2), 0x21);
+        r = {second.clock, uint8_t(first.value) | uint64_t(uint8_t(second.value)) << 8};
+      }
+      g_velkor_last_hdmaen = 0;
+      o.clocks.push_back(r.value);
+      pair_end_noted(o.clocks, r.clock);
+    }
+    o.snapshot = machine_snapshot();
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  const Outcome one_by_one = run(false), fused = run(true);
+  EXPECT_EQ(fused.clocks, one_by_one.clocks);
+  EXPECT_EQ(fused.counter, one_by_one.counter);
+  EXPECT_TRUE(snapshots_agree(fused.snapshot, one_by_one.snapshot));
+  // The program meets both answers.
+  EXPECT_GT(fused.made[0], 10u);
+  EXPECT_GT(fused.made[1], 100u);
+}
+
 
 // The mode-7 and colour port stores on a body's clocks (the register
 // layer's take the matrix, the centre and their latch, CGADD and CGDATA in

@@ -1,0 +1,93 @@
+// A multiply's last factor and its result in one call: a mode-7 byte store
+// and the two byte reads of the product right after it in one block (the
+// multiplies' `stx $211C / lda $2136 / ldy $2135`), each timed at its
+// instruction. Only the generated sources with such a group include this
+// header. The register layer makes the three by its product read pair
+// (KitUnitClockReads::m7_product_pair) in its second form: `offsets` the
+// reads' registers, the store's and its value (a byte each, the registers
+// as the offsets' low bytes; the second read's never $21, which tells the
+// form from the pair's), `rest` the first read's rest of the block's
+// charge and then the second's (bits 16-31), the block's start the store's.
+// The store is always made, as the PPU's unit store on a body's clocks
+// makes it; where both reads then take the pair's way they are made too:
+// the clock after all three and the two values with bit 16 set; else the
+// clock after the store and 0. The kit has no pair of its own, so without
+// the register layer the body makes the three one by one.
+#pragma once
+#include <cstdint>
+
+#include "runtime/cpu_state.h"
+#include "runtime/routine_kit.h"
+
+namespace kit {
+
+// The store (`v` at `o`) and the reads (`read`, then `o2`) on the body's
+// clocks: `store_rest` the store's rest of the block's charge, `first_rest`
+// and `rest` the reads'. Where the call takes them (the store and the reads
+// both handing over only their clocks), it answers bit 17 set, and where
+// it made the reads too, their bytes with bit 16 set, leaving the clocks,
+// the block's start and the bus as the three one by one leave them; else 0,
+// having changed nothing, and the body makes the three.
+RT_ALWAYS_INLINE inline uint32_t m7_store_product(GuestOps& k, Abs o, uint8_t v, Abs read, uint16_t o2,
+                                                  uint32_t store_rest, uint32_t first_rest, uint32_t rest) {
+  const KitUnitClockReadPair made = g_kit_unit_clock_reads.m7_product_pair;
+  const Ea e = k.ea(o), er = k.ea(read);
+  const uint8_t bank = uint8_t(e.a >> 16);
+  if (!made || !k.unit_store_takes(bank) || !k.unit_read_takes(er) || uint8_t(er.a >> 16) != bank ||
+      (uint16_t(e.a) >> 8) != 0x21 || (uint16_t(er.a) >> 8) != 0x21 || (o2 >> 8) != 0x21 || uint8_t(o2) == 0x21)
+    return 0;
+  kit_fused_frames_out(k.fused, k.rec);
+  CpuState* const s = k.s;
+  const uint64_t clock = s->master_cycles;
+  const KitClockRead r =
+      made(k.rec, clock, clock - store_rest, bank,
+           uint32_t(v) << 24 | uint32_t(uint8_t(e.a)) << 16 | uint32_t(uint8_t(o2)) << 8 | uint8_t(er.a),
+           rest << 16 | first_rest);
+  s->master_cycles = r.clock;
+  if (__builtin_expect(!(r.value & 0x10000), 0)) {
+    s->block_start_master = clock - store_rest;
+    s->open_bus = v;
+    return 0x20000;
+  }
+  s->block_start_master = r.clock - 6 - rest;
+  s->open_bus = uint8_t(r.value >> 8);
+  return uint32_t(r.value) | 0x30000;
+}
+
+}  // namespace kit
+
+// The store `store` and the reads `first` and `second` (kit::m7_store_product,
+// `stores`, handed the three rests of the block's charge: kit_rest_store_,
+// kit_rest_first_, kit_rest_second_): where it made all three, `made1` and
+// `made2` load its two bytes (kit_read_pair_) as the two instructions
+// would; where it made the store alone, `apart1` and `apart2` make the two
+// reads one by one, each at its instruction; where it made nothing, `apart`
+// makes the store at its instruction first.
+#define KIT_STORE_READ_PAIR(store, first, second, stores, apart, made1, made2, apart1, apart2, ...)        \
+  do {                                                                                                    \
+    constexpr KitFigures kit_rest_store_f_ =                                                              \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), store, __VA_ARGS__); \
+    constexpr KitFigures kit_rest_first_f_ =                                                              \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), first, __VA_ARGS__); \
+    constexpr KitFigures kit_rest_second_f_ =                                                             \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__);\
+    static_assert(kit_rest_first_f_.slow < 0x10000 && kit_rest_second_f_.slow < 0x10000);                 \
+    const bool kit_group_fast_ = k.fast_fetch();                                                          \
+    const uint32_t kit_rest_store_ = kit_group_fast_ ? kit_rest_store_f_.fast : kit_rest_store_f_.slow;   \
+    const uint32_t kit_rest_first_ = kit_group_fast_ ? kit_rest_first_f_.fast : kit_rest_first_f_.slow;   \
+    const uint32_t kit_rest_second_ = kit_group_fast_ ? kit_rest_second_f_.fast : kit_rest_second_f_.slow;\
+    const uint32_t kit_read_pair_ = (stores);                                                             \
+    if (kit_read_pair_ & 0x10000) {                                                                       \
+      made1;                                                                                              \
+      made2;                                                                                              \
+    } else {                                                                                              \
+      if (!kit_read_pair_) {                                                                              \
+        k.s->block_start_master = k.s->master_cycles - kit_rest_store_;                                   \
+        apart;                                                                                            \
+      }                                                                                                   \
+      k.s->block_start_master = k.s->master_cycles - kit_rest_first_;                                     \
+      apart1;                                                                                             \
+      k.s->block_start_master = k.s->master_cycles - kit_rest_second_;                                    \
+      apart2;                                                                                             \
+    }                                                                                                     \
+  } while (0)
