@@ -5,7 +5,6 @@
 #include "runtime/common_cpu_infra.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
-#include "runtime/kit_row_stores.h"
 
 #include <cstring>
 
@@ -118,21 +117,10 @@ void kit_link_machine(const KitMachineLinks* links) {
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
   take_per_unit(g_kit.unit_clock_reads, reads, kKitOwnClockReads);
   g_kit.unit_clock_reads.m7_product_pair = reads ? reads->m7_product_pair : nullptr;
+  g_kit.unit_clock_reads.m7_store_product = reads ? reads->m7_store_product : nullptr;
 }
-
-namespace {
-// The register layer's row of pairs, kept beside the unit stores it goes
-// with (the stores' record has no field for it).
-KitUnitClockStoreRow& vmadd_vram_row_slot() {
-  static KitUnitClockStoreRow row = nullptr;
-  return row;
-}
-}  // namespace
-KitUnitClockStoreRow kit_vmadd_vram_row() { return vmadd_vram_row_slot(); }
-void kit_link_vmadd_vram_row(KitUnitClockStoreRow row) { vmadd_vram_row_slot() = row; }
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
-  vmadd_vram_row_slot() = nullptr;  // the register layer hands its row after these
   take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
   const KitUnitClockStorePair pair = stores ? stores->vmadd_vram_word : nullptr;
   take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
@@ -140,6 +128,7 @@ void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   g_kit.unit_clock_stores.channel_source = stores ? stores->channel_source : nullptr;
   g_kit.unit_clock_stores.vmadd_mdmaen = stores ? stores->vmadd_mdmaen : nullptr;
   g_kit.unit_clock_stores.m7_pair = stores ? stores->m7_pair : nullptr;
+  g_kit.unit_clock_stores.vmadd_vram_row = stores ? stores->vmadd_vram_row : nullptr;
 }
 
 void kit_link_register_units(const KitRegisterUnits* units) {

@@ -457,6 +457,17 @@ using KitUnitClockStoreAcross = uint64_t (*)(CpuState* rec, uint64_t clock, uint
 // caller's).
 using KitUnitClockStoreTwo = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap);
+// `n` pairs of VMADD and a VRAM data word (what KitUnitClockStores::
+// vmadd_vram_word makes of each), pair j at `clock` and `block_start`
+// plus j * `per` master clocks, its address and data word in `words[j]`
+// (low and high half), `gap` as the pair is handed it: made only where
+// every pair takes the pair's in-line way, the beam crossing from the
+// first's start to the last's data word in the quiet rest of one line.
+// Returns the clock after the last; 0 where it made none, with nothing
+// changed.
+using KitUnitClockStoreRow = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                          const uint32_t* words, uint32_t n, uint32_t per, uint32_t gap);
+
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
   KitUnitClockStorePair vmadd_vram_word = nullptr;
@@ -470,6 +481,9 @@ struct KitUnitClockStores {
   // (its instruction's start the clock after the first's access less it).
   // Returns as vmadd_vram_word does; none of the kit's own.
   KitUnitClockStorePair m7_pair = nullptr;
+  // A tile row's loop's VMADD and data word pairs (kit_tile_row.h); none
+  // of the kit's own.
+  KitUnitClockStoreRow vmadd_vram_row = nullptr;
 };
 // The same for a known register read: handed the clocks and the byte the
 // data bus carried before the access (the instruction's last fetched byte),
@@ -491,6 +505,15 @@ using KitUnitClockReadPair = KitClockRead (*)(CpuState* rec, uint64_t clock, uin
 struct KitUnitClockReads {
   KitUnitClockRead ppu, cpu, dma, ppu_word, cpu_word, dma_word;
   KitUnitClockReadPair m7_product_pair = nullptr;  // none of the kit's own
+  // A mode-7 store and the two product reads right after it (a multiply's
+  // last factor and its result, kit_m7_multiply.h): `offsets` the reads'
+  // registers, the store's and its value (a byte each, the registers as
+  // the offsets' low bytes), `rest` the first read's rest of the block's
+  // charge and then the second's, the block's start the store's. The
+  // store is always made; the clock after all three and the two values
+  // with bit 16 set where the reads take the pair's way too, else the clock
+  // after the store and 0. None of the kit's own.
+  KitUnitClockReadPair m7_store_product = nullptr;
 };
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);

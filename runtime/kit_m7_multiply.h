@@ -2,13 +2,11 @@
 // and the two byte reads of the product right after it in one block (the
 // multiplies' `stx $211C / lda $2136 / ldy $2135`), each timed at its
 // instruction. Only the generated sources with such a group include this
-// header. The register layer makes the three by its product read pair
-// (KitUnitClockReads::m7_product_pair) in its second form: `offsets` the
-// reads' registers, the store's and its value (a byte each, the registers
-// as the offsets' low bytes; the second read's never $21, which tells the
-// form from the pair's), `rest` the first read's rest of the block's
-// charge and then the second's (bits 16-31), the block's start the store's.
-// The store is always made, as the PPU's unit store on a body's clocks
+// header. The register layer makes the three in one call
+// (KitUnitClockReads::m7_store_product): `offsets` the reads' registers,
+// the store's and its value (a byte each, the registers as the offsets'
+// low bytes), `rest` the first read's rest of the block's charge and then
+// the second's (bits 16-31), the block's start the store's. The store is always made, as the PPU's unit store on a body's clocks
 // makes it; where both reads then take the pair's way they are made too:
 // the clock after all three and the two values with bit 16 set; else the
 // clock after the store and 0. The kit has no pair of its own, so without
@@ -30,11 +28,11 @@ namespace kit {
 // having changed nothing, and the body makes the three.
 RT_ALWAYS_INLINE inline uint32_t m7_store_product(GuestOps& k, Abs o, uint8_t v, Abs read, uint16_t o2,
                                                   uint32_t store_rest, uint32_t first_rest, uint32_t rest) {
-  const KitUnitClockReadPair made = g_kit_unit_clock_reads.m7_product_pair;
+  const KitUnitClockReadPair made = g_kit_unit_clock_reads.m7_store_product;
   const Ea e = k.ea(o), er = k.ea(read);
   const uint8_t bank = uint8_t(e.a >> 16);
   if (!made || !k.unit_store_takes(bank) || !k.unit_read_takes(er) || uint8_t(er.a >> 16) != bank ||
-      (uint16_t(e.a) >> 8) != 0x21 || (uint16_t(er.a) >> 8) != 0x21 || (o2 >> 8) != 0x21 || uint8_t(o2) == 0x21)
+      (uint16_t(e.a) >> 8) != 0x21 || (uint16_t(er.a) >> 8) != 0x21 || (o2 >> 8) != 0x21)
     return 0;
   kit_fused_frames_out(k.fused, k.rec);
   CpuState* const s = k.s;

@@ -18,7 +18,6 @@ void snes_link_kit_machine() {
   kit_link_register_units(&units);
   const KitUnitClockStores clock_stores = unit_clock_stores_for(WriteReg, WriteRegWord);
   kit_link_unit_clock_stores(&clock_stores);
-  kit_link_vmadd_vram_row(vmadd_vram_row_for(WriteReg, WriteRegWord));
   const KitUnitClockReads clock_reads = unit_clock_reads_for(ReadRegOpenBus);
   kit_link_unit_clock_reads(&clock_reads);
 }

@@ -12,7 +12,6 @@
 #include <cstdint>
 
 #include "runtime/cpu_state.h"
-#include "runtime/kit_row_stores.h"
 #include "runtime/routine_kit.h"
 
 namespace kit {
@@ -25,7 +24,7 @@ inline constexpr uint32_t kTileRowRun = 32;
 // modes hold, the codes the iterations that branch back load lie in one
 // stretch of work RAM, no header of the run reaches the next event and
 // the register layer makes every pair on its in-line way
-// (kit_vmadd_vram_row, runtime/kit_row_stores.h), it runs those iterations in one
+// (KitUnitClockStores::vmadd_vram_row), it runs those iterations in one
 // go, leaving A, X, Y, the flags the loop's operations compute (`LdaFlags`,
 // `AdcFlags`, `InyFlags`, `InxFlags`, `CpxFlags`), open bus and the clocks
 // as the operations one by one and the taken branch's headers leave them.
@@ -40,7 +39,7 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
   if constexpr (F.dma_hold == 0) {
     if (!k.usual_modes) return;
-    const KitUnitClockStoreRow row = kit_vmadd_vram_row();
+    const KitUnitClockStoreRow row = g_kit_unit_clock_stores.vmadd_vram_row;
     if (row == nullptr) return;
     const uint8_t bank = k.data_bank();
     if (!k.unit_store_takes(bank)) return;

@@ -1226,12 +1226,9 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             vmadd_vram_word_across_clock_store,
             dma_pair_clock_store<1, 2>,
             vmadd_mdmaen_clock_store,
-            m7_pair_clock_store};
+            m7_pair_clock_store,
+            vmadd_vram_row_clock_store};
   return {};
-}
-
-KitUnitClockStoreRow vmadd_vram_row_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t)) {
-  return write == &WriteReg && write_word == &WriteRegWord ? vmadd_vram_row_clock_store : nullptr;
 }
 
 namespace {
@@ -1326,8 +1323,8 @@ KitClockRead product_pair_read(CpuState* rec, uint64_t clock, uint64_t block_sta
   return {now2, uint64_t(v1) | uint64_t(v2) << 8};
 }
 // A mode-7 store and the two product reads right after it (a multiply's
-// `stx $211C / lda $2136 / ldy $2135`; the second form of
-// KitUnitClockReadPair, runtime/kit_m7_multiply.h): `regs` the reads'
+// `stx $211C / lda $2136 / ldy $2135`; KitUnitClockReads::m7_store_product,
+// runtime/kit_m7_multiply.h): `regs` the reads'
 // registers, the store's and its value (a byte each, the registers as the
 // offsets' low bytes), `rests` the first read's rest of the block's charge
 // and then the second's, `block_start` the store's start. The store as
@@ -1382,13 +1379,10 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
-// KitUnitClockReadPair: the two reads alone where `offsets` holds two
-// offsets in $2100-$21FF (the first's low), else the store and the reads
-// (m7_store_product_read, `offsets` its `regs` and `rest` its `rests`).
+// KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
+// half) and the second's.
 KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                         uint32_t offsets, uint32_t rest) {
-  if ((offsets & 0xFF00) != 0x2100)
-    return m7_store_product_read(rec, clock, block_start, bank, offsets, rest);
   return product_pair_read(rec, clock, block_start, bank, uint16_t(offsets), uint16_t(offsets >> 16), rest);
 }
 }  // namespace
@@ -1401,7 +1395,8 @@ KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t)) {
             unit_clock_read<2, read_ppu_product_in_line>,
             unit_clock_read<2, read_cpu>,
             unit_clock_read<2, read_dma>,
-            m7_product_pair_clock_read};
+            m7_product_pair_clock_read,
+            m7_store_product_read};
   return {};
 }
 

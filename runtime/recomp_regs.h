@@ -20,7 +20,6 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/kit_row_stores.h"
 #include "runtime/recomp_hw.h"
 
 // The cartridge's ROM image (published by the machine set-up); null while
@@ -48,9 +47,6 @@ KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*wri
 // both are its own; else none (the kit's own, which call the stores by
 // unit).
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
-// The same for the row of VMADD and data word pairs (kit_row_stores.h):
-// this layer's own where both are its own, else none.
-KitUnitClockStoreRow vmadd_vram_row_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
 // The same for the kit's reads on a body's clocks (KitUnitClockReads,
 // recomp_hw.h) where `read` is this layer's own ReadRegOpenBus; else none
 // (the kit's own, which call the read handed over).

@@ -1091,7 +1091,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 }
 
 // A row of VMADD and data word pairs made by one call (the register layer's
-// row, vmadd_vram_row_for: a tile row's loop) against the same pairs made one at a
+// row, KitUnitClockStores::vmadd_vram_row: a tile row's loop) against the same pairs made one at a
 // time by the pair's call and the caller's part (what GuestOps::
 // vmadd_vram_word does), each way on a fresh machine over one program of
 // rows: 1 to 12 or 32 pairs of 40 to 90 master clocks each from every
@@ -1155,7 +1155,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     vram_heard::hook.clear();
     g_ppu_mods_vram = {};
     const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
-    const KitUnitClockStoreRow row = vmadd_vram_row_for(WriteReg, WriteRegWord);
+    const KitUnitClockStoreRow row = layer.vmadd_vram_row;
     Outcome o;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
@@ -1477,7 +1477,7 @@ TEST_F(RegsTest, AModeSevenProductReadPairReadsWhatItsTwoReadsRead) {
 }
 
 // A mode-7 store and the two product reads after it made by one call
-// (KitUnitClockReads::m7_product_pair in its second form) against the PPU's unit store and the
+// (KitUnitClockReads::m7_store_product) against the PPU's unit store and the
 // two reads one by one (each at the clock the one before left, its start
 // that less its rest), on a fresh machine each, over 240 triples: M7A's and
 // M7B's byte, each order of the product bytes, starts all over a line, a
@@ -1541,9 +1541,9 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
       KitClockRead r{0, 0};
       bool all = false;
       if (fused) {
-        r = reads.m7_product_pair(&g_cpu, clock, start, t.bank,
-                                  uint32_t(t.value) << 24 | uint32_t(t.store) << 16 | uint32_t(t.reg2) << 8 | t.reg,
-                                  t.rest2 << 16 | t.rest1);
+        r = reads.m7_store_product(&g_cpu, clock, start, t.bank,
+                                   uint32_t(t.value) << 24 | uint32_t(t.store) << 16 | uint32_t(t.reg2) << 8 | t.reg,
+                                   t.rest2 << 16 | t.rest1);
         all = (r.value & 0x10000) != 0;
         o.made[all]++;
         r.value &= 0xFFFF;
