@@ -321,6 +321,14 @@ inline KitFusedFrame g_kit_called_frame{nullptr, nullptr, 0};
 RT_ALWAYS_INLINE inline void kit_fused_frames_out(KitFusedFrame* frame, const CpuState* rec) {
   if (frame && !frame->pushed) kit_push_fused_frames(frame, rec);
 }
+// The same push where it is the common way: a body with a loop pushes the
+// frame its entry deferred before its first block. Through the cold
+// function every block after it was cold too: GCC laid the whole body apart
+// and kept its registers on the host stack.
+void kit_push_entry_frames(KitFusedFrame* frame, const CpuState* rec);
+RT_ALWAYS_INLINE inline void kit_entry_frames_out(KitFusedFrame* frame, const CpuState* rec) {
+  if (frame && !frame->pushed) kit_push_entry_frames(frame, rec);
+}
 
 // f(rec) with the body's fields published before and taken back after: the
 // way out of line of a body's accesses (recomp_hw.h) and operations.

@@ -66,6 +66,10 @@ void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
   if (__builtin_expect(frame->outer && !frame->outer->pushed, 0)) return push_fused_frames_from_outer(frame, rec);
   push_fused_frame(frame, rec);
 }
+void kit_push_entry_frames(KitFusedFrame* frame, const CpuState* rec) {
+  if (__builtin_expect(frame->outer && !frame->outer->pushed, 0)) return push_fused_frames_from_outer(frame, rec);
+  push_fused_frame(frame, rec);
+}
 }  // namespace kit
 
 // A call (or tail jump) to target24 through the dispatch table: its entry

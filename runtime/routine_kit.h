@@ -725,7 +725,7 @@ class Routine : public kit::GuestOps {
     r.fetch_speed = kKitFetchAsRead;  // until KIT_FETCH_SPEED
     // A body with a loop pushes a frame its entry deferred here: its loops
     // then see no frame to push at their ways out of line.
-    kit::kit_fused_frames_out(fused, rec);
+    kit::kit_entry_frames_out(fused, rec);
     r.fused = nullptr;
     r.taken_in = false;
     return r;
