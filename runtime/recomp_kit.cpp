@@ -62,14 +62,12 @@ inline void push_fused_frame(KitFusedFrame* frame, const CpuState* rec) {
 
 // Most often one frame is unpushed (the callee's; its caller's is pushed):
 // that way keeps no register across a call.
-void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) {
-  if (__builtin_expect(frame->outer && !frame->outer->pushed, 0)) return push_fused_frames_from_outer(frame, rec);
-  push_fused_frame(frame, rec);
-}
 void kit_push_entry_frames(KitFusedFrame* frame, const CpuState* rec) {
   if (__builtin_expect(frame->outer && !frame->outer->pushed, 0)) return push_fused_frames_from_outer(frame, rec);
   push_fused_frame(frame, rec);
 }
+// The cold name of the same push (the ways out of line).
+void kit_push_fused_frames(KitFusedFrame* frame, const CpuState* rec) { kit_push_entry_frames(frame, rec); }
 }  // namespace kit
 
 // A call (or tail jump) to target24 through the dispatch table: its entry
