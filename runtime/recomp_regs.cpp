@@ -21,6 +21,7 @@
 #include "runtime/kit_unit_stores.h"
 #include "runtime/runtime_switches.h"
 #include "runtime/setup_state.h"
+#include "runtime/snes_setup.h"
 #include "snes/apu.h"
 #include "snes/beam_stretch.h"
 #include "snes/cart.h"
@@ -526,6 +527,20 @@ __attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t
                                                          uint8_t bank, uint16_t offset, uint16_t value) {
   return unit_clock_store<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, offset, value);
 }
+// MDMAEN's start, the beam at g_cpu's clock: what snes_writeReg makes of
+// it. The one channel the machine moves at once, charged in one piece
+// (snes_general_dma_one_clocks), takes the charge hook's way here, its sync
+// across the quiet rest of the line in line, and runs the channel.
+inline void mdmaen_start(Snes* snes, uint8_t value) {
+  const uint32_t clocks = snes_general_dma_one_clocks(snes, value, rtl_snes_charge_master_cycles);
+  if (__builtin_expect(clocks == 0, 0)) return snes_writeReg(snes, 0x420B, value);
+  const uint64_t target = g_cpu.master_cycles + clocks;
+  if (__builtin_expect(g_velkor_last_hdmaen == 0 && snes_sync_master_clock_in_line(snes, target), 1))
+    g_cpu.master_cycles = target;
+  else
+    rtl_snes_charge_master_cycles(snes, clocks);
+  dma_run_channel(snes->dma, __builtin_ctz(value));
+}
 // MDMAEN's store once its tests have passed, the beam at the store's start
 // `start` (`now` the clock after its access): the machine's transfer
 // started, the hold laid or lifted; the clock after it returned.
@@ -534,7 +549,7 @@ inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint
   kit_unit_stores::unit_access_noted(bank, 0x420B);
   g_cpu.master_cycles = start;
   sync_for_store(snes);
-  snes_writeReg(snes, 0x420B, value);
+  mdmaen_start(snes, value);
   const uint64_t end = g_cpu.master_cycles + (now - start);
   hold_apply_at(end, value ? HoldAfter::kLay : HoldAfter::kLift);
   return end;

@@ -1262,6 +1262,22 @@ __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
   dma_run_channel(snes->dma, ch);
 }
 
+// general_dma_one's way up to its charge, where the start takes it with
+// the machine charging by `hook` (see snes_general_dma_one_clocks).
+inline uint32_t general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
+  if (!mask || (mask & (mask - 1)) || reg_trace() || g_machine.master_clock_charge_hook != hook || !hook) return 0;
+  const int ch = __builtin_ctz(mask);
+  const DmaChannel& channel = snes->dma->channels[ch];
+  Cart* const cart = snes->cart;
+  if (channel.hdma_active || dma_tells_chips(cart) ||
+      (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled)))
+    return 0;
+  const uint32_t count = channel.size ? channel.size : 0x10000;
+  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
+  if (cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
+  return 12 + 8 * (count + 1);
+}
+
 inline void general_dma(Snes* snes, uint8_t mask) {
   if (mask && !(mask & (mask - 1)) && !reg_trace()) {
     const int ch = __builtin_ctz(mask);
@@ -1315,6 +1331,10 @@ void general_dma_channels(Snes* snes, uint8_t mask) {
 namespace {
 __attribute__((noinline)) void write_reg_other(Snes* snes, uint16_t addr, uint8_t value);
 }  // namespace
+
+uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
+  return general_dma_one_clocks(snes, mask, hook);
+}
 
 // MDMAEN's way leaves by tail calls, before anything the other registers'
 // switch saves.
