@@ -1248,17 +1248,25 @@ __attribute__((noinline)) void general_dma_one_apart(Snes* snes, int ch, uint32_
   charge(snes, 12);
   dma_channel_turn(snes, ch, count, count, chips);
 }
-__attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
-  Cart* const cart = snes->cart;
+// The one charge's start: the transfer recorded and the bus address set;
+// the start's and the channel's master clocks returned.
+inline uint32_t general_dma_one_started(Snes* snes, int ch, uint32_t count) {
   const DmaChannel& channel = snes->dma->channels[ch];
-  const uint32_t count = channel.size ? channel.size : 0x10000;
-  const bool chips = dma_tells_chips(cart);
+  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
+  if (Cart* const cart = snes->cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
+  return 12 + 8 * (count + 1);
+}
+inline uint32_t channel_count(const Snes* snes, int ch) {
+  const uint32_t size = snes->dma->channels[ch].size;
+  return size ? size : 0x10000;
+}
+__attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
+  const uint32_t count = channel_count(snes, ch);
+  const bool chips = dma_tells_chips(snes->cart);
   const bool irq_may_stop =
       !g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled) && g_machine.master_clock_charge_hook;
   if (__builtin_expect(chips || irq_may_stop, 0)) return general_dma_one_apart(snes, ch, count, chips);
-  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
-  if (cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
-  charge(snes, 12 + 8 * (uint64_t(count) + 1));
+  charge(snes, general_dma_one_started(snes, ch, count));
   dma_run_channel(snes->dma, ch);
 }
 
@@ -1267,15 +1275,10 @@ __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
 inline uint32_t general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
   if (!mask || (mask & (mask - 1)) || reg_trace() || g_machine.master_clock_charge_hook != hook || !hook) return 0;
   const int ch = __builtin_ctz(mask);
-  const DmaChannel& channel = snes->dma->channels[ch];
-  Cart* const cart = snes->cart;
-  if (channel.hdma_active || dma_tells_chips(cart) ||
+  if (snes->dma->channels[ch].hdma_active || dma_tells_chips(snes->cart) ||
       (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled)))
     return 0;
-  const uint32_t count = channel.size ? channel.size : 0x10000;
-  ppudma_record_dma(ch, uint32_t(channel.a_bank) << 16 | channel.a_addr, count);
-  if (cart) cart->cpu_bus_addr = uint32_t(channel.a_bank) << 16 | channel.a_addr;
-  return 12 + 8 * (count + 1);
+  return general_dma_one_started(snes, ch, channel_count(snes, ch));
 }
 
 inline void general_dma(Snes* snes, uint8_t mask) {

@@ -1380,6 +1380,16 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   }
 }
 
+// The two product reads ($21`reg`, then $21`reg2`) one by one by the PPU's
+// read on a body's clocks, the second `rest2` after the first's end: the
+// clock after both and the two bytes (the first's low).
+KitClockRead product_reads_one_by_one(const KitUnitClockReads& reads, uint64_t clock, uint64_t start, uint8_t bank,
+                                      uint8_t reg, uint8_t reg2, uint32_t rest2) {
+  const KitClockRead first = reads.ppu(&g_cpu, clock, start, bank, uint16_t(0x2100 | reg), 0x21);
+  const KitClockRead second = reads.ppu(&g_cpu, first.clock, first.clock - rest2, bank, uint16_t(0x2100 | reg2), 0x21);
+  return {second.clock, uint8_t(first.value) | uint64_t(uint8_t(second.value)) << 8};
+}
+
 // Two product reads made by one call (KitUnitClockReads::m7_product_pair)
 // against the same two made one by one with the register layer's byte read
 // (the second at the clock the first left, its start that less its rest),
@@ -1450,10 +1460,7 @@ TEST_F(RegsTest, AModeSevenProductReadPairReadsWhatItsTwoReadsRead) {
         o.made[r.clock != 0]++;
       }
       if (r.clock == 0) {
-        const KitClockRead first = layer.ppu(&g_cpu, clock, start, p.bank, uint16_t(0x2100 | p.reg), 0x21);
-        const KitClockRead second =
-            layer.ppu(&g_cpu, first.clock, first.clock - p.rest, p.bank, uint16_t(0x2100 | p.reg2), 0x21);
-        r = {second.clock, uint8_t(first.value) | uint64_t(uint8_t(second.value)) << 8};
+        r = product_reads_one_by_one(layer, clock, start, p.bank, p.reg, p.reg2, p.rest);
       }
       g_velkor_last_hdmaen = 0;
       o.clocks.push_back(r.value);
@@ -1551,10 +1558,7 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
         r.clock = stores.ppu(&g_cpu, clock, start, t.bank, uint16_t(0x2100 | t.store), t.value);
       }
       if (!all) {
-        const KitClockRead first = reads.ppu(&g_cpu, r.clock, r.clock - t.rest1, t.bank, uint16_t(0x2100 | t.reg), 0x21);
-        const KitClockRead second =
-            reads.ppu(&g_cpu, first.clock, first.clock - t.rest2, t.bank, uint16_t(0x2100 | t.reg2), 0x21);
-        r = {second.clock, uint8_t(first.value) | uint64_t(uint8_t(second.value)) << 8};
+        r = product_reads_one_by_one(reads, r.clock, r.clock - t.rest1, t.bank, t.reg, t.reg2, t.rest2);
       }
       g_velkor_last_hdmaen = 0;
       o.clocks.push_back(r.value);
