@@ -6,11 +6,12 @@
 // (KitUnitClockReads::m7_store_product): `offsets` the reads' registers,
 // the store's and its value (a byte each, the registers as the offsets'
 // low bytes), `rest` the first read's rest of the block's charge and then
-// the second's (bits 16-31), the block's start the store's. The store is always made, as the PPU's unit store on a body's clocks
-// makes it; where both reads then take the pair's way they are made too:
-// the clock after all three and the two values with bit 16 set; else the
-// clock after the store and 0. The kit has no pair of its own, so without
-// the register layer the body makes the three one by one.
+// the second's (bits 16-31), the block's start the store's. The store is
+// always made, as the PPU's unit store on a body's clocks makes it; where
+// both reads then take the pair's way they are made too: the clock after
+// all three and the two values with bit 16 set; else the clock after the
+// store and 0. The kit has no pair of its own, so without the register
+// layer the body makes the three one by one.
 #pragma once
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The table search of the generated bodies: TXA; AND [dp],Y; INY; INY;
 // CMP [dp],Y (or both abs,Y); BNE back to an INY; INY that falls into it,
 // at 16-bit widths - X masked with each entry's first word against its
-// second, four bytes on at every turn, until one matches. Only the generated sources
-// with such a loop include this header.
+// second, four bytes on at every turn, until one matches. Only the
+// generated sources with such a loop include this header.
 #pragma once
 
 #include <algorithm>

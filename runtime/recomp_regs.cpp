@@ -984,17 +984,9 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     const uint64_t head = g_ppu_wlog.head;
     g_ppu_wlog.head = head + 2 * uint64_t(n);
     const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp_hi = stamp + (uint64_t(1) << 48);
-    const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
-    RegisterWriteLogEntry* const entries = g_ppu_wlog.entries;
     for (uint32_t j = 0; j < n; j++) {
-      const uint32_t w = words[j];
-      const uint32_t lo = (w & 0xFF) | source, hi = ((w >> 8) & 0xFF) | source;
-      uint8_t* const a = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j) & (kPpuWlogEntries - 1)]);
-      uint8_t* const b = reinterpret_cast<uint8_t*>(&entries[(head + 2 * j + 1) & (kPpuWlogEntries - 1)]);
-      std::memcpy(a, &stamp, 8);
-      std::memcpy(a + 8, &lo, 4);
-      std::memcpy(b, &stamp_hi, 8);
-      std::memcpy(b + 8, &hi, 4);
+      ppu_wlog_detail::put(head + 2 * j, stamp, uint8_t(words[j]));
+      ppu_wlog_detail::put(head + 2 * j + 1, stamp_hi, uint8_t(words[j] >> 8));
     }
   }
   if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {

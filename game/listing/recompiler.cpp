@@ -1600,14 +1600,17 @@ struct Emitter {
     // one operation makes both (GuestOps::m7_store_pair), the XBA after it
     // (it makes no access; the second's value is the high byte it brings
     // down).
-    auto m7_store = [&](size_t i) {
+    // A byte load or store (`op` "LD" or "ST" with A, X or Y at a byte
+    // width) of a register in [lo, hi], absolute.
+    auto byte_abs = [&](size_t i, const std::string& op, uint32_t lo, uint32_t hi) {
       const ListingStatement& st = m.statements[i];
       const Op65816Info& info = kOp65816Table[st.opcode];
       const std::string mn = info.mnemonic;
       const uint32_t v = operand_value(st);
-      if (std::string(info.mode) != "abs" || v < 0x211B || v > 0x2122) return false;
-      return (mn == "STA" && !st.m16) || ((mn == "STX" || mn == "STY") && !st.x16);
+      if (std::string(info.mode) != "abs" || v < lo || v > hi) return false;
+      return (mn == op + "A" && !st.m16) || ((mn == op + "X" || mn == op + "Y") && !st.x16);
     };
+    auto m7_store = [&](size_t i) { return byte_abs(i, "ST", 0x211B, 0x2122); };
     auto xba = [&](size_t i) { return std::string(kOp65816Table[m.statements[i].opcode].mnemonic) == "XBA"; };
     for (size_t k = 0; k + 1 < order.size(); k++) {
       const size_t i = order[k];
@@ -1643,14 +1646,7 @@ struct Emitter {
     // each other in one block (the multiplies' `lda $2136 / ldy $2135`),
     // each timed at its instruction: one operation makes both
     // (GuestOps::m7_product_pair).
-    auto product_load = [&](size_t i) {
-      const ListingStatement& st = m.statements[i];
-      const Op65816Info& info = kOp65816Table[st.opcode];
-      const std::string mn = info.mnemonic;
-      const uint32_t v = operand_value(st);
-      if (std::string(info.mode) != "abs" || v < 0x2134 || v > 0x2136) return false;
-      return (mn == "LDA" && !st.m16) || ((mn == "LDX" || mn == "LDY") && !st.x16);
-    };
+    auto product_load = [&](size_t i) { return byte_abs(i, "LD", 0x2134, 0x2136); };
     for (size_t k = 0; k + 1 < order.size(); k++) {
       const size_t i = order[k], j = order[k + 1];
       if (j != i + 1 || !plain(i) || !plain(j) || !product_load(i) || !product_load(j)) continue;
@@ -1667,12 +1663,12 @@ struct Emitter {
     }
     // A mode-7 store right before such a pair, timed as they are (a
     // multiply's last factor, `stx $211C`): one operation makes the three
-    // (kit::m7_store_product, runtime/kit_m7_multiply.h).
+    // (kit::m7_store_product, runtime/kit_m7_multiply.h); not a store
+    // already made with another (the first or second of a pair above).
     for (size_t k = 1; k < order.size(); k++) {
       const size_t i = order[k - 1], j = order[k];
-      if (!read_pairs_.count(j) || j != i + 1 || !plain(i) || !m7_store(i) || operand_value(m.statements[i]) > 0x2120 ||
-          store_pairs_.count(i) || store_pair_seconds_.count(i) || m7_pairs_.count(i) || across_pairs_.count(i) ||
-          across_seconds_.count(i) || across_inside_.count(i))
+      if (!read_pairs_.count(j) || j != i + 1 || !plain(i) || !byte_abs(i, "ST", 0x211B, 0x2120) ||
+          m7_pairs_.count(i) || store_pair_seconds_.count(i))
         continue;
       const ListingStatement& store = m.statements[i];
       const ListingStatement& first = m.statements[j];
