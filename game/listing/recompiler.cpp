@@ -1051,8 +1051,9 @@ struct Emitter {
   // flags, the open bus, the clocks: about 30 host instructions a call),
   // which cost the race driver's frame loop, a call every few
   // instructions, more than the loads after its stores on the record.
-  bool keeps_own_record(const std::set<size_t>& mine) const {
+  bool keeps_own_record(const std::set<size_t>& mine, size_t first) const {
     bool loops = false;
+    std::vector<std::pair<uint32_t, uint32_t>> owning;  // the loops that pay for the copies
     for (size_t i : mine) {
       const ListingStatement& st = m.statements[i];
       if (st.opcode < 0) continue;
@@ -1087,10 +1088,50 @@ struct Emitter {
           instructions++;
           out += calls_out_of_line(j);
         }
-      if (instructions >= kOwnRun * out) return true;
+      if (instructions >= kOwnRun * out) owning.push_back({head, st.addr24});
     }
+    if (!owning.empty()) return !loop_off_the_straight_way(mine, first, owning);
     return !loops && straight_own_record(mine);
   }
+  // Whether the body's straight way - from its first instruction, on past
+  // every conditional branch and after every call, along unconditional
+  // jumps - comes to a return without entering any of `loops` (first and
+  // last address of each), in a short body: the loop lies behind a taken
+  // forward branch, the way the code is laid out for the case it does not
+  // expect. The copies in and out of a record of its own then cost every
+  // call that takes the straight way, and the body runs on the record.
+  // Player_GetTier, 22 instructions whose search of every profile's tier
+  // runs only outside one-player mode, paid about 75 host instructions a
+  // call for them (the tour picker's frame 9% more). A guard that skips
+  // the loop (the branch over it taken) keeps the loop on the straight way.
+  bool loop_off_the_straight_way(const std::set<size_t>& mine, size_t first,
+                                 const std::vector<std::pair<uint32_t, uint32_t>>& loops) const {
+    size_t instructions = 0;
+    for (size_t i : mine) instructions += m.statements[i].opcode >= 0;
+    if (instructions > kOffWayMost) return false;
+    std::set<size_t> seen;
+    for (size_t i = first; mine.count(i) && seen.insert(i).second;) {
+      const ListingStatement& st = m.statements[i];
+      if (st.opcode < 0) {
+        i++;
+        continue;
+      }
+      for (const auto& [head, back] : loops)
+        if (st.addr24 >= head && st.addr24 <= back) return false;
+      uint32_t target;
+      bool falls;
+      flow(st, f.pushed_calls.count(i) != 0, target, falls);
+      if (!falls && target == 0xFFFFFFFF) {
+        const std::string mn = kOp65816Table[st.opcode].mnemonic;
+        return mn == "RTS" || mn == "RTL";
+      }
+      const auto it = at_addr.find(falls ? next_of(st) : target);
+      if (it == at_addr.end()) return false;
+      i = it->second;
+    }
+    return false;
+  }
+  static constexpr size_t kOffWayMost = 32;
   // A body without a loop keeps its own record too where it is long, and
   // long for the calls it makes: kOwnStraight instructions at least, and
   // kOwnStraightRun for each call (JSR, JSL or a pushed call), whose fields
@@ -1124,7 +1165,7 @@ struct Emitter {
   bool body(const Body& b) {
     std::set<uint32_t> unlabelled;  // branch targets without a label
     const std::set<size_t> mine = reach(b, unlabelled);
-    const bool own_record = keeps_own_record(mine);
+    const bool own_record = keeps_own_record(mine, b.first);
     std::string prologue = own_record ? "  KIT_OWN_RECORD(kit_entry_);\n" : "  Routine k = kit_entry_.body_copy();\n";
     const std::set<uint32_t> blocks = block_starts(mine, unlabelled);
     std::vector<uint32_t> rows;            // entries at other block starts

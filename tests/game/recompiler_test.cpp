@@ -338,6 +338,58 @@ Leaf:
   }
 }
 
+// A short body (32 instructions at most) whose straight way - on past every
+// conditional branch, along unconditional jumps - comes to a return without
+// entering its loop runs on the record: the loop lies behind a taken forward
+// branch, and the copies would cost every call that takes the straight way.
+// A guard whose taken branch skips the loop leaves the loop on that way.
+TEST_F(RecompilerTest, AShortBodyWhoseStraightWayReturnsWithoutItsLoopRunsOnTheRecord) {
+  const auto loads = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; i++) s += "        lda $10\n";
+    return s;
+  };
+  const struct {
+    const char* what;
+    std::string code;  // the body up to its loop at Loop (which ends in Done's RTS)
+    bool own;
+  } kCases[] = {
+      {"the loop behind a taken branch, the straight way returning", "        bne Loop\nNear:\n        rts\n", false},
+      {"the straight way jumping to a return past the loop",
+       "        bne Loop\nNear:\n        lda $12\n        bra Done\n", false},
+      {"the straight way calling on its way to the return",
+       "        bne Loop\nNear:\n        jsl $81C000\n        rts\n", false},
+      {"a guard skipping the loop", "        beq Done\nGuarded:\n", true},
+      {"the straight way running into the loop", "        bne Near\nFar:\n        lda $12\nNear:\n", true},
+      {"the straight way returning, 33 instructions",
+       "        bne Loop\nNear:\n" + loads(25) + "        rts\n", true},
+      {"the straight way returning, 32 instructions",
+       "        bne Loop\nNear:\n" + loads(24) + "        rts\n", false},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = R"(.family Own "own records"
+.org $00D000
+        .i16
+.routine Own_Search m1x0 one call
+Start:
+        lda $10
+)" + c.code + R"(Loop:
+        cmp $20,x
+        inx
+        dey
+        bpl Loop
+Done:
+        rts
+)";
+    const Generated g = generate(text);
+    ASSERT_EQ(g.status, 0) << c.what << "\n" << g.messages;
+    const size_t at = g.source.find("RoutineResult Own_Search");
+    ASSERT_NE(at, std::string::npos) << c.what << "\n" << g.source;
+    const std::string body = g.source.substr(at, g.source.find("\n}\n", at) - at);
+    EXPECT_EQ(body.find("KIT_OWN_RECORD") != std::string::npos, c.own) << c.what << "\n" << body;
+  }
+}
+
 // A body without a loop keeps a record of its own where it holds 96
 // instructions or more, and 32 for each call it makes and for the copies at
 // its ends; a shorter one runs on the record, and so does one whose loop
