@@ -1510,6 +1510,8 @@ struct Emitter {
     read_pair_seconds_.clear();
     m7_pairs_.clear();
     m7_swapped_.clear();
+    m7_groups_.clear();
+    m7_group_ends_.clear();
     across_pairs_.clear();
     across_seconds_.clear();
     across_inside_.clear();
@@ -1679,7 +1681,37 @@ struct Emitter {
       store_reads_.insert(i);
       read_pairs_after_store_.insert(j);
     }
+    // A pair of mode-7 stores right before such a store, timed as it is (a
+    // multiply's first factor and then its last and the product, `sty
+    // $211B / sta $211B / stx $211C / lda $2136 / ldy $2135`): one
+    // operation makes the five (kit::m7_group), and where it makes nothing
+    // the pair's and the three's operations above make them.
+    for (const auto& [i, pair] : m7_pairs_) {
+      const size_t j = pair.first, store = j + 1;
+      if (m7_swapped_.count(i) || !store_reads_.count(store) || !read_pair_seconds_.count(store + 2)) continue;
+      const auto at = std::find(order.begin(), order.end(), j);
+      if (at == order.end() || at + 1 == order.end() || *(at + 1) != store) continue;
+      const ListingStatement& second = m.statements[j];
+      const ListingStatement& third = m.statements[store];
+      if (second.addr24 + second.bytes.size() != third.addr24 || blocks.count(third.addr24) ||
+          enters.count(third.addr24))
+        continue;
+      const auto timing = register_timing(b, third, "abs", operand_value(third), blocks);
+      if (!timing || register_timing(b, second, "abs", operand_value(second), blocks) != timing) continue;
+      m7_groups_.insert(i);
+      m7_group_ends_[store + 2] = i;
+    }
   }
+  // The first stores of the groups of five (plan_store_pairs), the second
+  // loads that end them (the first store's), and the first store's
+  // operation, kept where it is written for the group's end.
+  std::set<size_t> m7_groups_;
+  std::map<size_t, size_t> m7_group_ends_;
+  struct GroupFirst {
+    std::string made, operand, value, second, second_value;
+    uint32_t addr24 = 0, second_addr24 = 0;
+    bool at_start = false;
+  } m7_group_first_;
   // A mode-7 store made with the product loads after it (plan_store_pairs),
   // the first of those loads, and the store's operation, operand and value.
   std::set<size_t> store_reads_, read_pairs_after_store_;
@@ -3748,12 +3780,34 @@ struct Emitter {
         if (read_pairs_after_store_.count(read_pair_seconds_.at(here))) {
           // The store before them too, in the same operation.
           const StoreReadFirst& store = store_read_first_;
-          emit("KIT_STORE_READ_PAIR(" + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " + hex16(st.addr24) +
-               ", m7_store_product(k, " + store.operand + ", " + store.value + ", " + first.operand + ", " +
-               hex(v, 4) + ", kit_rest_store_, kit_rest_first_, kit_rest_second_), (" + store.op + "), (" +
-               first.load + "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths +
-               "(imm(uint8_t(kit_read_pair_ >> 8)))), (" + first.op + "), (" + op + "), " + timing + ");");
+          const std::string made1 = first.load + "(imm(uint8_t(kit_read_pair_)))",
+                            made2 = "k." + op_name(mn) + widths + "(imm(uint8_t(kit_read_pair_ >> 8)))";
+          const std::string three =
+              "KIT_STORE_READ_PAIR(" + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " + hex16(st.addr24) +
+              ", m7_store_product(k, " + store.operand + ", " + store.value + ", " + first.operand + ", " +
+              hex(v, 4) + ", kit_rest_store_, kit_rest_first_, kit_rest_second_), (" + store.op + "), (" + made1 +
+              "), (" + made2 + "), (" + first.op + "), (" + op + "), " + timing + ");";
           m7_store_product_used_ = true;
+          if (!m7_group_ends_.count(here)) {
+            emit(three);
+            return true;
+          }
+          // The end of a group of five: the group's operation, and where it
+          // makes nothing the pair's and the three's.
+          const GroupFirst& group = m7_group_first_;
+          const std::string done = "kit_m7_group_" + hex(group.addr24 & 0xFFFF, 4).substr(2) + "_";
+          emit("{");
+          emit("KIT_M7_GROUP(" + done + ", " + (group.at_start ? "true" : "false") + ", " + hex16(group.addr24) +
+               ", " + hex16(group.second_addr24) + ", " + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " +
+               hex16(st.addr24) + ", kit::m7_group(k, " + group.operand + ", " + group.value + ", " + group.second +
+               ", " + group.second_value + ", " + store.operand + ", " + store.value + ", " + first.operand + ", " +
+               hex(v, 4) + ", kit_group_rests_), (" + made1 + "), (" + made2 + "), (" + first.op + "), (" + op +
+               "), " + timing + ");");
+          emit("if (!" + done + ") {");
+          out << group.made;
+          emit("  " + three);
+          emit("}");
+          emit("}");
           return true;
         }
         emit("KIT_READ_PAIR(" + hex16(first.addr24) + ", " + hex16(st.addr24) + ", k.m7_product_pair(" +
@@ -3782,6 +3836,21 @@ struct Emitter {
         else
           made = "KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " +
                  stmt + ", " + timing + ");";
+        if (m7_groups_.count(here)) {
+          // The first of a group of five (plan_store_pairs): the pair's
+          // operation written at the group's end, where the group's makes
+          // nothing.
+          m7_group_first_ = {"    " + made + text + "\n",
+                             memory_operand(here, form, hex(v, digits)),
+                             "uint8_t(k.s->" + mn.substr(2) + ")",
+                             hex(operand_value(second), 4),
+                             "uint8_t(" + second_value + ")",
+                             st.addr24,
+                             second.addr24,
+                             pair->second.second};
+          emit("// made with the stores and loads after it:");
+          return true;
+        }
         if (!m7_swapped_.count(here)) {
           emit(made);
           return true;
