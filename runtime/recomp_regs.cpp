@@ -1389,13 +1389,15 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
 // A multiply's whole group (KitM7GroupRead, kit_m7_group.h): the two
 // stores as m7_pair_clock_store makes them where both take its way in
 // line, then the third and the reads as m7_store_product_read makes them
-// from the clock the pair leaves, handed what the body hands it (nothing
-// between the two calls reads or writes the record). Where the pair does
+// from the clock the pair leaves (and a work-RAM read between takes),
+// handed what the body hands it (nothing between the two calls reads or
+// writes the record or the machine). Where the pair does
 // not take that way nothing is made (the tests before it change nothing)
 // and the body makes the group as apart.
-KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint64_t regs,
+KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
                            uint64_t rests) {
   using namespace kit_unit_stores;
+  const uint8_t bank = uint8_t(bank_gap);
   const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = store_start(block_start, now);
@@ -1421,8 +1423,8 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   // are not asked again.
   const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32), rest3 = uint16_t(rests >> 16);
   const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
-  const uint64_t now3 = now2 + 6;
-  const uint64_t start3 = store_start(now2 - rest3, now3);
+  const uint64_t third = now2 + uint8_t(bank_gap >> 8), now3 = third + 6;
+  const uint64_t start3 = store_start(third - rest3, now3);
   const uint64_t b1 = now3 - uint16_t(rests3), b2 = now3 + 6 - (rests3 >> 16);
   uint64_t read1 = b1 < now3 + 6 ? b1 : now3 + 6, read2 = b2 < now3 + 12 ? b2 : now3 + 12;
   if (read1 < start3) read1 = start3;
@@ -1430,11 +1432,11 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   uint64_t last = read1 > start3 ? read1 : start3;
   if (read2 > last) last = read2;
   if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
-                           g_kit_dma_hold.clock == now2 || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
+                           g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
                            uint8_t(r2 - 0x34) >= 3 || refresh_line_due(last) ||
                            !snes_sync_master_clock_in_line(snes, start3),
                        0)) {
-    const KitClockRead r = m7_store_product_apart(rec, now2, now2 - rest3, bank, regs3, rests3);
+    const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
     return {r.clock, r.value | 0x20000};
   }
   unit_access_noted(bank, uint16_t(0x2100 | reg3));

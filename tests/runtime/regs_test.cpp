@@ -1587,7 +1587,8 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
 // each, over 240 groups: M7A's and M7B's bytes, each order of the product
 // bytes, starts all over a line, a start behind the clock, a refresh line
 // due by the first store's start, the second's, the third's or a read's,
-// a general DMA's hold at the first's clock or the third's, the machine
+// a general DMA's hold at the first's clock or the third's, a work-RAM
+// read's time between the second store and the third, the machine
 // past the first's access, HDMA switched on, banks $00, $80 and $C0, and
 // the write log on and off. After every group: the values, the clocks and
 // the bus address; at the end the machine, the write log's entries and the
@@ -1596,6 +1597,7 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
 TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
   struct Group {
     uint8_t reg, reg2, reg3, read, read2, value, value2, value3;
+    uint8_t gap;                         // a work-RAM read's clocks between the second store and the third
     uint32_t before;                     // the clock moves on first
     uint32_t back, rest2, rest3, rest4, rest5;  // the first's start before its clock; the rests after it
     uint8_t bank;
@@ -1614,6 +1616,7 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
     g.value = uint8_t(k * 37 + 5);
     g.value2 = uint8_t(k * 91 + 3);
     g.value3 = uint8_t(k * 97 + 13);
+    g.gap = k % 3 == 1 ? 8 : 0;
     g.before = 40 + (k * 181) % 1500;
     g.rest5 = k % 2 ? 12 : 30;
     g.rest4 = g.rest5 + (k % 3 ? 18 : 36);
@@ -1655,16 +1658,16 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
         g_refresh_charged_upto = start;
         const uint64_t at = g.refresh == 1   ? start
                             : g.refresh == 2 ? clock + 6 - g.rest2
-                            : g.refresh == 3 ? clock + 12 - g.rest3
-                                             : clock + 18 - g.rest4;
+                            : g.refresh == 3 ? clock + 12 + g.gap - g.rest3
+                                             : clock + 18 + g.gap - g.rest4;
         g_hot_path.refresh_phase = uint32_t(kRefreshLineClocks - (at > start ? at - start : 0));
       }
-      if (g.hold) g_kit_dma_hold = {g.hold == 1 ? clock : clock + 12, true};
+      if (g.hold) g_kit_dma_hold = {g.hold == 1 ? clock : clock + 12 + g.gap, true};
       g_velkor_last_hdmaen = g.hdma ? 1 : 0;
       const uint32_t regs3 = uint32_t(g.value3) << 24 | uint32_t(g.reg3) << 16 | uint32_t(g.read2) << 8 | g.read;
       KitClockRead r{0, 0};
       if (grouped) {
-        r = group(&g_cpu, clock, start, g.bank,
+        r = group(&g_cpu, clock, start, uint32_t(g.gap) << 8 | g.bank,
                   uint64_t(regs3) << 32 | uint32_t(g.value2) << 24 | uint32_t(g.value) << 16 |
                       uint32_t(g.reg2) << 8 | g.reg,
                   uint64_t(g.rest5) << 48 | uint64_t(g.rest4) << 32 | g.rest3 << 16 | g.rest2);
@@ -1682,6 +1685,7 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
                                                              uint16_t(0x2100 | g.reg), g.value);
           end = layer_stores.ppu(&g_cpu, after, after - g.rest2, g.bank, uint16_t(0x2100 | g.reg2), g.value2);
         }
+        end += g.gap;
         r = layer_reads.m7_store_product(&g_cpu, end, end - g.rest3, g.bank, regs3, g.rest5 << 16 | g.rest4);
       }
       if (!(r.value & 0x10000))
