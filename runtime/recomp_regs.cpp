@@ -1415,7 +1415,18 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = start2;
   Ppu* const ppu = snes->ppu;
-  ppu_wlog_put_two(uint16_t(0x2100 | reg), v, uint16_t(0x2100 | reg2), v2);
+  // The pair's write-log entries (ppu_wlog_put_two), their frame and line
+  // stamp kept for the third's: only the beam's move in line comes between,
+  // which stamps nothing.
+  const bool logged = g_ppu_taps.wlog_kept;
+  uint64_t stamp = 0;
+  if (logged) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 2;
+    stamp = ppu_wlog_detail::stamp(uint16_t(0x2100 | reg)) & ~(uint64_t(0xFFFF) << 48);
+    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
+    ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+  }
   ppu_m7_apply(ppu, reg, v);
   ppu_m7_apply(ppu, reg2, v2);
   // The third and the reads from the clock the pair left: of
@@ -1439,10 +1450,14 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
     const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
     return {r.clock, r.value | 0x20000};
   }
-  unit_access_noted(bank, uint16_t(0x2100 | reg3));
-  m7_store_logged(ppu, reg3, v3);
+  g_main_cpu_cycles_estimate += 3 * 256;
+  if (logged) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 1;
+    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg3) << 48, v3);
+  }
+  ppu_m7_apply(ppu, reg3, v3);
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
-  g_main_cpu_cycles_estimate += 2 * 256;
   g_cpu.master_cycles = read2;
   const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
   return {now3 + 12, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
