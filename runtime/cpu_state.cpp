@@ -3,6 +3,7 @@
 #include "runtime/cpu_state.h"
 
 #include "runtime/common_cpu_infra.h"
+#include "runtime/kit_m7_group.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 
@@ -113,6 +114,8 @@ void kit_link_machine(const KitMachineLinks* links) {
   kit_link_register_units(nullptr);  // the unit stores call these again
   kit_link_unit_clock_reads(nullptr);  // the kit's own reads call the read handed over
 }
+
+KitM7GroupRead g_kit_m7_group = nullptr;
 
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
   take_per_unit(g_kit.unit_clock_reads, reads, kKitOwnClockReads);

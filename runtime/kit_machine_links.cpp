@@ -20,4 +20,5 @@ void snes_link_kit_machine() {
   kit_link_unit_clock_stores(&clock_stores);
   const KitUnitClockReads clock_reads = unit_clock_reads_for(ReadRegOpenBus);
   kit_link_unit_clock_reads(&clock_reads);
+  g_kit_m7_group = m7_group_for(ReadRegOpenBus, WriteReg);
 }

@@ -1386,6 +1386,82 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
+// A multiply's whole group (KitM7GroupRead, kit_m7_group.h): the two
+// stores as m7_pair_clock_store makes them where both take its way in
+// line, then the third and the reads as m7_store_product_read makes them
+// from the clock the pair leaves (and a work-RAM read between takes),
+// handed what the body hands it (nothing between the two calls reads or
+// writes the record or the machine). Where the pair does
+// not take that way nothing is made (the tests before it change nothing)
+// and the body makes the group as apart.
+KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
+                           uint64_t rests) {
+  using namespace kit_unit_stores;
+  const uint8_t bank = uint8_t(bank_gap);
+  const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
+  const uint64_t now = clock + 6, now2 = clock + 12;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
+                           g_ppu_taps.raster_recording || !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
+                       0))
+    return {0, 0};
+  uint64_t start2 = now - uint16_t(rests);
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  if (__builtin_expect(g_kit_dma_hold.clock == now || refresh_line_due(start2) || !synced_to_store(snes, start2), 0))
+    return {0, 0};
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
+  g_main_cpu_cycles_estimate += 2 * 256;
+  g_cpu.master_cycles = start2;
+  Ppu* const ppu = snes->ppu;
+  // The pair's write-log entries (ppu_wlog_put_two), their frame and line
+  // stamp kept for the third's: only the beam's move in line comes between,
+  // which stamps nothing.
+  const bool logged = g_ppu_taps.wlog_kept;
+  uint64_t stamp = 0;
+  if (logged) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 2;
+    stamp = ppu_wlog_detail::stamp(uint16_t(0x2100 | reg)) & ~(uint64_t(0xFFFF) << 48);
+    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
+    ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+  }
+  ppu_m7_apply(ppu, reg, v);
+  ppu_m7_apply(ppu, reg2, v2);
+  // The third and the reads from the clock the pair left: of
+  // m7_store_product_read's tests, those the pair's leave as they stand
+  // are not asked again.
+  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32), rest3 = uint16_t(rests >> 16);
+  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
+  const uint64_t third = now2 + uint8_t(bank_gap >> 8), now3 = third + 6;
+  const uint64_t start3 = store_start(third - rest3, now3);
+  const uint64_t b1 = now3 - uint16_t(rests3), b2 = now3 + 6 - (rests3 >> 16);
+  uint64_t read1 = b1 < now3 + 6 ? b1 : now3 + 6, read2 = b2 < now3 + 12 ? b2 : now3 + 12;
+  if (read1 < start3) read1 = start3;
+  if (read2 < start3) read2 = start3;
+  uint64_t last = read1 > start3 ? read1 : start3;
+  if (read2 > last) last = read2;
+  if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
+                           g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
+                           uint8_t(r2 - 0x34) >= 3 || refresh_line_due(last) ||
+                           !snes_sync_master_clock_in_line(snes, start3),
+                       0)) {
+    const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
+    return {r.clock, r.value | 0x20000};
+  }
+  g_main_cpu_cycles_estimate += 3 * 256;
+  if (logged) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 1;
+    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg3) << 48, v3);
+  }
+  ppu_m7_apply(ppu, reg3, v3);
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
+  g_cpu.master_cycles = read2;
+  const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
+  return {now3 + 12, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+}
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.
 KitClockRead m7_product_pair_clock_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
@@ -1405,6 +1481,10 @@ KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t)) {
             m7_product_pair_clock_read,
             m7_store_product_read};
   return {};
+}
+
+KitM7GroupRead m7_group_for(uint8_t (*read)(uint16_t, uint8_t), void (*write)(uint16_t, uint8_t)) {
+  return read == &ReadRegOpenBus && write == &WriteReg ? m7_group_read : nullptr;
 }
 
 namespace {

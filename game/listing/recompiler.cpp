@@ -1337,7 +1337,18 @@ struct Emitter {
         out << "  {\n    const uint8_t kit_memsel_ = g_memsel;\n";
       }
       live_now_ = live_args_.count(i) ? live_args_.at(i) : std::pair<bool, bool>{false, false};
-      if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) return false;
+      if (m7_group_loads_.count(i)) {
+        // A load inside a group of five: written at the group's end.
+        std::ostringstream load;
+        std::swap(out, load);
+        const bool written = instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live);
+        std::swap(out, load);
+        if (!written) return false;
+        m7_group_load_text_ = load.str();
+        out << "  // made with the group it stands in:  // " << source_text(st.line) << "\n";
+      } else if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) {
+        return false;
+      }
       // The back-out's pushed call checks the modes itself (the flow goes
       // on at the label or the next instruction).
       if (changes_modes(st, f.pushed_calls.count(i) != 0) && !f.back_points.count(st.addr24))
@@ -1551,6 +1562,9 @@ struct Emitter {
     read_pair_seconds_.clear();
     m7_pairs_.clear();
     m7_swapped_.clear();
+    m7_groups_.clear();
+    m7_group_ends_.clear();
+    m7_group_loads_.clear();
     across_pairs_.clear();
     across_seconds_.clear();
     across_inside_.clear();
@@ -1720,7 +1734,57 @@ struct Emitter {
       store_reads_.insert(i);
       read_pairs_after_store_.insert(j);
     }
+    // A pair of mode-7 stores right before such a store, timed as it is (a
+    // multiply's first factor and then its last and the product, `sty
+    // $211B / sta $211B / stx $211C / lda $2136 / ldy $2135`): one
+    // operation makes the five (kit::m7_group), and where it makes nothing
+    // the pair's and the three's operations above make them.
+    // Or with a byte load from low work RAM between the pair and that
+    // store, of the register the store stores (`sty $211B / sta $211B / ldy
+    // $02D9 / sty $211C / ldy $2135 / lda $2136`; kit::m7_group_across).
+    auto follows = [&](size_t a, size_t q) {
+      const auto at = std::find(order.begin(), order.end(), a);
+      const ListingStatement& before = m.statements[a];
+      const ListingStatement& st = m.statements[q];
+      return q == a + 1 && at != order.end() && at + 1 != order.end() && *(at + 1) == q &&
+             before.addr24 + before.bytes.size() == st.addr24 && !blocks.count(st.addr24) && !enters.count(st.addr24);
+    };
+    for (const auto& [i, pair] : m7_pairs_) {
+      const size_t j = pair.first;
+      if (m7_swapped_.count(i)) continue;
+      size_t store = j + 1;
+      std::optional<size_t> load;
+      if (!store_reads_.count(store) && j + 2 < m.statements.size() && store_reads_.count(j + 2) && plain(j + 1) &&
+          byte_abs(j + 1, "LD", 0, 0x1FFF) && follows(j, j + 1) &&
+          std::string(kOp65816Table[m.statements[j + 1].opcode].mnemonic).substr(2) ==
+              std::string(kOp65816Table[m.statements[j + 2].opcode].mnemonic).substr(2)) {
+        load = j + 1;
+        store = j + 2;
+      }
+      if (!store_reads_.count(store) || !read_pair_seconds_.count(store + 2) || !follows(store - 1, store)) continue;
+      const ListingStatement& second = m.statements[j];
+      const ListingStatement& third = m.statements[store];
+      const auto timing = register_timing(b, third, "abs", operand_value(third), blocks);
+      if (!timing || register_timing(b, second, "abs", operand_value(second), blocks) != timing) continue;
+      m7_groups_.insert(i);
+      m7_group_ends_[store + 2] = i;
+      if (load) m7_group_loads_.insert(*load);
+    }
   }
+  // The loads between a group's pair and its third store, and the last
+  // one's code as written, for the group's end.
+  std::set<size_t> m7_group_loads_;
+  std::string m7_group_load_text_;
+  // The first stores of the groups of five (plan_store_pairs), the second
+  // loads that end them (the first store's), and the first store's
+  // operation, kept where it is written for the group's end.
+  std::set<size_t> m7_groups_;
+  std::map<size_t, size_t> m7_group_ends_;
+  struct GroupFirst {
+    std::string made, operand, value, second, second_value;
+    uint32_t addr24 = 0, second_addr24 = 0;
+    bool at_start = false;
+  } m7_group_first_;
   // A mode-7 store made with the product loads after it (plan_store_pairs),
   // the first of those loads, and the store's operation, operand and value.
   std::set<size_t> store_reads_, read_pairs_after_store_;
@@ -3789,12 +3853,59 @@ struct Emitter {
         if (read_pairs_after_store_.count(read_pair_seconds_.at(here))) {
           // The store before them too, in the same operation.
           const StoreReadFirst& store = store_read_first_;
-          emit("KIT_STORE_READ_PAIR(" + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " + hex16(st.addr24) +
-               ", m7_store_product(k, " + store.operand + ", " + store.value + ", " + first.operand + ", " +
-               hex(v, 4) + ", kit_rest_store_, kit_rest_first_, kit_rest_second_), (" + store.op + "), (" +
-               first.load + "(imm(uint8_t(kit_read_pair_)))), (k." + op_name(mn) + widths +
-               "(imm(uint8_t(kit_read_pair_ >> 8)))), (" + first.op + "), (" + op + "), " + timing + ");");
+          const std::string made1 = first.load + "(imm(uint8_t(kit_read_pair_)))",
+                            made2 = "k." + op_name(mn) + widths + "(imm(uint8_t(kit_read_pair_ >> 8)))";
+          const std::string three =
+              "KIT_STORE_READ_PAIR(" + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " + hex16(st.addr24) +
+              ", m7_store_product(k, " + store.operand + ", " + store.value + ", " + first.operand + ", " +
+              hex(v, 4) + ", kit_rest_store_, kit_rest_first_, kit_rest_second_), (" + store.op + "), (" + made1 +
+              "), (" + made2 + "), (" + first.op + "), (" + op + "), " + timing + ");";
           m7_store_product_used_ = true;
+          if (!m7_group_ends_.count(here)) {
+            emit(three);
+            return true;
+          }
+          // The end of a group of five: the group's operation, and where it
+          // makes nothing the pair's and the three's.
+          const GroupFirst& group = m7_group_first_;
+          const std::string done = "kit_m7_group_" + hex(group.addr24 & 0xFFFF, 4).substr(2) + "_";
+          // A load between the pair and the third: loaded as an immediate
+          // where the group's operation made the stores (its byte in bits
+          // 24-31), as written where it made nothing.
+          const bool across = m7_group_loads_.count(read_pair_seconds_.at(here) - 2) != 0;
+          const std::string load = across ? m7_group_load_text_ : std::string();
+          std::string load_op, load_operand;
+          if (across) {
+            // `k.ldy<...>(ab(0x....));`: the operation and its operand.
+            const size_t code = load.find_first_not_of(' '), end = load.find(';');
+            const size_t operand = load.find("(ab(");
+            const size_t close = operand == std::string::npos ? operand : load.find("))", operand);
+            if (code == std::string::npos || end == std::string::npos || close == std::string::npos ||
+                load.compare(code, 4, "k.ld") != 0 || close + 2 != end)
+              return fail(st.line, "the load inside the mode-7 group ending at " + guest(st.addr24) +
+                                       " is not written as one load");
+            load_op = load.substr(code, operand - code) + "(imm(uint8_t(kit_read_pair_ >> 24)))";
+            load_operand = load.substr(operand + 1, close - operand);
+          }
+          const std::string before = across ? load_op + ", " : std::string();
+          const std::string call =
+              across ? "kit::m7_group_across(k, " + group.operand + ", " + group.value + ", " + group.second + ", " +
+                           group.second_value + ", " + load_operand + ", " + store.operand + ", " + first.operand +
+                           ", " + hex(v, 4) + ", kit_group_rests_)"
+                     : "kit::m7_group(k, " + group.operand + ", " + group.value + ", " + group.second + ", " +
+                           group.second_value + ", " + store.operand + ", " + store.value + ", " + first.operand +
+                           ", " + hex(v, 4) + ", kit_group_rests_)";
+          emit("{");
+          emit("KIT_M7_GROUP(" + done + ", " + (group.at_start ? "true" : "false") + ", " + hex16(group.addr24) +
+               ", " + hex16(group.second_addr24) + ", " + hex16(store.addr24) + ", " + hex16(first.addr24) + ", " +
+               hex16(st.addr24) + ", " + call + ", (" + before + made1 + "), (" + made2 + "), (" + before + first.op +
+               "), (" + op + "), " + timing + ");");
+          emit("if (!" + done + ") {");
+          out << group.made;
+          if (across) out << "  " << load;
+          emit("  " + three);
+          emit("}");
+          emit("}");
           return true;
         }
         emit("KIT_READ_PAIR(" + hex16(first.addr24) + ", " + hex16(st.addr24) + ", k.m7_product_pair(" +
@@ -3823,6 +3934,21 @@ struct Emitter {
         else
           made = "KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " +
                  stmt + ", " + timing + ");";
+        if (m7_groups_.count(here)) {
+          // The first of a group of five (plan_store_pairs): the pair's
+          // operation written at the group's end, where the group's makes
+          // nothing.
+          m7_group_first_ = {"    " + made + text + "\n",
+                             memory_operand(here, form, hex(v, digits)),
+                             "uint8_t(k.s->" + mn.substr(2) + ")",
+                             hex(operand_value(second), 4),
+                             "uint8_t(" + second_value + ")",
+                             st.addr24,
+                             second.addr24,
+                             pair->second.second};
+          emit("// made with the stores and loads after it:");
+          return true;
+        }
         if (!m7_swapped_.count(here)) {
           emit(made);
           return true;

@@ -2311,7 +2311,12 @@ Product_Main:
 
 // A mode-7 store right before the two product loads (a multiply's last
 // factor) is made in their operation too; not one that is the second of a
-// store pair, nor one with an instruction between it and the loads.
+// store pair, nor one with an instruction between it and the loads. A pair
+// of mode-7 stores right before such a store (timed, or at its block's
+// start) makes one group of the five, the pair's and the three's
+// operations written for where the group's makes nothing; not a pair with
+// an XBA between its stores. A load of the third's register from low work
+// RAM between the pair and the third stands in the group too.
 TEST_F(RecompilerTest, AModeSevenStoreAndTheProductLoadsAfterItAreOneOperation) {
   const Generated g = generate(R"(.family Product "product reads"
 .org $80D000
@@ -2329,25 +2334,91 @@ Product_Main:
         nop
         lda $2136
         ldy $2135
+        sta $211B
+        xba
+        sta $211B
+        stx $211C
+        lda $2136
+        ldy $2135
+        bne Product_Again
+Product_Again:
+        sty $211B
+        sta $211B
+        stx $211C
+        lda $2136
+        ldy $2135
+        sty $211B
+        sta $211B
+        ldy $02D9
+        sty $211C
+        ldy $2135
+        lda $2136
+        sty $211B
+        sta $211B
+        ldx $02D9
+        sty $211C
+        ldy $2135
+        lda $2136
         rts
 )");
   ASSERT_EQ(g.status, 0) << g.messages;
+  const char* const three[] = {
+      "uint8_t(k.s->X), ab(0x2136), 0x2135, kit_rest_store_, kit_rest_first_, kit_rest_second_), (k.stx<",
+      ">(ab(0x211C))), (k.lda<",
+      ">(imm(uint8_t(kit_read_pair_)))), (k.ldy<",
+      ">(imm(uint8_t(kit_read_pair_ >> 8)))), (k.lda<",
+      ">(ab(0x2136))), (k.ldy<",
+      ">(ab(0x2135))), 0xD000);",
+  };
   expect_in_order(g.source, {
-                                "KIT_STORE_PAIR(0xD002, 0xD005, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                "// made with the stores and loads after it:  // sty $211B",
                                 "// made with the loads after it:  // stx $211C",
                                 "// made with the load after it:  // lda $2136",
-                                "KIT_STORE_READ_PAIR(0xD008, 0xD00B, 0xD00E, m7_store_product(k, ab(0x211C), "
-                                "uint8_t(k.s->X), ab(0x2136), 0x2135, kit_rest_store_, kit_rest_first_, "
-                                "kit_rest_second_), (k.stx<",
-                                ">(ab(0x211C))), (k.lda<",
+                                "KIT_M7_GROUP(kit_m7_group_D002_, false, 0xD002, 0xD005, 0xD008, 0xD00B, 0xD00E, "
+                                "kit::m7_group(k, ab(0x211B), uint8_t(k.s->Y), 0x211B, uint8_t(k.s->A), ab(0x211C), "
+                                "uint8_t(k.s->X), ab(0x2136), 0x2135, kit_group_rests_), (k.lda<",
                                 ">(imm(uint8_t(kit_read_pair_)))), (k.ldy<",
-                                ">(imm(uint8_t(kit_read_pair_ >> 8)))), (k.lda<",
-                                ">(ab(0x2136))), (k.ldy<",
                                 ">(ab(0x2135))), 0xD000);",
+                                "if (!kit_m7_group_D002_) {",
+                                "KIT_STORE_PAIR(0xD002, 0xD005, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                "KIT_STORE_READ_PAIR(0xD008, 0xD00B, 0xD00E, m7_store_product(k, ab(0x211C), ",
+                            });
+  expect_in_order(g.source, three);
+  expect_in_order(g.source, {
+                                "if (!kit_m7_group_D002_) {",
                                 "KIT_AT_INSTRUCTION(0xD011, (k.stx<",
                                 "KIT_READ_PAIR(0xD015, 0xD018, k.m7_product_pair(ab(0x2136)",
+                                "KIT_STORE_READ_PAIR(0xD022, 0xD025, 0xD028, m7_store_product(k, ab(0x211C), ",
+                                "KIT_M7_GROUP(kit_m7_group_D02D_, true, 0xD02D, 0xD030, 0xD033, 0xD036, 0xD039, ",
+                                "if (!kit_m7_group_D02D_) {",
+                                "KIT_STORE_PAIR_AT_START(0xD030, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                "KIT_STORE_READ_PAIR(0xD033, 0xD036, 0xD039, m7_store_product(k, ab(0x211C), ",
                             });
-  EXPECT_EQ(count_of(g.source, "KIT_STORE_READ_PAIR("), 1u) << g.source;
+  // With a load from low work RAM of the third's register between the
+  // pair and the third, the load is made in the group too (as an immediate
+  // where the group's operation made the stores); not a load of another
+  // register.
+  expect_in_order(g.source, {
+                                "if (!kit_m7_group_D02D_) {",
+                                "// made with the group it stands in:  // ldy $02D9",
+                                "KIT_M7_GROUP(kit_m7_group_D03C_, false, 0xD03C, 0xD03F, 0xD045, 0xD048, 0xD04B, "
+                                "kit::m7_group_across(k, ab(0x211B), uint8_t(k.s->Y), 0x211B, uint8_t(k.s->A), "
+                                "ab(0x02D9), ab(0x211C), ab(0x2135), 0x2136, kit_group_rests_), (k.ldy<",
+                                ">(imm(uint8_t(kit_read_pair_ >> 24))), k.ldy<",
+                                ">(imm(uint8_t(kit_read_pair_)))), (k.lda<",
+                                ">(imm(uint8_t(kit_read_pair_ >> 24))), k.ldy<",
+                                ">(ab(0x2135))), (k.lda<",
+                                "if (!kit_m7_group_D03C_) {",
+                                "KIT_STORE_PAIR(0xD03C, 0xD03F, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                ">(ab(0x02D9));",
+                                "KIT_STORE_READ_PAIR(0xD045, 0xD048, 0xD04B, m7_store_product(k, ab(0x211C), "
+                                "uint8_t(k.s->Y)",
+                                "KIT_STORE_PAIR(0xD04E, 0xD051, k.s->Y, (k.m7_store_pair(ab(0x211B)",
+                                ">(ab(0x02D9));",
+                                "KIT_STORE_READ_PAIR(0xD057, 0xD05A, 0xD05D, m7_store_product(k, ab(0x211C), ",
+                            });
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_READ_PAIR("), 5u) << g.source;
+  EXPECT_EQ(count_of(g.source, "KIT_M7_GROUP("), 3u) << g.source;
 }
 
 TEST_F(RecompilerTest, ACallToARoutineThatComesBackWithKnownWidthsGoesOnAtThem) {

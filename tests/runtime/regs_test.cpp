@@ -1579,6 +1579,148 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
 }
 
 
+// A multiply's whole group made by one call (m7_group_for: the two stores,
+// the third and the product reads) against the two calls the body makes
+// without it (KitUnitClockStores::m7_pair and KitUnitClockReads::
+// m7_store_product, each answer taken as the body takes it: a store the
+// pair call leaves, reads left to the body one by one), on a fresh machine
+// each, over 240 groups: M7A's and M7B's bytes, each order of the product
+// bytes, starts all over a line, a start behind the clock, a refresh line
+// due by the first store's start, the second's, the third's or a read's,
+// a general DMA's hold at the first's clock or the third's, a work-RAM
+// read's time between the second store and the third, the machine
+// past the first's access, HDMA switched on, banks $00, $80 and $C0, and
+// the write log on and off. After every group: the values, the clocks and
+// the bus address; at the end the machine, the write log's entries and the
+// register counter. Where the call makes nothing, the body's two calls
+// make the group.
+TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
+  struct Group {
+    uint8_t reg, reg2, reg3, read, read2, value, value2, value3;
+    uint8_t gap;                         // a work-RAM read's clocks between the second store and the third
+    uint32_t before;                     // the clock moves on first
+    uint32_t back, rest2, rest3, rest4, rest5;  // the first's start before its clock; the rests after it
+    uint8_t bank;
+    int refresh;  // a refresh line due by the first's start (1), the second's (2), the third's (3), a read's (4)
+    int hold;     // a general DMA's hold at the first's clock (1) or the third's (2)
+    bool ahead, hdma;
+  };
+  const uint8_t reads[][2] = {{0x36, 0x35}, {0x35, 0x36}, {0x34, 0x35}, {0x36, 0x34}};
+  std::vector<Group> program;
+  for (uint32_t k = 0; k < 240; k++) {
+    Group g;
+    g.reg = g.reg2 = k % 7 == 3 ? 0x1C : 0x1B;
+    g.reg3 = k % 5 == 2 ? 0x1B : 0x1C;
+    g.read = reads[k % 4][0];
+    g.read2 = reads[k % 4][1];
+    g.value = uint8_t(k * 37 + 5);
+    g.value2 = uint8_t(k * 91 + 3);
+    g.value3 = uint8_t(k * 97 + 13);
+    g.gap = k % 3 == 1 ? 8 : 0;
+    g.before = 40 + (k * 181) % 1500;
+    g.rest5 = k % 2 ? 12 : 30;
+    g.rest4 = g.rest5 + (k % 3 ? 18 : 36);
+    g.rest3 = g.rest4 + 18;
+    g.rest2 = g.rest3 + (k % 11 == 4 ? 760 : 18);
+    g.back = g.rest2 + (k % 5 == 0 ? 40 : 18);
+    g.bank = k % 5 == 0 ? 0x80 : k % 37 == 9 ? 0xC0 : 0x00;
+    g.refresh = k % 13 == 6 ? 4 : k % 17 == 2 ? 3 : k % 19 == 5 ? 2 : k % 23 == 7 ? 1 : 0;
+    g.hold = k % 31 == 7 ? 1 : k % 31 == 19 ? 2 : 0;
+    g.ahead = k % 29 == 11;
+    g.hdma = k % 41 == 20;
+    program.push_back(g);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;
+    std::vector<uint8_t> snapshot;
+    std::vector<uint64_t> wlog;
+    uint64_t counter;
+    uint32_t made[3] = {};  // the group call's answers: nothing, the stores alone, all five
+  };
+  const auto run = [&](bool log, bool grouped) {
+    TearDown();
+    SetUp();
+    g_kit_dma_hold = {};
+    ppu_wlog_set_kept(log);
+    const KitUnitClockReads layer_reads = unit_clock_reads_for(ReadRegOpenBus);
+    const KitUnitClockStores layer_stores = unit_clock_stores_for(WriteReg, WriteRegWord);
+    const KitM7GroupRead group = m7_group_for(ReadRegOpenBus, WriteReg);
+    Outcome o;
+    const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Group& g : program) {
+      g_cpu.master_cycles += g.before;
+      const uint64_t clock = g_cpu.master_cycles, start = clock - g.back;
+      if (g.ahead) snes_sync_master_clock(g_snes, clock + 9);
+      if (g.refresh) {
+        g_refresh_charged_upto = start;
+        const uint64_t at = g.refresh == 1   ? start
+                            : g.refresh == 2 ? clock + 6 - g.rest2
+                            : g.refresh == 3 ? clock + 12 + g.gap - g.rest3
+                                             : clock + 18 + g.gap - g.rest4;
+        g_hot_path.refresh_phase = uint32_t(kRefreshLineClocks - (at > start ? at - start : 0));
+      }
+      if (g.hold) g_kit_dma_hold = {g.hold == 1 ? clock : clock + 12 + g.gap, true};
+      g_velkor_last_hdmaen = g.hdma ? 1 : 0;
+      const uint32_t regs3 = uint32_t(g.value3) << 24 | uint32_t(g.reg3) << 16 | uint32_t(g.read2) << 8 | g.read;
+      KitClockRead r{0, 0};
+      if (grouped) {
+        r = group(&g_cpu, clock, start, uint32_t(g.gap) << 8 | g.bank,
+                  uint64_t(regs3) << 32 | uint32_t(g.value2) << 24 | uint32_t(g.value) << 16 |
+                      uint32_t(g.reg2) << 8 | g.reg,
+                  uint64_t(g.rest5) << 48 | uint64_t(g.rest4) << 32 | g.rest3 << 16 | g.rest2);
+        o.made[r.value & 0x10000 ? 2 : r.value ? 1 : 0]++;
+      }
+      if (!r.value) {
+        // The pair, then the third and the reads, each answer as the body takes it.
+        uint64_t end = layer_stores.m7_pair(&g_cpu, clock, start, g.bank,
+                                            uint32_t(g.value2) << 24 | uint32_t(g.value) << 16 |
+                                                uint32_t(g.reg2) << 8 | g.reg,
+                                            g.rest2);
+        if (end <= 1) {
+          const uint64_t after = end == 1 ? clock + 6
+                                          : layer_stores.ppu(&g_cpu, clock, start, g.bank,
+                                                             uint16_t(0x2100 | g.reg), g.value);
+          end = layer_stores.ppu(&g_cpu, after, after - g.rest2, g.bank, uint16_t(0x2100 | g.reg2), g.value2);
+        }
+        end += g.gap;
+        r = layer_reads.m7_store_product(&g_cpu, end, end - g.rest3, g.bank, regs3, g.rest5 << 16 | g.rest4);
+      }
+      if (!(r.value & 0x10000))
+        r = product_reads_one_by_one(layer_reads, r.clock, r.clock - g.rest4, g.bank, g.read, g.read2, g.rest5);
+      g_velkor_last_hdmaen = 0;
+      g_kit_dma_hold = {};
+      o.clocks.push_back(r.value & 0xFFFF);
+      pair_end_noted(o.clocks, r.clock);
+    }
+    o.snapshot = machine_snapshot();
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
+      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
+      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
+      o.wlog.push_back(e.source);
+    }
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    ppu_wlog_set_kept(true);
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  for (const bool log : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "write log " << log);
+    const Outcome apart = run(log, false), grouped = run(log, true);
+    EXPECT_EQ(grouped.clocks, apart.clocks);
+    EXPECT_EQ(grouped.wlog, apart.wlog);
+    EXPECT_EQ(grouped.counter, apart.counter);
+    EXPECT_TRUE(snapshots_agree(grouped.snapshot, apart.snapshot));
+    EXPECT_EQ(apart.wlog.empty(), !log);
+    // The program meets every answer.
+    EXPECT_GT(grouped.made[0], 10u);
+    EXPECT_GT(grouped.made[1], 5u);
+    EXPECT_GT(grouped.made[2], 60u);
+  }
+}
+
 // The mode-7 and colour port stores on a body's clocks (the register
 // layer's take the matrix, the centre and their latch, CGADD and CGDATA in
 // line) against the paced unit stores on the record, each way on a fresh
