@@ -186,6 +186,9 @@ void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
 // obj_line is left alone (a line nothing will draw: no extra objects, no
 // overlay capture).
 int evaluate_sprites(Ppu* ppu, int line, bool fetch = true);
+// evaluate_sprites(ppu, line, false), its answers kept by line for as long
+// as the sprite table and the settings they come from stay the same.
+int count_sprites(Ppu* ppu, int line);
 // Between these two calls (one drawn line, no outside code running) the
 // background drawers may hand the main screen's tiles of a layer to the sub
 // screen's pass over it.
