@@ -194,7 +194,14 @@ int count_sprites(Ppu* ppu, int line);
 // screen's pass over it.
 void open_line_records();
 void close_line_records();
-// Updates the widescreen sprite history for `line`.
-void update_sprite_history(Ppu* ppu, int line);
+// Updates the widescreen sprite history for `line`: once a frame (the
+// first line, or a line before the last one seen) every sprite's.
+void refresh_sprite_history(Ppu* ppu);
+inline void update_sprite_history(Ppu* ppu, int line) {
+  const int last = ppu->ws_obj_hist_line;
+  const bool refresh = last < 0 || line < last || (line == 0 && last != 0);
+  ppu->ws_obj_hist_line = int16_t(line);
+  if (refresh) refresh_sprite_history(ppu);
+}
 
 }  // namespace ppu_render

@@ -56,11 +56,7 @@ static inline int sprite_screen_x(const Ppu* ppu, int n, int x9) {
 // [SECTION] Widescreen sprite history
 //-----------------------------------------------------------------------------
 
-void ppu_render::update_sprite_history(Ppu* ppu, int line) {
-  int last = ppu->ws_obj_hist_line;
-  bool refresh = last < 0 || line < last || (line == 0 && last != 0);
-  ppu->ws_obj_hist_line = int16_t(line);
-  if (!refresh) return;
+void ppu_render::refresh_sprite_history(Ppu* ppu) {
   for (int n = 0; n < 128; n++) {
     int x = sprite_screen_x(ppu, n, sprite_x9(ppu, n));
     uint32_t sig = uint32_t(sprite_size_bit(ppu, n)) << 24 | uint32_t(ppu->oam[n * 2 + 1]) << 8 |
