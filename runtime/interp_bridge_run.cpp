@@ -1071,7 +1071,7 @@ inline uint64_t passes_within(uint64_t room, uint64_t clocks) {
   return (room - 1) / clocks;
 }
 
-uint64_t quick_payment(const InterpRun& run);
+__attribute__((always_inline)) inline uint64_t quick_payment(const InterpRun& run);
 __attribute__((always_inline)) inline void quick_extend(InterpRun& run);
 
 // How many passes like the one just ended can be taken at once: each of
@@ -1288,7 +1288,7 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
 
 // The clock at which the debt (owed up to `quick_base`) reaches the
 // payment threshold.
-uint64_t quick_payment(const InterpRun& run) {
+__attribute__((always_inline)) inline uint64_t quick_payment(const InterpRun& run) {
   const uint64_t threshold = apu_flush_threshold();
   const uint64_t owed = g_bridge->apu_pending_master;
   return owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
