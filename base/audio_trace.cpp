@@ -157,6 +157,46 @@ void audio_trace_on_samples(const int16_t* frames, uint32_t count, uint32_t occu
   }
 }
 
+void audio_trace_on_dropped_samples(const int16_t* frames, uint32_t count, uint32_t occupancy) {
+  Trace& t = g_trace;
+  AudioTraceStats& s = t.stats;
+  for (uint32_t i = 0; i < count;) {
+    // The frames up to the next 16th (each frame alone under a test clock),
+    // after which the wall clock is looked at as for single frames.
+    const uint32_t to_16th = 16 - uint32_t(s.produced & 15);
+    const uint32_t n = g_test_clock ? 1 : (count - i < to_16th ? count - i : to_16th);
+    // The first frame opens a run or adds to the open one; the rest add to
+    // the run it left open.
+    if (!t.drop_open || s.events - t.drop_event > kEvents) {
+      t.drop_open = true;
+      t.drop_event = s.events;
+      AddEvent(kAudioEvDropRun, 0, 0, 1);
+      s.drop_runs++;
+      t.events[t.drop_event % kEvents].detail += n - 1;
+    } else {
+      t.events[t.drop_event % kEvents].detail += n;
+    }
+    uint64_t audible = 0;
+    for (uint32_t k = 0; k < n; k++) {
+      const int16_t left = frames[2 * (i + k)], right = frames[2 * (i + k) + 1];
+      t.pcm[(s.produced + k) % kPcmFrames] = {left, right};
+      audible += left < -256 || left > 256 || right < -256 || right > 256;
+    }
+    s.dropped += n;
+    s.dropped_audible += audible;
+    s.produced += n;
+    if (t.producer == 1) s.produced_cpu += n;
+    if (t.producer == 2) s.produced_audio += n;
+    if (occupancy > s.hiwater) s.hiwater = occupancy;
+    s.occupancy = occupancy;
+    i += n;
+    if (g_test_clock || (s.produced & 15) == 0) {
+      const uint64_t now = audio_trace_wall_ms();
+      if (now - t.last_snap_ms >= 1000) Snapshot(now);
+    }
+  }
+}
+
 void audio_trace_on_reg_write(uint32_t address, uint8_t value) {
   AudioTraceStats& s = g_trace.stats;
   s.reg_writes++;

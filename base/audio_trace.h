@@ -37,6 +37,10 @@ void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t o
 // `count` calls of audio_trace_on_sample would record them; `occupancy`:
 // the frames held after the last.
 void audio_trace_on_samples(const int16_t* frames, uint32_t count, uint32_t occupancy);
+// `count` frames (interleaved left and right) that all found the ring full
+// (`occupancy` frames held), as `count` calls of audio_trace_on_sample with
+// `dropped` set would record them.
+void audio_trace_on_dropped_samples(const int16_t* frames, uint32_t count, uint32_t occupancy);
 void audio_trace_on_consume(uint32_t old_read, uint32_t count, uint32_t remaining);
 void audio_trace_on_output_priming(uint32_t available);
 void audio_trace_on_output_underflow(uint32_t available, uint32_t missing);

@@ -434,12 +434,14 @@ __attribute__((noinline)) uint32_t end_step_cap(InterpRun& run) {
 namespace {
 
 // The APU debt paid where it has reached the flush threshold
-// (bridge_apu_pay_if_due), the bus's switches looked at in line once read.
-inline void apu_pay_if_due(CpuState* cpu) {
+// (bridge_apu_pay_if_due), the bus's switches looked at in line once read
+// (the threshold too: the windows' payment clock asks for it at every pass).
+inline uint64_t apu_flush_threshold() {
   const runtime_bridge::BusSwitches& bus = g_interp_bridge.bus.sw;
-  if (g_bridge->apu_pending_master >=
-      (__builtin_expect(bus.read, 1) ? bus.flush_threshold : bridge_apu_flush_threshold()))
-    bridge_apu_flush(cpu);
+  return __builtin_expect(bus.read, 1) ? bus.flush_threshold : bridge_apu_flush_threshold();
+}
+inline void apu_pay_if_due(CpuState* cpu) {
+  if (g_bridge->apu_pending_master >= apu_flush_threshold()) bridge_apu_flush(cpu);
 }
 // bridge_apu_flush, left out where it does nothing (no debt, the switches
 // read).
@@ -1069,7 +1071,7 @@ inline uint64_t passes_within(uint64_t room, uint64_t clocks) {
   return (room - 1) / clocks;
 }
 
-uint64_t quick_payment(const InterpRun& run);
+__attribute__((always_inline)) inline uint64_t quick_payment(const InterpRun& run);
 __attribute__((always_inline)) inline void quick_extend(InterpRun& run);
 
 // How many passes like the one just ended can be taken at once: each of
@@ -1286,8 +1288,8 @@ __attribute__((always_inline)) inline SpinVerdict quick_step(InterpRun& run, con
 
 // The clock at which the debt (owed up to `quick_base`) reaches the
 // payment threshold.
-uint64_t quick_payment(const InterpRun& run) {
-  const uint64_t threshold = bridge_apu_flush_threshold();
+__attribute__((always_inline)) inline uint64_t quick_payment(const InterpRun& run) {
+  const uint64_t threshold = apu_flush_threshold();
   const uint64_t owed = g_bridge->apu_pending_master;
   return owed < threshold ? run.quick_base + (threshold - owed) : run.quick_base;
 }
@@ -1359,7 +1361,7 @@ void quick_open(InterpRun& run) {
   const uint64_t now = cpu->master_cycles;
   if (machine->master_clock != now) return;
   // The beam's look ahead need not pass the deadline or the debt's payment.
-  const uint64_t threshold = bridge_apu_flush_threshold();
+  const uint64_t threshold = apu_flush_threshold();
   const uint64_t owed = g_bridge->apu_pending_master;
   if (owed >= threshold) return;
   uint64_t enough = threshold - owed;

@@ -854,6 +854,9 @@ void dsp_cycle(Dsp* dsp) {
   // together, in the runs the ring holds side by side.
   const bool room = n <= kDspRingFrames - (dsp->ring_write - dsp->ring_read);
   uint32_t traced = dsp->ring_write;
+  constexpr uint32_t kDroppedBatch = 64;
+  int16_t dropped[2 * kDroppedBatch];
+  uint32_t held = 0;
   for (; n; n--) {
     for (uint8_t m = moving; m; m &= uint8_t(m - 1)) {
       const int v = __builtin_ctz(m);
@@ -865,7 +868,20 @@ void dsp_cycle(Dsp* dsp) {
     int out_l, out_r;
     finish_sample(dsp, silence, out_l, out_r);
     if (!room) {
-      end_sample(dsp, out_l, out_r);
+      if (dsp->ring_write - dsp->ring_read < kDspRingFrames) {
+        end_sample(dsp, out_l, out_r);
+        continue;
+      }
+      // The ring is full and stays so to the last of these samples: each is
+      // dropped, and they go to the audio trace a batch at a time.
+      noise_step(dsp);
+      dropped[2 * held] = int16_t(out_l);
+      dropped[2 * held + 1] = int16_t(out_r);
+      dsp->even_cycle ^= 1;
+      if (++held == kDroppedBatch || n == 1) {
+        audio_trace_on_dropped_samples(dropped, held, dsp->ring_write - dsp->ring_read);
+        held = 0;
+      }
       continue;
     }
     end_sample_untraced(dsp, out_l, out_r);

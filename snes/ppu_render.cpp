@@ -513,7 +513,7 @@ void ppu_runLine(Ppu* ppu, int line) {
   // (obj_line and the screen lines, which only drawing reads, are left as
   // they were).
   if (!row && !ppu->m7hd_surface && !ppu->line_enhancer && !ppu->extra_objects && !any_overlay(ppu)) {
-    ppu->line_has_obj = blank ? 0 : uint8_t(evaluate_sprites(ppu, line, false));
+    ppu->line_has_obj = blank ? 0 : uint8_t(count_sprites(ppu, line));
     return;
   }
 

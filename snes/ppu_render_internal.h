@@ -186,12 +186,22 @@ void draw_mode3_bg1(Ppu* ppu, uint16_t* dst, int line, int sub);
 // obj_line is left alone (a line nothing will draw: no extra objects, no
 // overlay capture).
 int evaluate_sprites(Ppu* ppu, int line, bool fetch = true);
+// evaluate_sprites(ppu, line, false), its answers kept by line for as long
+// as the sprite table and the settings they come from stay the same.
+int count_sprites(Ppu* ppu, int line);
 // Between these two calls (one drawn line, no outside code running) the
 // background drawers may hand the main screen's tiles of a layer to the sub
 // screen's pass over it.
 void open_line_records();
 void close_line_records();
-// Updates the widescreen sprite history for `line`.
-void update_sprite_history(Ppu* ppu, int line);
+// Updates the widescreen sprite history for `line`: once a frame (the
+// first line, or a line before the last one seen) every sprite's.
+void refresh_sprite_history(Ppu* ppu);
+inline void update_sprite_history(Ppu* ppu, int line) {
+  const int last = ppu->ws_obj_hist_line;
+  const bool refresh = last < 0 || line < last || (line == 0 && last != 0);
+  ppu->ws_obj_hist_line = int16_t(line);
+  if (refresh) refresh_sprite_history(ppu);
+}
 
 }  // namespace ppu_render

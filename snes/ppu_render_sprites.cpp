@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -55,11 +56,7 @@ static inline int sprite_screen_x(const Ppu* ppu, int n, int x9) {
 // [SECTION] Widescreen sprite history
 //-----------------------------------------------------------------------------
 
-void ppu_render::update_sprite_history(Ppu* ppu, int line) {
-  int last = ppu->ws_obj_hist_line;
-  bool refresh = last < 0 || line < last || (line == 0 && last != 0);
-  ppu->ws_obj_hist_line = int16_t(line);
-  if (!refresh) return;
+void ppu_render::refresh_sprite_history(Ppu* ppu) {
   for (int n = 0; n < 128; n++) {
     int x = sprite_screen_x(ppu, n, sprite_x9(ppu, n));
     uint32_t sig = uint32_t(sprite_size_bit(ppu, n)) << 24 | uint32_t(ppu->oam[n * 2 + 1]) << 8 |
@@ -305,6 +302,69 @@ done:
     if (placed) return placed;
   }
   return fetched ? 1 : 0;
+}
+
+// A line's count depends on its number and, with no extra columns, HUD
+// sprites or widescreen hints, only on the sprite table (both parts, side by
+// side in the record), the first sprite, the size setting, the interlace bit
+// and the limits switch: the answers and the flags a line sets are kept by
+// line under a copy of those, which a line finding anything else in them
+// starts over. Frames that leave the table alone count each line once.
+namespace {
+struct SpriteCountKey {
+  uint8_t table[sizeof(Ppu::oam) + sizeof(Ppu::oam_high)];
+  uint8_t first, sizes, interlace, no_limits;
+};
+struct SpriteCountLine {
+  uint32_t generation;  // the key's generation it was counted under; 0: none
+  uint8_t answer, range_over, time_over;
+};
+struct SpriteCounts {
+  SpriteCountKey key;
+  uint32_t generation;  // 0: no key yet
+  SpriteCountLine line[256];
+};
+thread_local SpriteCounts s_counts;
+static_assert(offsetof(Ppu, oam_high) == offsetof(Ppu, oam) + sizeof(Ppu::oam),
+              "the sprite table's two parts lie side by side");
+}  // namespace
+
+int ppu_render::count_sprites(Ppu* ppu, int line) {
+  if (ppu->extra_left || ppu->extra_right || ppu->extra_max || ppu->hud_obj_lines || ppu->ws_left_hints.on ||
+      ppu->ws_right_hints.on)
+    return evaluate_sprites(ppu, line, false);
+  SpriteCounts& c = s_counts;
+  const uint8_t first = (ppu->oamaddh & 0x80) ? uint8_t(ppu->oamaddl >> 1) : 0;
+  const uint8_t sizes = uint8_t(ppu->obsel >> 5), interlace = uint8_t(ppu->setini & 2);
+  const uint8_t no_limits = (ppu->render_flags & kPpuRenderNoSpriteLimits) ? 1 : 0;
+  const uint8_t* table = reinterpret_cast<const uint8_t*>(ppu->oam);
+  if (!c.generation || c.key.first != first || c.key.sizes != sizes || c.key.interlace != interlace ||
+      c.key.no_limits != no_limits || std::memcmp(c.key.table, table, sizeof c.key.table) != 0) {
+    std::memcpy(c.key.table, table, sizeof c.key.table);
+    c.key.first = first;
+    c.key.sizes = sizes;
+    c.key.interlace = interlace;
+    c.key.no_limits = no_limits;
+    if (++c.generation == 0) {
+      for (SpriteCountLine& l : c.line) l.generation = 0;
+      c.generation = 1;
+    }
+  }
+  SpriteCountLine& l = c.line[uint8_t(line - 1)];
+  if (l.generation != c.generation) {
+    const uint8_t range_before = ppu->range_over, time_before = ppu->time_over;
+    ppu->range_over = 0;
+    ppu->time_over = 0;
+    l.answer = uint8_t(evaluate_sprites(ppu, line, false));
+    l.range_over = ppu->range_over;
+    l.time_over = ppu->time_over;
+    l.generation = c.generation;
+    ppu->range_over = range_before;
+    ppu->time_over = time_before;
+  }
+  if (l.range_over) ppu->range_over = l.range_over;
+  if (l.time_over) ppu->time_over = l.time_over;
+  return l.answer;
 }
 
 //-----------------------------------------------------------------------------

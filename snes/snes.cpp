@@ -988,6 +988,7 @@ namespace {
 // Which unit answers at an offset of the system banks.
 enum class IoUnit : uint8_t { kNone, kBBus, kCpu, kDma };
 
+// The same ranges as snes_isIoRegister (snes.h).
 IoUnit io_unit(uint16_t offset) {
   if ((offset & 0xFF00) == 0x2100) return IoUnit::kBBus;
   if (offset == 0x4016 || offset == 0x4017 || (offset >= 0x4200 && offset <= 0x421F)) return IoUnit::kCpu;
@@ -996,8 +997,6 @@ IoUnit io_unit(uint16_t offset) {
 }
 
 }  // namespace
-
-bool snes_isIoRegister(uint16_t offset) { return io_unit(offset) != IoUnit::kNone; }
 
 uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus) {
   switch (io_unit(offset)) {

@@ -284,7 +284,10 @@ uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes
 // $4200-$421F and the DMA channels $4300-$437F (`snes_isIoRegister`). A read
 // of a B-bus address above $2180 answers `open_bus`; a write there does
 // nothing. DMA channel writes are also shown to the S-DD1.
-bool snes_isIoRegister(uint16_t offset);
+inline bool snes_isIoRegister(uint16_t offset) {
+  return (offset & 0xFF00) == 0x2100 || offset == 0x4016 || offset == 0x4017 ||
+         (offset >= 0x4200 && offset <= 0x421F) || (offset >= 0x4300 && offset <= 0x437F);
+}
 uint8_t snes_readIo(Snes* snes, uint16_t offset, uint8_t open_bus);
 void snes_writeIo(Snes* snes, uint16_t offset, uint8_t value);
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -290,6 +292,83 @@ TEST_F(AudioTraceTest, DivergenceGroupsKeepTheFirstBrrMismatch) {
   EXPECT_EQ(s.brr_first_mismatch.found, 1);
   EXPECT_EQ(s.brr_first_mismatch.position, 11);
   EXPECT_EQ(s.brr_first_mismatch.value4, 8);
+}
+
+// A batch of dropped frames records what as many single dropped frames do:
+// the drop runs (opened by the batch, carried on from an open one, opened
+// again after the event ring moved on), the counts, the PCM ring and the
+// wall clock looked at every 16th frame, with the test clock and without.
+TEST_F(AudioTraceTest, DroppedBatchesRecordWhatSingleDroppedFramesDo) {
+  struct Record {
+    AudioTraceStats stats;
+    std::vector<AudioTraceEvent> events;
+    std::vector<AudioTraceSnapshot> snaps;
+    std::string wav;
+  };
+  std::vector<int16_t> frames;
+  for (int i = 0; i < 200; i++) frames.insert(frames.end(), {int16_t(i * 37 - 3000), int16_t(260 - i * 3)});
+  const auto play = [&](bool batched, bool test_clock, bool open_run, uint32_t before, uint32_t count) {
+    audio_trace_reset_for_test();
+    audio_trace_set_clock_for_test(test_clock ? TestClock : nullptr);
+    audio_trace_set_producer(true);
+    for (uint32_t i = 0; i < before; i++) audio_trace_on_sample(1, -1, open_run, 7);
+    if (open_run && before == 0) {
+      // A run opened so long ago that the event ring moved on past it.
+      audio_trace_on_sample(1, -1, true, 7);
+      for (int i = 0; i < 16400; i++) audio_trace_on_reg_write(0x2C, 0);
+      audio_trace_on_sample(1, -1, true, 7);
+    }
+    if (batched) {
+      for (uint32_t i = 0; i < count; i += 64)
+        audio_trace_on_dropped_samples(frames.data() + 2 * i, std::min<uint32_t>(64, count - i), 9);
+    } else {
+      for (uint32_t i = 0; i < count; i++) audio_trace_on_sample(frames[2 * i], frames[2 * i + 1], true, 9);
+    }
+    Record r{Stats(), Events(), std::vector<AudioTraceSnapshot>(16), {}};
+    uint64_t first = 0;
+    r.snaps.resize(audio_trace_copy_snaps(0, 16, r.snaps.data(), &first));
+    const auto path = TempPath("pcm.wav");
+    uint32_t written = 0;
+    EXPECT_EQ(audio_trace_dump_wav(path.string().c_str(), -1, 400, &first, &written), 0);
+    r.wav = ReadFile(path);
+    std::filesystem::remove(path);
+    audio_trace_set_clock_for_test(TestClock);
+    return r;
+  };
+  struct Case {
+    bool open_run;
+    uint32_t before, count;
+  } cases[] = {{false, 0, 1}, {false, 3, 13}, {false, 5, 16}, {true, 2, 17}, {true, 0, 40}, {false, 15, 130},
+               {true, 16, 200}};
+  for (bool test_clock : {true, false}) {
+    for (const Case& c : cases) {
+      const Record one = play(false, test_clock, c.open_run, c.before, c.count);
+      const Record many = play(true, test_clock, c.open_run, c.before, c.count);
+      SCOPED_TRACE(testing::Message() << "clock " << test_clock << " open " << c.open_run << " before " << c.before
+                                      << " count " << c.count);
+      const AudioTraceStats &a = one.stats, &b = many.stats;
+      EXPECT_EQ(a.produced, b.produced);
+      EXPECT_EQ(a.produced_cpu, b.produced_cpu);
+      EXPECT_EQ(a.produced_audio, b.produced_audio);
+      EXPECT_EQ(a.dropped, b.dropped);
+      EXPECT_EQ(a.drop_runs, b.drop_runs);
+      EXPECT_EQ(a.dropped_audible, b.dropped_audible);
+      EXPECT_EQ(a.hiwater, b.hiwater);
+      EXPECT_EQ(a.occupancy, b.occupancy);
+      EXPECT_EQ(a.events, b.events);
+      EXPECT_EQ(a.snapshots, b.snapshots);
+      EXPECT_EQ(many.stats.dropped, (c.open_run ? c.before + (c.before ? 0 : 2) : 0) + c.count);
+      ASSERT_EQ(one.events.size(), many.events.size());
+      for (size_t i = 0; i < one.events.size(); i++)
+        EXPECT_EQ(std::memcmp(&one.events[i], &many.events[i], sizeof one.events[i]), 0) << "event " << i;
+      ASSERT_EQ(one.snaps.size(), many.snaps.size());
+      for (size_t i = 0; i < one.snaps.size(); i++) {
+        EXPECT_EQ(one.snaps[i].produced, many.snaps[i].produced);
+        EXPECT_EQ(one.snaps[i].dropped, many.snaps[i].dropped);
+      }
+      EXPECT_EQ(one.wav, many.wav);
+    }
+  }
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ void audio_trace_on_spc_port_repeats(uint64_t, uint64_t) {}
 void audio_trace_on_reg_write(uint32_t, uint8_t) {}
 void audio_trace_on_sample(int16_t, int16_t, bool, uint32_t) {}
 void audio_trace_on_samples(const int16_t*, uint32_t, uint32_t) {}
+void audio_trace_on_dropped_samples(const int16_t*, uint32_t, uint32_t) {}
 void audio_trace_on_consume(uint32_t, uint32_t, uint32_t) {}
 void audio_trace_on_output_priming(uint32_t) {}
 void audio_trace_on_output_underflow(uint32_t, uint32_t) {}

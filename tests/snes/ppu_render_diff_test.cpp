@@ -343,6 +343,81 @@ TEST(SpriteFetch, PlainSpritesFetchAsThePerColumnWayDoes) {
   EXPECT_GT(lines_with_sprites, 1000);  // the scenes do draw sprites
 }
 
+// Lines only counted (no picture, no extra columns) keep their answers for
+// as long as the sprite table and its settings stay: every change between
+// two counts of a line (a sprite's Y or X, a size or X bit of the high
+// table, the first sprite under priority rotation, the sizes, sprite
+// interlace, the limits switch) gives the flags and answer a drawn line
+// gives, and so does a second count of the same line with nothing changed.
+TEST(SpriteCount, KeptCountsFollowEveryChangeOfTheSpriteTable) {
+  struct Free {
+    void operator()(Ppu* p) const { free(p); }
+  };
+  std::unique_ptr<Ppu, Free> counted(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  std::unique_ptr<Ppu, Free> drawn(static_cast<Ppu*>(malloc(sizeof(Ppu))));
+  ASSERT_TRUE(counted && drawn);
+  std::vector<uint32_t> picture(size_t(240) * 256);
+  RenderScene rs(0);
+  int mismatches = 0, set_range = 0, set_time = 0, answered = 0;
+  for (uint32_t seed = 0; seed <= 120 && mismatches < 10; seed++) {
+    Rng r(seed * 104729u);
+    rs.reset();
+    Ppu* p = rs.ppu;
+    if (seed == 0) {
+      // Small sprites first, large ones after, all on the same rows: the
+      // first 32 listed fetch 32 columns from sprite 0 and 256 from sprite
+      // 64, so the first sprite decides the time flag.
+      for (int n = 0; n < 128; n++) rs.sprite(n, 16 + n, 5, 0, 0, n >= 64);
+      rs.reg(0x01, 0x40);
+    } else {
+      for (int n = 0; n < 128; n++)
+        rs.sprite(n, int(r.u(512)), int(r.chance(50) ? r.u(40) : r.u(256)), r.byte(), r.byte(), r.chance(40));
+      rs.reg(0x01, r.byte());
+    }
+    PpuBeginDrawing(p, nullptr, 0, 0);
+    ppu_runLine(p, 0);
+    const int lines[] = {1, 2, 9, 17, 33, 100, 200};
+    for (int round = 0; round < 10 && mismatches < 10; round++) {
+      switch (round % 8) {
+        case 0: break;  // nothing changed: the kept counts answer
+        case 1: p->oam[r.u(128) * 2] ^= uint16_t(1 + r.u(255)) << 8; break;  // a Y
+        case 2: p->oam[r.u(128) * 2] ^= uint16_t(1 + r.u(255)); break;       // an X
+        case 3: p->oam_high[r.u(32)] ^= uint8_t(1 << r.u(8)); break;
+        case 4:
+          rs.reg(0x02, seed == 0 ? 0x80 : r.byte());
+          rs.reg(0x03, 0x80);
+          break;
+        case 5: rs.reg(0x01, r.byte()); break;
+        case 6: rs.reg(0x33, p->setini ^ 0x02); break;
+        case 7: p->render_flags ^= kPpuRenderNoSpriteLimits; break;
+      }
+      for (int line : lines) {
+        p->time_over = p->range_over = 0;
+        memcpy(drawn.get(), p, sizeof(Ppu));
+        PpuBeginDrawing(drawn.get(), picture.data(), 256 * 4, p->render_flags);
+        ppu_runLine(drawn.get(), line);
+        memcpy(counted.get(), p, sizeof(Ppu));
+        ppu_runLine(counted.get(), line);
+        set_range += drawn->range_over;
+        set_time += drawn->time_over;
+        answered += drawn->line_has_obj;
+        if (counted->time_over != drawn->time_over || counted->range_over != drawn->range_over ||
+            counted->line_has_obj != drawn->line_has_obj) {
+          ADD_FAILURE() << "seed " << seed << " round " << round << " line " << line << ": counted time "
+                        << int(counted->time_over) << " range " << int(counted->range_over) << " answer "
+                        << int(counted->line_has_obj) << ", drawn " << int(drawn->time_over) << " "
+                        << int(drawn->range_over) << " " << int(drawn->line_has_obj);
+          mismatches++;
+        }
+      }
+    }
+  }
+  // The scenes reach both flags and both answers.
+  EXPECT_GT(set_range, 0);
+  EXPECT_GT(set_time, 0);
+  EXPECT_GT(answered, 0);
+}
+
 TEST(LayeredVersusLegacy, RandomScenesGiveTheSamePixels) {
   EXPECT_EQ(CompareRandomScenes(0, 1, 1200), 0);
 }
