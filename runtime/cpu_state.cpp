@@ -3,7 +3,6 @@
 #include "runtime/cpu_state.h"
 
 #include "runtime/common_cpu_infra.h"
-#include "runtime/kit_m7_group.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 
@@ -115,12 +114,11 @@ void kit_link_machine(const KitMachineLinks* links) {
   kit_link_unit_clock_reads(nullptr);  // the kit's own reads call the read handed over
 }
 
-KitM7GroupRead g_kit_m7_group = nullptr;
-
 void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
   take_per_unit(g_kit.unit_clock_reads, reads, kKitOwnClockReads);
   g_kit.unit_clock_reads.m7_product_pair = reads ? reads->m7_product_pair : nullptr;
   g_kit.unit_clock_reads.m7_store_product = reads ? reads->m7_store_product : nullptr;
+  g_kit.unit_clock_reads.m7_group = reads ? reads->m7_group : nullptr;
 }
 
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {

@@ -502,6 +502,26 @@ using KitUnitClockRead = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_
 // first's the low byte); else nothing is made and the clock is 0.
 using KitUnitClockReadPair = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                               uint32_t offsets, uint32_t rest);
+// A multiply's whole group on a body's clocks (kit_m7_multiply.h): two
+// mode-7 byte stores, a third one right after them and the two product
+// reads right after that, in one call.
+// `regs` the stores' registers and values and the reads' registers (the
+// offsets' low bytes), a byte each from the low end: the first store's
+// register and the second's, their values, the first read's register and
+// the second's, the third store's register and its value; `rests` the
+// second store's rest of the block's charge, the third's, the first
+// read's and the second's (16 bits each, from the low end); `block_start`
+// the first store's start; `bank_gap` the bank (low byte) and the master
+// clocks a work-RAM read between the second store and the third took
+// (bits 8-15; the third's clock the second's end plus them). Where the two stores take the pair's way in
+// line (KitUnitClockStores::m7_pair), it makes them so and then the third
+// and the reads as KitUnitClockReads::m7_store_product makes them: its
+// clock, with bit 17 set, and bit 16 and the two bytes read where the
+// reads were made too. Where the pair does not take that way it makes
+// nothing and answers 0.
+using KitM7GroupRead = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap,
+                                        uint64_t regs, uint64_t rests);
+
 struct KitUnitClockReads {
   KitUnitClockRead ppu, cpu, dma, ppu_word, cpu_word, dma_word;
   KitUnitClockReadPair m7_product_pair = nullptr;  // none of the kit's own
@@ -514,6 +534,9 @@ struct KitUnitClockReads {
   // with bit 16 set where the reads take the pair's way too, else the clock
   // after the store and 0. None of the kit's own.
   KitUnitClockReadPair m7_store_product = nullptr;
+  // The whole group (KitM7GroupRead), taken only while m7_pair's and
+  // m7_store_product's links are set too. None of the kit's own.
+  KitM7GroupRead m7_group = nullptr;
 };
 struct KitInterpreterLinks {
   RoutineResult (*run_call)(CpuState* cpu, uint32_t target24, uint32_t site24);

@@ -16,7 +16,6 @@
 #include <cstdint>
 
 #include "runtime/cpu_state.h"
-#include "runtime/kit_m7_group.h"
 #include "runtime/routine_kit.h"
 
 namespace kit {
@@ -67,7 +66,7 @@ RT_ALWAYS_INLINE inline uint32_t m7_store_product(GuestOps& k, Abs o, uint8_t v,
 // three after it as apart.
 RT_ALWAYS_INLINE inline uint32_t m7_group_made(GuestOps& k, Abs o, uint8_t v, uint16_t o2, uint8_t v2, uint8_t gap,
                                                Abs o3, uint8_t v3, Abs read, uint16_t r2, uint64_t rests) {
-  const KitM7GroupRead made = g_kit_m7_group;
+  const KitM7GroupRead made = g_kit_unit_clock_reads.m7_group;
   const Ea e = k.ea(o), e3 = k.ea(o3), er = k.ea(read);
   const uint8_t bank = uint8_t(e.a >> 16);
   if (!made || !g_kit_unit_clock_stores.m7_pair || !g_kit_unit_clock_reads.m7_store_product ||

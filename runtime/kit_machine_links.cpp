@@ -18,7 +18,7 @@ void snes_link_kit_machine() {
   kit_link_register_units(&units);
   const KitUnitClockStores clock_stores = unit_clock_stores_for(WriteReg, WriteRegWord);
   kit_link_unit_clock_stores(&clock_stores);
-  const KitUnitClockReads clock_reads = unit_clock_reads_for(ReadRegOpenBus);
+  KitUnitClockReads clock_reads = unit_clock_reads_for(ReadRegOpenBus);
+  clock_reads.m7_group = m7_group_for(ReadRegOpenBus, WriteReg);
   kit_link_unit_clock_reads(&clock_reads);
-  g_kit_m7_group = m7_group_for(ReadRegOpenBus, WriteReg);
 }

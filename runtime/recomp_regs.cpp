@@ -1386,7 +1386,7 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
-// A multiply's whole group (KitM7GroupRead, kit_m7_group.h): the two
+// A multiply's whole group (KitUnitClockReads::m7_group): the two
 // stores as m7_pair_clock_store makes them where both take its way in
 // line, then the third and the reads as m7_store_product_read makes them
 // from the clock the pair leaves (and a work-RAM read between takes),

@@ -20,7 +20,6 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/kit_m7_group.h"
 #include "runtime/recomp_hw.h"
 
 // The cartridge's ROM image (published by the machine set-up); null while
@@ -52,7 +51,7 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
 // recomp_hw.h) where `read` is this layer's own ReadRegOpenBus; else none
 // (the kit's own, which call the read handed over).
 KitUnitClockReads unit_clock_reads_for(uint8_t (*read)(uint16_t, uint8_t));
-// The same for a multiply's whole group (KitM7GroupRead, kit_m7_group.h)
+// The same for a multiply's whole group (KitUnitClockReads::m7_group)
 // where `read` and `write` are this layer's own; else none.
 KitM7GroupRead m7_group_for(uint8_t (*read)(uint16_t, uint8_t), void (*write)(uint16_t, uint8_t));
 // Prints "Unreachable!", sets work-RAM byte $1FFFF to 1, returns 0.
