@@ -3,6 +3,7 @@
 #include "runtime/cpu_state.h"
 
 #include "runtime/common_cpu_infra.h"
+#include "runtime/kit_word_row.h"
 #include "runtime/program_module.h"
 #include "runtime/recomp_hw.h"
 
@@ -120,8 +121,18 @@ void kit_link_unit_clock_reads(const KitUnitClockReads* reads) {
   g_kit.unit_clock_reads.m7_store_product = reads ? reads->m7_store_product : nullptr;
 }
 
+namespace {
+KitUnitClockStoreWords& vram_word_row_linked() {
+  static KitUnitClockStoreWords row = nullptr;
+  return row;
+}
+}  // namespace
+KitUnitClockStoreWords kit_vram_word_row() { return vram_word_row_linked(); }
+void kit_link_vram_word_row(KitUnitClockStoreWords row) { vram_word_row_linked() = row; }
+
 void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   take_per_unit(g_kit.unit_clock_stores, stores, kKitOwnClockStores);
+  if (!stores) vram_word_row_linked() = nullptr;
   const KitUnitClockStorePair pair = stores ? stores->vmadd_vram_word : nullptr;
   take(g_kit.unit_clock_stores.vmadd_vram_word, pair, kKitOwnClockStores.vmadd_vram_word);
   g_kit.unit_clock_stores.vmadd_vram_word_across = stores ? stores->vmadd_vram_word_across : nullptr;

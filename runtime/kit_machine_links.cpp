@@ -7,6 +7,7 @@
 // register layer gives the kit its stores by unit only where WriteReg and
 // WriteRegWord are its own.
 #include "runtime/common_cpu_infra.h"
+#include "runtime/kit_word_row.h"
 #include "runtime/recomp_hw.h"
 #include "runtime/recomp_regs.h"
 #include "runtime/snes_setup.h"
@@ -18,6 +19,7 @@ void snes_link_kit_machine() {
   kit_link_register_units(&units);
   const KitUnitClockStores clock_stores = unit_clock_stores_for(WriteReg, WriteRegWord);
   kit_link_unit_clock_stores(&clock_stores);
+  kit_link_vram_word_row(vram_word_row_for(WriteReg, WriteRegWord));
   const KitUnitClockReads clock_reads = unit_clock_reads_for(ReadRegOpenBus);
   kit_link_unit_clock_reads(&clock_reads);
 }

@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/kit_word_row.h"
 #include "runtime/recomp_hw.h"
 
 // The cartridge's ROM image (published by the machine set-up); null while
@@ -47,6 +48,9 @@ KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*wri
 // both are its own; else none (the kit's own, which call the stores by
 // unit).
 KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
+// The same for the row of VRAM data words (KitUnitClockStoreWords,
+// kit_word_row.h): this layer's own where both are its own, else none.
+KitUnitClockStoreWords vram_word_row_for(void (*write)(uint16_t, uint8_t), void (*write_word)(uint16_t, uint16_t));
 // The same for the kit's reads on a body's clocks (KitUnitClockReads,
 // recomp_hw.h) where `read` is this layer's own ReadRegOpenBus; else none
 // (the kit's own, which call the read handed over).
