@@ -467,6 +467,15 @@ using KitUnitClockStoreTwo = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_
 // changed.
 using KitUnitClockStoreRow = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           const uint32_t* words, uint32_t n, uint32_t per, uint32_t gap);
+// `n` VRAM data words ($2118, what KitUnitClockStores::ppu_word makes of
+// each), word j at `clock` and `block_start` plus j * `per` master clocks:
+// the first ones made, as far as every store takes the data word's in-line
+// way, the beam crossing from the first's start to the last's in the quiet
+// rest of one line. Returns the clock after the last word made (the
+// caller counts them from it); 0 where it made none, with nothing
+// changed.
+using KitUnitClockStoreWords = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                            const uint16_t* words, uint32_t n, uint32_t per);
 
 struct KitUnitClockStores {
   KitUnitClockStore ppu, cpu, dma, ppu_word, cpu_word, dma_word;
@@ -484,6 +493,9 @@ struct KitUnitClockStores {
   // A tile row's loop's VMADD and data word pairs (kit_tile_row.h); none
   // of the kit's own.
   KitUnitClockStoreRow vmadd_vram_row = nullptr;
+  // A row of VRAM data words alone (kit_vram_word_row_loop,
+  // kit_tile_row.h); none of the kit's own.
+  KitUnitClockStoreWords vram_word_row = nullptr;
 };
 // The same for a known register read: handed the clocks and the byte the
 // data bus carried before the access (the instruction's last fetched byte),

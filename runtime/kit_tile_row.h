@@ -104,4 +104,103 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
 #endif
 }
 
+// A row of VRAM data words with no VMADD between them run at once: each
+// iteration loads a word (LDA long,X, or LDA abs,X from DB), may add a
+// constant to it (CLC; ADC #imm), stores it as the VRAM data word (STA
+// $2118; the address steps as VMAIN says), then steps X twice and compares
+// it (INX; INX; CPX #limit; BNE back to its start), the block being the
+// whole loop at 16-bit widths. Called at the block's start, its header just
+// charged: where the usual modes hold, the words the iterations that branch
+// back load lie in one stretch of work RAM or one learnt ROM page with X
+// not wrapping, no header of the run reaches the next event and the
+// register layer makes every store on its in-line way
+// (KitUnitClockStores::vram_word_row), it runs those iterations in one go,
+// leaving A, X, the flags the loop's operations compute, open bus and the
+// clocks as the operations one by one and the taken branch's headers leave
+// them; the body then runs the iteration after them the ordinary way. `R`
+// is the rest of the block's charge from the store on. The checking builds
+// leave it out.
+template <KitFigures F, KitFigures R, bool kLong, bool kAdd, unsigned LdaFlags, unsigned AdcFlags, unsigned Inx1Flags,
+          unsigned Inx2Flags, unsigned CpxFlags, class K>
+RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t add, uint16_t limit) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (F.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    const uint8_t bank = k.data_bank();
+    if (!k.unit_store_takes(bank)) return;
+    CpuState* const s = k.s;
+    const uint16_t x0 = s->X;
+    // The iterations that branch back: X + 2 differs from the limit (an odd
+    // distance never meets it).
+    const uint16_t d = uint16_t(limit - x0);
+    uint32_t n = d & 1 ? kTileRowRun : (d ? d : 0x10000u) / 2 - 1;
+    if (n == 0) return;
+    n = std::min<uint32_t>(n, kTileRowRun);
+    n = std::min<uint32_t>(n, (0x10000u - x0) / 2);  // X does not wrap inside the run
+    const uint32_t sa = ((kLong ? src : uint32_t(bank) << 16 | src) + x0) & 0xFFFFFF;
+    // The words from work RAM or a ROM page (16 or 12 master clocks, as the
+    // paced reads time them).
+    const uint8_t* from = nullptr;
+    uint32_t read = 16, room = 0;
+    const bool fast = k.fast_fetch();
+    if (const int32_t at = Routine::copy_run_index(sa); at >= 0) {
+      from = s->ram + at;
+      room = Routine::copy_run_room(sa);
+    } else if (const uint8_t* p = recomp_bus_detail::rom_page(uint8_t(sa >> 16), uint16_t(sa))) {
+      from = p;
+      room = 0x1000 - (sa & 0xFFF);
+      if ((sa & 0x800000) && (fast || g_memsel)) read = 12;
+    }
+    if (from == nullptr) return;
+    n = std::min<uint32_t>(n, room / 2);
+    if (n == 0) return;
+    const uint32_t fetch = fast ? F.fast : F.slow;
+    const uint32_t rest = fast ? R.fast : R.slow;
+    // The read, the store, the taken branch: the header after the j-th
+    // iteration stands at m0 + (j - 1) * per + lead.
+    const uint64_t lead = read + 12 + 6;
+    const uint64_t per = lead + fetch;
+    const uint64_t m0 = s->master_cycles;
+    const uint64_t end = g_kit_next_event.end;
+    if (end <= m0 + lead) return;
+    n = uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
+    uint16_t words[kTileRowRun];
+    uint16_t loaded = 0;
+    for (uint32_t j = 0; j < n; j++) {
+      loaded = recomp_bus_detail::le16(from + 2 * j);
+      words[j] = kAdd ? uint16_t(loaded + add) : loaded;
+    }
+    const KitUnitClockStoreWords row = g_kit_unit_clock_stores.vram_word_row;
+    if (row == nullptr) return;
+    const uint64_t clock = m0 + read;
+    kit_fused_frames_out(k.fused, k.rec);
+    const uint64_t after = row(k.rec, clock, clock - rest, bank, words, n, uint32_t(per));
+    if (__builtin_expect(after == 0, 0)) return;
+    // The row may have made fewer: those up to the word it ended with.
+    n = uint32_t((after - clock - 12) / per + 1);
+    loaded = recomp_bus_detail::le16(from + 2 * (n - 1));
+    // The last iteration's operations on its own values leave the flags.
+    s->A = loaded;
+    k.template set_nz16<LdaFlags & 0xC3>(loaded);
+    if constexpr (kAdd) {
+      k.clc();
+      k.template adc_value<16, AdcFlags & 0xC3>(add);
+    }
+    s->X = uint16_t(x0 + 2 * (n - 1));
+    k.template inx<16, 16, Inx1Flags & 0xC3>();
+    k.template inx<16, 16, Inx2Flags & 0xC3>();
+    k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
+    s->open_bus = uint8_t(words[n - 1] >> 8);
+    s->cycles += uint64_t(n) * (F.cycles + 1);
+    s->master_cycles = after + 6 + fetch;
+    s->block_start_master = after + 6;
+  }
+#else
+  (void)k;
+  (void)src;
+  (void)add;
+  (void)limit;
+#endif
+}
+
 }  // namespace kit

@@ -9,6 +9,7 @@
 //   [SECTION] small helpers
 #include "runtime/recomp_regs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -940,6 +941,32 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
   return now2;
 }
 
+// What a row of stores made at once tests first: the record g_cpu, the
+// machine short of the first store's start `start`, no log, diagnostic or
+// HDMA, a system bank and the hold's clock outside [clock, hold_end] (every
+// store's clock, and VMADD's ends). The machine, or null.
+RT_ALWAYS_INLINE inline Snes* row_machine(const CpuState* rec, uint64_t clock, uint64_t hold_end, uint64_t start,
+                                          uint8_t bank) {
+  Snes* const snes = g_snes;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (__builtin_expect(
+          rec != &g_cpu || snes == nullptr || g_recomp_bus.snes != snes || snes->master_clock > start ||
+              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
+              (hold.clock >= clock && hold.clock <= hold_end),
+          0))
+    return nullptr;
+  return snes;
+}
+// Then: no remapping (and, where the row stores VMADD, no raster
+// recorder), no one hearing a data word, no refresh line due by the last
+// data word's start `last` and the beam crossing there in line (synced).
+template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint64_t last) {
+  const Ppu* const ppu = snes->ppu;
+  const bool way = kVmadd ? vmadd_in_line_way(ppu) : ppu->vram_remap == 0;
+  if (__builtin_expect(!way || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last), 0)) return false;
+  return snes_sync_master_clock_in_line(snes, last);
+}
+
 // A row of VMADD and data word pairs (KitUnitClockStoreRow; a tile row's
 // loop, kit::kit_tile_row_loop): where the first pair meets the in-line
 // way's tests, the later ones meet them too - nothing a pair makes changes
@@ -964,18 +991,9 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     const uint64_t next_now = now + per, next_block = block_start + per;
     if ((next_block < next_now ? next_block : next_now) < first2) return 0;
   }
-  Snes* const snes = g_snes;
-  const KitDmaHold& hold = g_kit_dma_hold;
-  if (__builtin_expect(
-          rec != &g_cpu || snes == nullptr || g_recomp_bus.snes != snes || snes->master_clock > start ||
-              ((g_hot_path.bus_flags & kit_unit_stores::kStoreSlow) | (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
-              (hold.clock >= clock && hold.clock <= now + span),
-          0))
-    return 0;
+  Snes* const snes = row_machine(rec, clock, now + span, start, bank);
+  if (__builtin_expect(snes == nullptr || !row_in_line<true>(snes, last2), 0)) return 0;
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last2), 0))
-    return 0;
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, last2), 0)) return 0;
   recomp_bus_detail::note(bank, 0x2118);
   g_main_cpu_cycles_estimate += uint64_t(n) * (2 * 256);
   g_cpu.master_cycles = last2;
@@ -1014,6 +1032,45 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     }
   }
   return clock + span + 24;
+}
+
+// A row of VRAM data words with no VMADD between them (KitUnitClockStoreWords;
+// kit::kit_vram_word_row_loop): where the first meets the data word's
+// in-line way, the later ones meet it too, as for the pairs above (nothing
+// a data word makes changes the bus, HDMA, the listeners or the remapping,
+// the starts follow each other by `per`), and the beam's moves inside the
+// line are one move by their sum. The hold's clock must lie clear of every
+// word's clock. The words are stored in order where the address steps,
+// as the stores one by one make them. A row whose later words start where
+// a refresh line falls due or past the quiet rest of the beam's line makes
+// the words before those (the clock it returns tells the caller how many).
+uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                   const uint16_t* words, uint32_t n, uint32_t per) {
+  if (n == 0) return 0;
+  const uint64_t now = clock + 12;
+  const uint64_t start = block_start < now ? block_start : now;
+  // The first clock a refresh line is due at (refresh_line_due) and the
+  // quiet stretch's end bound the starts.
+  uint64_t bound = g_snes_quiet.until;
+  if (const uint64_t upto = g_refresh_charged_upto; upto != 0) {
+    const uint64_t phase = g_hot_path.refresh_phase;
+    const uint64_t due = phase >= kRefreshLineClocks ? upto : upto + (kRefreshLineClocks - phase);
+    if (due < bound) bound = due;
+  }
+  if (bound <= start) return 0;
+  n = uint32_t(std::min<uint64_t>(n, (bound - 1 - start) / per + 1));
+  const uint64_t span = uint64_t(n - 1) * per;
+  Snes* const snes = row_machine(rec, clock, clock + span, start, bank);
+  if (__builtin_expect(snes == nullptr || !row_in_line<false>(snes, start + span), 0)) return 0;
+  recomp_bus_detail::note(bank, 0x2118);
+  g_main_cpu_cycles_estimate += uint64_t(n) * 256;
+  g_cpu.master_cycles = start + span;
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1))
+    for (uint32_t j = 0; j < n; j++) vram_word_stepped_after_high(ppu, words[j]);
+  else
+    for (uint32_t j = 0; j < n; j++) vram_word_stepped_after_low(ppu, words[j]);
+  return now + span;
 }
 
 // Two stores of one block by one call (KitUnitClockStoreTwo, kit_block_stores.h).
@@ -1234,7 +1291,8 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             dma_pair_clock_store<1, 2>,
             vmadd_mdmaen_clock_store,
             m7_pair_clock_store,
-            vmadd_vram_row_clock_store};
+            vmadd_vram_row_clock_store,
+            vram_word_row_clock_store};
   return {};
 }
 

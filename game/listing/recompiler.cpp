@@ -1240,6 +1240,7 @@ struct Emitter {
     plan_copy_loops(mine, blocks, live_width);
     plan_fill_loops(mine, blocks, live_width);
     plan_tile_rows(mine, blocks, live_width);
+    plan_word_rows(mine, blocks, live_width);
     plan_pointer_loops(mine);
     plan_table_searches(mine, blocks, live_width);
     prologue += seen_pointer_decls();
@@ -1317,6 +1318,7 @@ struct Emitter {
         if (const auto c = copy_loops_.find(i); plain_header && c != copy_loops_.end()) copy_loop(st, c->second);
         if (const auto c = fill_loops_.find(i); plain_header && c != fill_loops_.end()) fill_loop(st, c->second);
         if (const auto c = tile_rows_.find(i); plain_header && c != tile_rows_.end()) tile_row(st, c->second);
+        if (const auto c = word_rows_.find(i); plain_header && c != word_rows_.end()) word_row(st, c->second);
         if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
           table_search(st, c->second);
         live = true;
@@ -2128,7 +2130,78 @@ struct Emitter {
         << ");  // the iterations that go back to the start, their pairs in one call where nothing tells them apart\n";
   }
   std::map<size_t, TileRow> tile_rows_;  // by the statement that starts such a block
-  bool tile_rows_used_ = false;          // a body of the source has one (its header included)
+  bool tile_rows_used_ = false;          // a body of the source has one, or a word row (its header included)
+
+  // A block that is a whole row of VRAM data words at 16-bit widths - LDA
+  // long,X or abs,X; optionally CLC; ADC #imm; STA $2118; INX; INX; CPX
+  // #limit; BNE to its own start (the pause menu's rows) - makes the data
+  // words of the iterations that go back to its start in one call of the
+  // register layer where nothing makes them differ from the stores one by
+  // one (kit_vram_word_row_loop, runtime/kit_tile_row.h), then the next
+  // iteration as written. The same conditions as a tile row's.
+  struct WordRow {
+    uint32_t src;     // the LDA's operand
+    bool long_src;    // LDA long,X (else abs,X)
+    bool add;         // CLC; ADC #imm before the store
+    uint16_t addend;  // the ADC's immediate
+    uint16_t limit;   // the CPX's immediate
+    uint32_t store;   // the STA $2118
+    unsigned lda_flags, adc_flags, inx1_flags, inx2_flags, cpx_flags;
+  };
+  void plan_word_rows(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                      const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    word_rows_.clear();
+    if (!usual_modes_) return;
+    static const std::vector<std::string> kRow = {"LDA", "STA", "INX", "INX", "CPX", "BNE"},
+                                          kAddRow = {"LDA", "CLC", "ADC", "STA", "INX", "INX", "CPX", "BNE"};
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i) || tile_rows_.count(i)) continue;
+      if (std::string(kOp65816Table[first.opcode].mnemonic) != "LDA") continue;
+      const std::string lmode = kOp65816Table[first.opcode].mode;
+      if (lmode != "long,X" && lmode != "abs,X") continue;
+      for (const bool add : {false, true}) {
+        const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, add ? kAddRow : kRow,
+                                                     [](const ListingStatement& st) { return st.m16 && st.x16; });
+        if (steps.empty()) continue;
+        auto at = [&](size_t k) -> const ListingStatement& { return m.statements[steps[k]]; };
+        auto mode = [&](size_t k) { return std::string(kOp65816Table[at(k).opcode].mode); };
+        const size_t o = add ? 2 : 0;  // the CLC and ADC before the store
+        const bool fits = mode(1 + o) == "abs" && operand_value(at(1 + o)) == 0x2118 &&
+                          mode(4 + o) == "immediate" && direct_target(at(5 + o)) == first.addr24 &&
+                          (!add || mode(2) == "immediate") && !store_pair_seconds_.count(steps[1 + o]) &&
+                          !across_seconds_.count(steps[1 + o]);
+        if (!fits) continue;
+        const int fl = loop_flags(steps[0]), fa = add ? loop_flags(steps[2]) : 0, f1 = loop_flags(steps[2 + o]),
+                  f2 = loop_flags(steps[3 + o]), fc = loop_flags(steps[4 + o]);
+        if (fl < 0 || fa < 0 || f1 < 0 || f2 < 0 || fc < 0) continue;
+        word_rows_[i] = WordRow{uint32_t(operand_value(first)),
+                                lmode == "long,X",
+                                add,
+                                uint16_t(add ? operand_value(at(2)) : 0),
+                                uint16_t(operand_value(at(4 + o))),
+                                at(1 + o).addr24,
+                                unsigned(fl) & 0xC3,
+                                unsigned(fa) & 0xC3,
+                                unsigned(f1) & 0xC3,
+                                unsigned(f2) & 0xC3,
+                                unsigned(fc) & 0xC3};
+        break;
+      }
+    }
+  }
+  void word_row(const ListingStatement& st, const WordRow& w) {
+    tile_rows_used_ = true;
+    out << "  kit_vram_word_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
+        << hex16(st.addr24) << "), kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
+        << hex16(w.store) << ", " << hex16(st.addr24) << "), " << (w.long_src ? "true" : "false") << ", "
+        << (w.add ? "true" : "false") << ", " << hex(w.lda_flags, 2) << ", " << hex(w.adc_flags, 2) << ", "
+        << hex(w.inx1_flags, 2) << ", " << hex(w.inx2_flags, 2) << ", " << hex(w.cpx_flags, 2) << ">(k, "
+        << hex(w.src, w.long_src ? 6 : 4) << ", " << hex(w.addend, 4) << ", " << hex(w.limit, 4)
+        << ");  // the iterations that go back to the start, their data words in one call where nothing tells them "
+           "apart\n";
+  }
+  std::map<size_t, WordRow> word_rows_;  // by the statement that starts such a block
 
   // ---- table searches
   //

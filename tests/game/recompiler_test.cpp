@@ -835,6 +835,83 @@ Done:
   EXPECT_NE(g.source.find("#include \"runtime/kit_tile_row.h\""), std::string::npos);
 }
 
+// A block that is a whole row of VRAM data words - LDA long,X or abs,X,
+// CLC; ADC #imm or not, STA $2118, INX; INX; CPX #imm; BNE to its start -
+// makes the words of its iterations in one call; a row compared by Y, one
+// with a label inside and one at an 8-bit accumulator keep to their
+// iterations.
+TEST_F(RecompilerTest, AVramWordRowLoopMakesItsWordsInOneRun) {
+  const Generated g = generate(R"(.family Words "words"
+.org $80B000
+        .a16
+        .i16
+.routine Words_Draw m0x0 one call
+Draw:
+        ldx #$0000
+Upper:
+        lda $83F5DA,x
+        sta $2118
+        inx
+        inx
+        cpx #$001E
+        bne Upper
+Again:
+        ldx #$0000
+Lower:
+        lda $0E9D,x
+        clc
+        adc #$0010
+        sta $2118
+        inx
+        inx
+        cpx #$0008
+        bne Lower
+ByYFrom:
+        ldy #$0000
+ByY:
+        lda $0E9D,x
+        sta $2118
+        inx
+        inx
+        cpy #$0008
+        bne ByY
+Split:
+        lda $0E9D,x
+Inside:
+        sta $2118
+        inx
+        inx
+        cpx #$0040
+        bne Split
+ToNarrow:
+        sep #$20
+        .a8
+Narrow:
+        lda $0E9D,x
+        sta $2118
+        inx
+        inx
+        cpx #$0050
+        bne Narrow
+Done:
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "KIT_BLOCK(0xB003);",
+      "kit_vram_word_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB003), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB007, 0xB003), true, false, ",
+      ">(k, 0x83F5DA, 0x0000, 0x001E);",
+      "KIT_BLOCK(0xB014);",
+      "kit_vram_word_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB014), "
+      "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), 0xB01B, 0xB014), false, true, ",
+      ">(k, 0x0E9D, 0x0010, 0x0008);",
+  };
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "kit_vram_word_row_loop<"), 2u) << g.source;
+  EXPECT_NE(g.source.find("#include \"runtime/kit_tile_row.h\""), std::string::npos);
+}
+
 // Two byte stores to the mode-7 registers or the colour ports right after
 // each other in one block, or with an XBA between them, are one operation
 // (m7_store_pair): after the XBA the second STA's byte is A's high byte as

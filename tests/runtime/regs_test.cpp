@@ -1093,10 +1093,13 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 // A row of VMADD and data word pairs made by one call (the register layer's
 // row, KitUnitClockStores::vmadd_vram_row: a tile row's loop) against the same pairs made one at a
 // time by the pair's call and the caller's part (what GuestOps::
-// vmadd_vram_word does), each way on a fresh machine over one program of
+// vmadd_vram_word does), and a row of data words alone
+// (KitUnitClockStores::vram_word_row) against the word stores one by one,
+// each way on a fresh machine over one program of
 // rows: 1 to 12 or 32 pairs of 40 to 90 master clocks each from every
 // offset of a line (rows that reach the line's end, and past it, make none,
-// as do rows on a line no store has walked to yet), a
+// or a row of data words the words before it, as do rows on a line no
+// store has walked to yet), a
 // general DMA's hold at a pair's clock or VMADD's end, a refresh line
 // falling due at a pair of the row, the machine past the first VMADD's
 // start, a pair whose data word starts after the next VMADD's start, bank
@@ -1110,8 +1113,11 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   struct Case {
     uint8_t vmain;
     Listener listener;
+    bool words;  // rows of data words alone
   };
-  const Case cases[] = {{0x80, kNone}, {0x00, kNone}, {0x81, kNone}, {0x80, kRaster}, {0x80, kHook}, {0x80, kLogOff}};
+  const Case cases[] = {{0x80, kNone, false},  {0x00, kNone, false},  {0x81, kNone, false}, {0x80, kRaster, false},
+                        {0x80, kHook, false},  {0x80, kLogOff, false}, {0x80, kNone, true},  {0x00, kNone, true},
+                        {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true}};
   struct Row {
     uint32_t n, per, rest, gap, before;
     uint8_t bank;
@@ -1142,7 +1148,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     uint64_t counter;
     std::vector<RegisterWriteLogEntry> wlog;
     std::vector<std::pair<uint32_t, uint8_t>> hook;
-    uint32_t rows_made = 0, rows_left = 0;
+    uint32_t rows_made = 0, rows_left = 0, rows_cut = 0;  // rows of data words may make their first words
   };
   const auto run = [&](const Case& c, bool rows) {
     TearDown();
@@ -1156,6 +1162,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     g_ppu_mods_vram = {};
     const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
     const KitUnitClockStoreRow row = layer.vmadd_vram_row;
+    const KitUnitClockStoreWords words_row = unit_clock_stores_for(WriteReg, WriteRegWord).vram_word_row;
     Outcome o;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
@@ -1169,18 +1176,38 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       const uint64_t clock = g_cpu.master_cycles;
       const uint64_t mid = clock + uint64_t(r.n / 2) * r.per;
       if (r.hold) g_kit_dma_hold = {r.hold == 1 ? mid : mid + 12, true};
-      if (r.ahead) snes_sync_master_clock(g_snes, clock - r.rest - r.gap + 6);
-      if (r.refresh) {
-        g_refresh_charged_upto = mid - r.rest - r.gap;
-        g_hot_path.refresh_phase = kRefreshLineClocks - 4;
-      }
+      if (r.refresh) g_hot_path.refresh_phase = kRefreshLineClocks - 4;
       std::vector<uint32_t> words;
-      for (uint32_t j = 0; j < r.n; j++, serial++)
+      std::vector<uint16_t> data;
+      for (uint32_t j = 0; j < r.n; j++, serial++) {
         words.push_back(uint32_t(serial * 0x1357 + 0x0101) << 16 | uint16_t(0x1000 + serial * 3));
-      uint64_t end = rows ? row(&g_cpu, clock, clock - r.rest - r.gap, r.bank, words.data(), r.n,
-                                                 r.per, r.gap)
-                          : 0;
-      if (rows) (end ? o.rows_made : o.rows_left)++;
+        data.push_back(uint16_t(words.back() >> 16));
+      }
+      // A row of data words alone: word j at `clock` plus j * per, its
+      // start `rest` before its clock (the hold, the refresh line and the
+      // machine ahead as for the pairs).
+      const uint32_t gap = c.words ? 0 : r.gap;
+      if (r.ahead) snes_sync_master_clock(g_snes, clock - r.rest - gap + 6);
+      if (r.refresh) g_refresh_charged_upto = mid - r.rest - gap;
+      uint64_t end = 0;
+      if (c.words) {
+        // The words the row made (the first ones), then the rest one by one.
+        uint32_t made = 0;
+        if (rows) {
+          end = words_row(&g_cpu, clock, clock - r.rest, r.bank, data.data(), r.n, r.per);
+          made = end ? uint32_t((end - clock - 12) / r.per + 1) : 0;
+          (made == r.n ? o.rows_made : made ? o.rows_cut : o.rows_left)++;
+        }
+        uint64_t at = clock;
+        for (uint32_t j = made; j < r.n; j++) {
+          if (j) at = end + (r.per - 12);
+          end = layer.ppu_word(&g_cpu, at, at - r.rest, r.bank, 0x2118, data[j]);
+          g_cpu.master_cycles = end;
+        }
+      } else if (rows) {
+        end = row(&g_cpu, clock, clock - r.rest - r.gap, r.bank, words.data(), r.n, r.per, r.gap);
+        (end ? o.rows_made : o.rows_left)++;
+      }
       if (!end) {
         uint64_t at = clock;
         for (uint32_t j = 0; j < r.n; j++) {
@@ -1220,7 +1247,8 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     return o;
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
+                                    << (c.words ? " data words alone" : ""));
     const Outcome apart = run(c, false), rows = run(c, true);
     EXPECT_EQ(rows.clocks, apart.clocks);
     EXPECT_EQ(rows.vram, apart.vram);
@@ -1240,11 +1268,14 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     EXPECT_TRUE(snapshots_agree(rows.snapshot, apart.snapshot));
     // Rows are made where no one but the write log hears the data words
     // and no raster recorder takes VMADD; elsewhere every row is left.
-    if (c.listener == kNone || c.listener == kLogOff) {
+    if (c.listener == kNone || c.listener == kLogOff || (c.words && c.listener == kRaster)) {
       EXPECT_GT(rows.rows_made, 40u);
-      EXPECT_GT(rows.rows_left, 40u);
+      EXPECT_GT(rows.rows_left + rows.rows_cut, 40u);
+      if (c.words) {
+        EXPECT_GT(rows.rows_cut, 10u);
+      }
     } else {
-      EXPECT_EQ(rows.rows_made, 0u);
+      EXPECT_EQ(rows.rows_made + rows.rows_cut, 0u);
     }
   }
 }
