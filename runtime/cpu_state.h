@@ -484,6 +484,11 @@ struct KitUnitClockStores {
   // A DMA channel's bank byte and then its source word (A1Bn, A1TnL), and
   // VMADD's word and then MDMAEN's byte; none of the kit's own.
   KitUnitClockStoreTwo channel_source = nullptr, vmadd_mdmaen = nullptr;
+  // VMADD's word, MDMAEN's byte and then a channel register's byte right
+  // after MDMAEN's: `values` the word, MDMAEN's byte and the channel byte
+  // (bits 24-31), `offsets` the channel register's offset, `gap` MDMAEN's
+  // as vmadd_mdmaen is handed it; never 0. None of the kit's own.
+  KitUnitClockStoreTwo vmadd_mdmaen_channel = nullptr;
   // Two mode-7 byte stores ($211B-$2120), the second right after the
   // first: `words` the two registers (the offsets' low bytes) and then the
   // two values, a byte each; `gap` the second's rest of the block's charge

@@ -12,7 +12,8 @@
 // tests where it starts where the first did (the same bus, record, bank and
 // beam); elsewhere each takes its own way, in the same call. The register
 // layer hands its pairs over with its unit stores (KitUnitClockStores::
-// channel_source and vmadd_mdmaen, kit_link_unit_clock_stores); the kit has
+// channel_source, vmadd_mdmaen and vmadd_mdmaen_channel, which adds a
+// channel byte right after MDMAEN, kit_link_unit_clock_stores); the kit has
 // none of its own, so without them the body makes both stores.
 #pragma once
 #include <cstdint>

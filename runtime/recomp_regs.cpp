@@ -1111,16 +1111,31 @@ uint64_t dma_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_star
 // starts the machine's transfer at once, as mdmaen_clock_store does; an
 // MDMAEN starting elsewhere takes its own way, and where VMADD does not
 // take that way both take their own, one after the other.
-uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t,
-                                  uint32_t values, uint32_t gap) {
+//
+// `kChannel`: then a channel byte store right after MDMAEN's in the same
+// block (the tile list's next count, DAS0L, written as the transfer before
+// it ends), the byte in the values' bits 24-31 and its offset in
+// `offsets`' low half: made from the clock MDMAEN leaves as dma_clock_store
+// makes it there, in line where its way is (dma_store_in_line).
+__attribute__((noinline)) uint64_t channel_byte_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                      uint16_t offset, uint8_t value) {
+  return dma_clock_store<1>(rec, clock, block_start, bank, offset, value);
+}
+template <bool kChannel>
+RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                     uint32_t offsets, uint32_t values, uint32_t gap) {
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
+  const auto then = [&](uint64_t end) {
+    if constexpr (kChannel) return channel_byte_store(rec, end, block_start, bank, uint16_t(offsets), uint8_t(values >> 24));
+    else return end;
+  };
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
                            !vmadd_in_line_way(snes->ppu) || !synced_to_store(snes, start),
                        0)) {
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
-    return cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16));
+    return then(cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16)));
   }
   kit_unit_stores::unit_access_noted(bank, 0x2116);
   g_cpu.master_cycles = start;
@@ -1128,8 +1143,25 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   const uint64_t clock2 = now + gap, now2 = clock2 + 6;
   const uint8_t enable = uint8_t(values >> 16);
   if (__builtin_expect(!starts_with_store_before(block_start, now), 0))
-    return cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable);
-  return mdmaen_store_made(snes, bank, start, now2, enable);
+    return then(cpu_clock_store(rec, clock2, block_start, bank, 0x420B, enable));
+  const uint64_t end = mdmaen_store_made(snes, bank, start, now2, enable);
+  if constexpr (kChannel) {
+    const uint16_t o3 = uint16_t(offsets);
+    const uint8_t v3 = uint8_t(values >> 24);
+    const bool made = (o3 & 0x0F) == 0x05 ? dma_store_in_line<1, 0x05>(rec, end, block_start, bank, o3, v3)
+                                           : dma_store_in_line<1>(rec, end, block_start, bank, o3, v3);
+    if (__builtin_expect(made, 1)) return end + 6;
+    return channel_byte_store(rec, end, block_start, bank, o3, v3);
+  }
+  return end;
+}
+uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t,
+                                  uint32_t values, uint32_t gap) {
+  return vmadd_mdmaen_stores<false>(rec, clock, block_start, bank, 0, values, gap);
+}
+uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                          uint32_t offsets, uint32_t values, uint32_t gap) {
+  return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
 }
 }  // namespace
 
@@ -1290,6 +1322,7 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             vmadd_vram_word_across_clock_store,
             dma_pair_clock_store<1, 2>,
             vmadd_mdmaen_clock_store,
+            vmadd_mdmaen_channel_clock_store,
             m7_pair_clock_store,
             vmadd_vram_row_clock_store,
             vram_word_row_clock_store};

@@ -70,19 +70,35 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
                                                               bank_byte, A1T0L, k.s->A, read);
 }
 
-// VMADD from A, X = 1 and MDMAEN from X: the transfer's start. Where the
+// VMADD from A, X = 1 and MDMAEN from X: the transfer's start, and with
+// `next` the next slot's count from Y (DAS0L) right after it. Where the
 // stores hand over only their clocks, X is loaded first (LDX # makes no
-// access) and both stores are one call. `flags_later`: the next slot's LDX
-// sets N and Z again.
-[[gnu::always_inline]] inline void vram_word_and_start(Routine& k, bool flags_later) {
+// access) and the stores are one call. `next`: the next slot's LDX sets N
+// and Z again.
+[[gnu::always_inline]] inline void vram_word_and_start(Routine& k, bool next) {
   const uint8_t bank = k.data_bank();
   const bool pair = block_pair_takes(k, bank);
   if (!pair) k.sta<16, 8>(VMADDL);
-  if (flags_later) k.ldx<16, 8, 0x00>(imm(0x01));
+  if (next) k.ldx<16, 8, 0x00>(imm(0x01));
   else k.ldx<16, 8>(imm(0x01));
-  if (!pair) return k.stx<16, 8>(MDMAEN);
+  if (!pair) {
+    k.stx<16, 8>(MDMAEN);
+    if (next) k.sty<16, 8>(DAS0L);
+    return;
+  }
+  if (next) {
+    if (const KitUnitClockStoreTwo three = g_kit_unit_clock_stores.vmadd_mdmaen_channel) {
+      const uint8_t count = uint8_t(k.s->Y);
+      kit_fused_frames_out(k.fused, k.rec);
+      k.s->master_cycles = three(k.rec, k.s->master_cycles, k.s->block_start_master, bank, uint16_t(DAS0L),
+                                 uint32_t(count) << 24 | uint32_t(uint8_t(k.s->X)) << 16 | k.s->A, 0);
+      k.s->open_bus = count;
+      return;
+    }
+  }
   block_store_pair<2, KitRegUnit::kPpu, 1, KitRegUnit::kCpu>(k, g_kit_unit_clock_stores.vmadd_mdmaen, bank, VMADDL,
                                                               k.s->A, MDMAEN, uint8_t(k.s->X), 0);
+  if (next) k.sty<16, 8>(DAS0L);
 }
 
 // Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
@@ -92,10 +108,10 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 // again before any reads them are not computed.
 template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_list(Routine& k) {
   constexpr uint16_t base = kPodiumLayout ? kPodiumSlots : kRaceSlots;
+  k.sty<16, 8>(DAS0L);  // slot 0's count; each later one's comes with the start before it
   for (int i = 0; i <= kLastSlot; i++) {
     const uint16_t slot = uint16_t(base + kSlotSize * i);
     const uint16_t word = uint16_t(2 * i);
-    k.sty<16, 8>(DAS0L);
     k.ldx<16, 8>(ab(TileDmaQueue + word));
     if (k.s->flag_n) {
       SLOT_BLOCK((kPodiumLayout ? kPodiumEnd : kRaceEnd), uint16_t(slot + kEnd));  // JMP to the end

@@ -620,9 +620,10 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // points of the run: the clock and the hold after every store, the
 // machine, the bus address, the register counter and the refresh charge.
 // A third way makes the bank byte and the source word, and VMADD and an
-// MDMAEN of the same block, as the register layer's pairs of one call
-// (kit_block_stores.h): the same, but for the clock and hold between the
-// two stores of a pair, which no one sees.
+// MDMAEN of the same block (with the next slot's count right after it
+// where that lies in the block too), as the register layer's pairs and
+// threes of one call (kit_block_stores.h): the same, but for the clocks
+// and holds between the stores of one call, which no one sees.
 TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   struct Store {
     uint8_t bytes;
@@ -644,7 +645,9 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     program.push_back({1, 0x4304, 0x7E, 30, start_past ? -40 : 4, true});
     program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * (slot % 12)), 22, 0, false});
     program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, start_past ? -46 : 6, start_in_block});
-    program.push_back({1, 0x420B, 0x01, start_in_block ? 0u : 18u, 0, false});
+    // From slot 18 on, the next slot's count in MDMAEN's block right
+    // after it, as the tile list has it.
+    program.push_back({1, 0x420B, 0x01, start_in_block ? 0u : 18u, 0, slot >= 18});
   }
   // The word right after the byte in one block, the hold followed by the
   // byte.
@@ -682,7 +685,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     std::vector<uint8_t> snapshot;
     uint32_t bus_address;
     uint64_t counter, refresh_upto, refresh_phase;
-    uint32_t pairs = 0;
+    uint32_t pairs = 0, threes = 0;
   };
   constexpr uint64_t kUnseen = ~uint64_t(0);  // the clock and hold between a pair's stores
 
@@ -726,6 +729,18 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
             if (way == 0) {
               g_cpu.block_start_master = block_start;
               by_record(st);
+            } else if (way == 2 && pair == layer.vmadd_mdmaen && program[i + 1].same_block &&
+                       program[i + 2].address == 0x4305 && program[i + 2].bytes == 1 && program[i + 2].gap == 0) {
+              const Store &next = program[i + 1], &count = program[i + 2];
+              g_cpu.master_cycles = layer.vmadd_mdmaen_channel(
+                  &g_cpu, g_cpu.master_cycles, block_start, 0x00, count.address,
+                  uint32_t(count.value) << 24 | uint32_t(next.value) << 16 | st.value, next.gap);
+              o.threes++;
+              for (int unseen = 0; unseen < 2; unseen++) {
+                o.clocks.push_back(kUnseen);
+                o.holds.push_back(kUnseen);
+              }
+              i += 2;
             } else if (way == 2 && pair) {
               const Store& next = program[i + 1];
               const uint64_t end = pair(&g_cpu, g_cpu.master_cycles, block_start, 0x00,
@@ -750,7 +765,8 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
           o.refresh_phase = g_hot_path.refresh_phase;
         }
         EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 24 * 8 * 0x21);  // the DMAs charged
-        EXPECT_EQ(outcome[2].pairs, 36u);
+        EXPECT_EQ(outcome[2].pairs, 30u);
+        EXPECT_EQ(outcome[2].threes, 6u);
         for (const int way : {1, 2}) {
           SCOPED_TRACE(way == 1 ? "the stores one by one" : "the pairs");
           Outcome& o = outcome[way];
