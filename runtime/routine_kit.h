@@ -102,12 +102,16 @@
 // modes; no tail-call context is armed.
 struct KitCalled {
   uint32_t expect;
-  bool usual;  // the caller runs in the usual modes
+  // Nonzero: the caller runs in the usual modes. kKitCalledStepped where the
+  // in-line entry itself has taken the refresh line due at the body's first
+  // clock (kit_enter_called_stepped), which a call never hands over.
+  uint8_t usual;
   uint8_t kind = 2;
   // Zero, so that the call builds the facts as one word (with padding left
   // as it stood it would mask them into a word on the stack).
   uint16_t unused = 0;
 };
+inline constexpr uint8_t kKitCalledStepped = 2;
 // A call row's entry for such a call: the entry wrapper's work without
 // reading back what the call knows (RoutineVariants::called).
 using KitCalledEntry = RoutineResult (*)(CpuState* state, KitCalled called);
@@ -678,7 +682,7 @@ class Routine : public kit::GuestOps {
   // The same facts where the frame was pushed with `state`'s S
   // (RecompStackPushEntered).
   RT_ALWAYS_INLINE static KitEntry entered(const CpuState* state, Called called) {
-    return KitEntry{called.expect, state->S, called.kind, called.usual};
+    return KitEntry{called.expect, state->S, called.kind, called.usual != 0};
   }
   // The top shadow frame's entry S, where it is not g_cpu's S at the push.
   RT_ALWAYS_INLINE static void note_entry_s(uint16_t entry_s) {
@@ -1578,23 +1582,48 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Bo
 // The in-line entry of a call row (name_Called): kit_enter_body's entry for
 // a native call, with every way out of line that the entry itself may take
 // known before anything changes - the frame pushed the slow way, an event
-// due at the first header, a caller outside the usual modes, a record other
-// than the machine's, no native frame below (P packed as the routine
-// leaves) - and taken by `slow`, the same entry compiled apart
-// (kit_enter_body), as the entry's last step. So nothing at the entry calls
+// due at the first header that its quick step does not take, a caller
+// outside the usual modes, a record other than the machine's, no native
+// frame below (P packed as the routine leaves) - and taken by `slow`, the
+// same entry compiled apart (kit_enter_body), as the entry's last step; a
+// refresh line the quick step takes is taken apart too, before the entry
+// comes back in (kit_enter_called_stepped). So nothing at the entry calls
 // out and comes back, and a short body taken into it keeps no value across
 // a call. A frame below stays below while the routine runs (its returns pop
 // their own frames), so the routine leaves with P unpacked, as
 // kit_pack_p_outermost leaves it there; the return kind is the call's (the
 // caller has just stored it in the record).
+// An event due at a generated body's first clock: the first header's quick
+// step taken at that clock (the push and the prologue before the header
+// neither read nor move what it moves), then the in-line entry again
+// (`self`), whose first header has nothing left to do (kKitCalledStepped:
+// it charges without the test, as the header does after the step); where
+// the full step must run, the entry apart, whose first header takes it.
+// Apart and with internal linkage, so that the entry's common way keeps no
+// value across a call and saves no register.
+[[gnu::noinline]] static inline RoutineResult kit_enter_called_stepped(CpuState* s, KitCalled called,
+                                                                       KitCalledEntry self, KitCalledEntry slow) {
+  const uint64_t after = kit_event_quick(g_cpu.master_cycles);
+  if (!after) return slow(s, called);
+  g_cpu.master_cycles = after;
+  called.usual = kKitCalledStepped;
+  return self(s, called);
+}
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry, Body body,
-                                                       KitCalled called, KitCalledEntry slow) {
+                                                       KitCalled called, KitCalledEntry slow, KitCalledEntry self) {
   const int32_t top = g_recomp_stack_top;
-  if (__builtin_expect(s != &g_cpu || top == 0 || !recomp_stack_detail::push_in_line_allowed() || !called.usual ||
-                           kit_next_event_due(&g_cpu),
+  if (__builtin_expect(s != &g_cpu || top == 0 || !recomp_stack_detail::push_in_line_allowed() || !called.usual,
                        0))
     return slow(s, called);
+  // (Once stepped, the event is not due again: the step armed the next one.
+  // Should its arming leave it due, the body goes on as the header goes on
+  // after its step, charging the block without the test.)
+  if (__builtin_expect(kit_next_event_due(&g_cpu), 0) && called.usual != kKitCalledStepped) {
+    if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>)
+      return kit_enter_called_stepped(s, called, self, slow);
+    return slow(s, called);
+  }
   cpu_dbg_funcname(name);
   KitEntry facts = Routine::entered(&g_cpu, called);
   facts.polled = true;
@@ -2118,7 +2147,8 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
     return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called);          \
   }                                                                                             \
   RoutineResult name##_Called(CpuState* s, KitCalled called) {                                  \
-    return kit_enter_called(s, #name, uint16_t(addr), kit_body_of(body), called, &name##_CalledApart); \
+    return kit_enter_called(s, #name, uint16_t(addr), kit_body_of(body), called, &name##_CalledApart, \
+                            &name##_Called);                                                  \
   }
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)

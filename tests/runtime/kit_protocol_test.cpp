@@ -865,14 +865,16 @@ TEST_F(ProtocolTest, ABlockChargedWithTheOneBeforeItYieldsAndChargesAsTwoHeaders
 // A call row's in-line entry takes every way it leaves out of line (a
 // record other than the machine's, no native frame below, the frame past
 // the cap or pushes that must ask the write log, a caller outside the usual
-// modes, an event due at the entry: a refresh line or a deadline) by the
-// same entry compiled apart, and skips
-// the first header's test of the next event only where it has made it: for
-// a deadline at every clock of the run (and none), the two entries yield at
-// the same block with the same clocks, step the same events at the same
-// clocks, and leave the same frames, S and P.
+// modes, an event due at the entry that the quick step does not take: a
+// refresh line past the line credit or a deadline) by the same entry
+// compiled apart, takes a line the quick step does take at the entry as
+// the first header would, and skips the first header's test of the next
+// event only where it has made it: for a deadline at every clock of the run
+// (and none), the two entries yield at the same block with the same clocks,
+// step the same events at the same clocks, and leave the same frames, S, P
+// and refresh state.
 TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
-  enum Case { kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual };
+  enum Case { kPlain, kLineDue, kLineQuick, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual };
   struct Run {
     RoutineResult result;
     uint32_t unwind_pc;
@@ -884,6 +886,8 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     std::string last;
     std::vector<FellSeen> seen;
     std::vector<uint64_t> steps;
+    uint64_t charged_upto, phase, next_end;
+    uint32_t credit;
   };
   std::vector<uint64_t> steps;
   CpuState own{};
@@ -904,8 +908,11 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     // The next event armed as the caller's last header leaves it (else the
     // entry finds it due and always goes apart).
     g_hot_path.deadline_diag = 0;
-    g_refresh_charged_upto = c == kLineDue ? 4000 : 5000;  // due at 4364, or 364 clocks in
+    g_refresh_charged_upto = c == kLineDue || c == kLineQuick ? 4000 : 5000;  // due at 4364, or 364 clocks in
     g_hot_path.refresh_phase = 1000;
+    // One line of credit: the line due at the entry is the quick step's,
+    // the next one the full step's.
+    if (c == kLineQuick) g_refresh_line_credit = 1;
     kit_next_event_arm();
     if (c == kPastTheCap)
       for (int i = 0; i < kRecompStackMax; i++) RecompStackPush("filler");
@@ -935,14 +942,24 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
     r.last = g_last_recomp_func;
     r.seen = g_fell_seen;
     r.steps = steps;
+    r.charged_upto = g_refresh_charged_upto;
+    r.phase = g_hot_path.refresh_phase;
+    r.next_end = g_kit_next_event.end;
+    r.credit = g_refresh_line_credit;
     return r;
   };
   int yields_at_entry = 0, yields_inside = 0;
-  for (const Case c : {kPlain, kLineDue, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual}) {
+  for (const Case c :
+       {kPlain, kLineDue, kLineQuick, kOwnRecord, kNoFrameBelow, kPastTheCap, kPushesMustAsk, kCallerNotUsual}) {
     const Run whole = run(CalledLoop_CalledApart, c, -1);
-    // The line due at the entry is the first step, at the first header.
+    // The line due at the entry is the first step, at the first header;
+    // with a line of credit the quick step takes it there (the pause on the
+    // clock, no full step).
     if (c == kLineDue) {
       ASSERT_TRUE(!whole.steps.empty() && whole.steps.front() == 5000);
+    }
+    if (c == kLineQuick) {
+      ASSERT_TRUE(!whole.steps.empty() && whole.steps.front() != 5000);
     }
     ASSERT_EQ(whole.x, 0);
     // The loop runs across a refresh line (the machine's clock, which a
@@ -965,6 +982,10 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryRunsAsTheEntryApart) {
       ASSERT_EQ(in_line.last, apart.last) << where;
       ASSERT_EQ(in_line.seen, apart.seen) << where;
       ASSERT_EQ(in_line.steps, apart.steps) << where;
+      ASSERT_EQ(in_line.charged_upto, apart.charged_upto) << where;
+      ASSERT_EQ(in_line.phase, apart.phase) << where;
+      ASSERT_EQ(in_line.next_end, apart.next_end) << where;
+      ASSERT_EQ(in_line.credit, apart.credit) << where;
       yields_at_entry += apart.unwind_pc == 0x9600 && apart.seen.empty();
       yields_inside += apart.unwind_pc != 0 && !apart.seen.empty();
     }
