@@ -37,6 +37,13 @@ void expect_in_order(const std::string& source, std::initializer_list<const char
   expect_in_order(source, std::span<const char* const>(lines.begin(), lines.size()));
 }
 
+// `n` direct-page loads, a body's filler of known length.
+std::string loads(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += "        lda $10\n";
+  return s;
+}
+
 // How often `what` stands in `text`.
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -344,11 +351,6 @@ Leaf:
 // branch, and the copies would cost every call that takes the straight way.
 // A guard whose taken branch skips the loop leaves the loop on that way.
 TEST_F(RecompilerTest, AShortBodyWhoseStraightWayReturnsWithoutItsLoopRunsOnTheRecord) {
-  const auto loads = [](int n) {
-    std::string s;
-    for (int i = 0; i < n; i++) s += "        lda $10\n";
-    return s;
-  };
   const struct {
     const char* what;
     std::string code;  // the body up to its loop at Loop (which ends in Done's RTS)
@@ -395,11 +397,6 @@ Done:
 // its ends; a shorter one runs on the record, and so does one whose loop
 // calls out too often for its own record, however long the rest.
 TEST_F(RecompilerTest, ALongBodyWithoutALoopKeepsItsOwnRecord) {
-  const auto loads = [](int n) {
-    std::string s;
-    for (int i = 0; i < n; i++) s += "        lda $10\n";
-    return s;
-  };
   const struct {
     const char* what;
     std::string code;  // the instructions before its RTS
