@@ -109,23 +109,14 @@ void audio_trace_on_pace(bool skipped, uint64_t clocks) {
 }
 
 void audio_trace_on_sample(int16_t left, int16_t right, bool dropped, uint32_t occupancy) {
+  if (dropped) {
+    const int16_t frame[2] = {left, right};
+    return audio_trace_on_dropped_samples(frame, 1, occupancy);
+  }
   Trace& t = g_trace;
   AudioTraceStats& s = t.stats;
   t.pcm[s.produced % kPcmFrames] = {left, right};
-  if (dropped) {
-    if (!t.drop_open || s.events - t.drop_event > kEvents) {
-      t.drop_open = true;
-      t.drop_event = s.events;
-      AddEvent(kAudioEvDropRun, 0, 0, 1);
-      s.drop_runs++;
-    } else {
-      t.events[t.drop_event % kEvents].detail++;
-    }
-    s.dropped++;
-    if (left < -256 || left > 256 || right < -256 || right > 256) s.dropped_audible++;
-  } else {
-    t.drop_open = false;
-  }
+  t.drop_open = false;
   s.produced++;
   if (t.producer == 1) s.produced_cpu++;
   if (t.producer == 2) s.produced_audio++;

@@ -20,6 +20,23 @@ namespace kit {
 // another run at the next iteration's header.
 inline constexpr uint32_t kTileRowRun = 32;
 
+// How many of `n` iterations from `m0` a run takes before the next event,
+// the header after the j-th standing at m0 + (j - 1) * per + lead: 0 where
+// the first's already reaches it.
+RT_ALWAYS_INLINE inline uint32_t row_run_before_event(uint32_t n, uint64_t m0, uint64_t lead, uint64_t per) {
+  const uint64_t end = g_kit_next_event.end;
+  if (end <= m0 + lead) return 0;
+  return uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
+}
+// The clocks as a run of `n` iterations leaves them, its last store ending
+// at `after`, the taken branch's header charged (`fetch` its fetches).
+template <KitFigures F>
+RT_ALWAYS_INLINE inline void row_run_clocks(CpuState* s, uint32_t n, uint64_t after, uint32_t fetch) {
+  s->cycles += uint64_t(n) * (F.cycles + 1);
+  s->master_cycles = after + 6 + fetch;
+  s->block_start_master = after + 6;
+}
+
 // Called at the block's start, its header just charged: where the usual
 // modes hold, the codes the iterations that branch back load lie in one
 // stretch of work RAM, no header of the run reaches the next event and
@@ -62,9 +79,8 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
     constexpr uint64_t lead = 8 + 24 + 6;
     const uint64_t per = lead + fetch;
     const uint64_t m0 = s->master_cycles;
-    const uint64_t end = g_kit_next_event.end;
-    if (end <= m0 + lead) return;
-    n = uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
+    n = row_run_before_event(n, m0, lead, per);
+    if (n == 0) return;
     // The words the pairs store, A as each iteration leaves it.
     uint32_t words[kTileRowRun];
     const uint8_t* const from = s->ram + at;
@@ -92,9 +108,7 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
     k.template inx<16, 16, InxFlags & 0xC3>();
     k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
     s->open_bus = uint8_t(a >> 8);
-    s->cycles += uint64_t(n) * (F.cycles + 1);
-    s->master_cycles = after + 6 + fetch;
-    s->block_start_master = after + 6;
+    row_run_clocks<F>(s, n, after, fetch);
   }
 #else
   (void)k;
@@ -126,6 +140,8 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
   if constexpr (F.dma_hold == 0) {
     if (!k.usual_modes) return;
+    const KitUnitClockStoreWords row = g_kit_unit_clock_stores.vram_word_row;
+    if (row == nullptr) return;
     const uint8_t bank = k.data_bank();
     if (!k.unit_store_takes(bank)) return;
     CpuState* const s = k.s;
@@ -161,17 +177,14 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
     const uint64_t lead = read + 12 + 6;
     const uint64_t per = lead + fetch;
     const uint64_t m0 = s->master_cycles;
-    const uint64_t end = g_kit_next_event.end;
-    if (end <= m0 + lead) return;
-    n = uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
+    n = row_run_before_event(n, m0, lead, per);
+    if (n == 0) return;
     uint16_t words[kTileRowRun];
     uint16_t loaded = 0;
     for (uint32_t j = 0; j < n; j++) {
       loaded = recomp_bus_detail::le16(from + 2 * j);
       words[j] = kAdd ? uint16_t(loaded + add) : loaded;
     }
-    const KitUnitClockStoreWords row = g_kit_unit_clock_stores.vram_word_row;
-    if (row == nullptr) return;
     const uint64_t clock = m0 + read;
     kit_fused_frames_out(k.fused, k.rec);
     const uint64_t after = row(k.rec, clock, clock - rest, bank, words, n, uint32_t(per));
@@ -191,9 +204,7 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
     k.template inx<16, 16, Inx2Flags & 0xC3>();
     k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
     s->open_bus = uint8_t(words[n - 1] >> 8);
-    s->cycles += uint64_t(n) * (F.cycles + 1);
-    s->master_cycles = after + 6 + fetch;
-    s->block_start_master = after + 6;
+    row_run_clocks<F>(s, n, after, fetch);
   }
 #else
   (void)k;

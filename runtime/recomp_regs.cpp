@@ -1420,6 +1420,19 @@ KitClockRead product_pair_read(CpuState* rec, uint64_t clock, uint64_t block_sta
   const uint8_t v1 = ppu_m7_product_byte(snes->ppu, uint8_t(o1)), v2 = ppu_m7_product_byte(snes->ppu, uint8_t(o2));
   return {now2, uint64_t(v1) | uint64_t(v2) << 8};
 }
+// The two product reads' starts after a store that ends at `now` and
+// starts at `start`, as store_start answers them once the machine stands
+// at the store's start (`rests` the first read's rest of the block's
+// charge and then the second's), and the later of the two.
+struct ProductReadStarts {
+  uint64_t first, second, last;
+};
+RT_ALWAYS_INLINE inline ProductReadStarts product_read_starts(uint64_t now, uint64_t start, uint32_t rests) {
+  const uint64_t b1 = now - uint16_t(rests), b2 = now + 6 - (rests >> 16);
+  const uint64_t first = std::max(b1 < now + 6 ? b1 : now + 6, start);
+  const uint64_t second = std::max(b2 < now + 12 ? b2 : now + 12, start);
+  return {first, second, std::max(first, second)};
+}
 // A mode-7 store and the two product reads right after it (a multiply's
 // `stx $211C / lda $2136 / ldy $2135`; KitUnitClockReads::m7_store_product,
 // runtime/kit_m7_multiply.h): `regs` the reads'
@@ -1452,20 +1465,15 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t r1 = uint8_t(regs), r2 = uint8_t(regs >> 8);
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
-  // The reads' starts as store_start answers them once the machine stands
-  // at the store's start.
-  const uint64_t b1 = now - uint16_t(rests), b2 = now + 6 - (rests >> 16);
-  uint64_t start1 = b1 < now + 6 ? b1 : now + 6, start2 = b2 < now + 12 ? b2 : now + 12;
-  if (start1 < start) start1 = start;
-  if (start2 < start) start2 = start;
-  const uint64_t last = start2 > start1 ? (start2 > start ? start2 : start) : (start1 > start ? start1 : start);
+  const ProductReadStarts reads = product_read_starts(now, start, rests);
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr || rec != &g_cpu || g_recomp_bus.snes != snes ||
                            ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) |
                             (bank & 0x40) | g_velkor_last_hdmaen) != 0 ||
                            g_kit_dma_hold.clock == clock || !ppu_m7_reg(reg) || g_ppu_taps.raster_recording ||
                            uint8_t(r1 - 0x34) >= 3 || uint8_t(r2 - 0x34) >= 3 ||
-                           kit_unit_stores::refresh_line_due(last) || !snes_sync_master_clock_in_line(snes, start),
+                           kit_unit_stores::refresh_line_due(reads.last) ||
+                           !snes_sync_master_clock_in_line(snes, start),
                        0))
     return m7_store_product_apart(rec, clock, block_start, bank, regs, rests);
   kit_unit_stores::unit_access_noted(bank, uint16_t(0x2100 | reg));
@@ -1473,7 +1481,7 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   m7_store_logged(ppu, reg, v);
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
   g_main_cpu_cycles_estimate += 2 * 256;
-  g_cpu.master_cycles = start2;
+  g_cpu.master_cycles = reads.second;
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
@@ -1527,15 +1535,10 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
   const uint64_t third = now2 + uint8_t(bank_gap >> 8), now3 = third + 6;
   const uint64_t start3 = store_start(third - rest3, now3);
-  const uint64_t b1 = now3 - uint16_t(rests3), b2 = now3 + 6 - (rests3 >> 16);
-  uint64_t read1 = b1 < now3 + 6 ? b1 : now3 + 6, read2 = b2 < now3 + 12 ? b2 : now3 + 12;
-  if (read1 < start3) read1 = start3;
-  if (read2 < start3) read2 = start3;
-  uint64_t last = read1 > start3 ? read1 : start3;
-  if (read2 > last) last = read2;
+  const ProductReadStarts reads = product_read_starts(now3, start3, rests3);
   if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
                            g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
-                           uint8_t(r2 - 0x34) >= 3 || refresh_line_due(last) ||
+                           uint8_t(r2 - 0x34) >= 3 || refresh_line_due(reads.last) ||
                            !snes_sync_master_clock_in_line(snes, start3),
                        0)) {
     const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
@@ -1549,7 +1552,7 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   }
   ppu_m7_apply(ppu, reg3, v3);
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
-  g_cpu.master_cycles = read2;
+  g_cpu.master_cycles = reads.second;
   const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
   return {now3 + 12, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
 }

@@ -1579,20 +1579,6 @@ template <class Body>
 inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Body body, bool poll = false) {
   return kit_enter_body(s, name, entry, body, poll);
 }
-// The in-line entry of a call row (name_Called): kit_enter_body's entry for
-// a native call, with every way out of line that the entry itself may take
-// known before anything changes - the frame pushed the slow way, an event
-// due at the first header that its quick step does not take, a caller
-// outside the usual modes, a record other than the machine's, no native
-// frame below (P packed as the routine leaves) - and taken by `slow`, the
-// same entry compiled apart (kit_enter_body), as the entry's last step; a
-// refresh line the quick step takes is taken apart too, before the entry
-// comes back in (kit_enter_called_stepped). So nothing at the entry calls
-// out and comes back, and a short body taken into it keeps no value across
-// a call. A frame below stays below while the routine runs (its returns pop
-// their own frames), so the routine leaves with P unpacked, as
-// kit_pack_p_outermost leaves it there; the return kind is the call's (the
-// caller has just stored it in the record).
 // An event due at a generated body's first clock: the first header's quick
 // step taken at that clock (the push and the prologue before the header
 // neither read nor move what it moves), then the in-line entry again
@@ -1609,6 +1595,20 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Bo
   called.usual = kKitCalledStepped;
   return self(s, called);
 }
+// The in-line entry of a call row (name_Called): kit_enter_body's entry for
+// a native call, with every way out of line that the entry itself may take
+// known before anything changes - the frame pushed the slow way, an event
+// due at the first header that its quick step does not take, a caller
+// outside the usual modes, a record other than the machine's, no native
+// frame below (P packed as the routine leaves) - and taken by `slow`, the
+// same entry compiled apart (kit_enter_body), as the entry's last step; a
+// refresh line the quick step takes is taken apart too, before the entry
+// comes back in (kit_enter_called_stepped). So nothing at the entry calls
+// out and comes back, and a short body taken into it keeps no value across
+// a call. A frame below stays below while the routine runs (its returns pop
+// their own frames), so the routine leaves with P unpacked, as
+// kit_pack_p_outermost leaves it there; the return kind is the call's (the
+// caller has just stored it in the record).
 template <class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry, Body body,
                                                        KitCalled called, KitCalledEntry slow, KitCalledEntry self) {
