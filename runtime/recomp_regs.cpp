@@ -1148,10 +1148,19 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
   if constexpr (kChannel) {
     const uint16_t o3 = uint16_t(offsets);
     const uint8_t v3 = uint8_t(values >> 24);
-    const bool made = (o3 & 0x0F) == 0x05 ? dma_store_in_line<1, 0x05>(rec, end, block_start, bank, o3, v3)
-                                           : dma_store_in_line<1>(rec, end, block_start, bank, o3, v3);
-    if (__builtin_expect(made, 1)) return end + 6;
-    return channel_byte_store(rec, end, block_start, bank, o3, v3);
+    // dma_store_in_line's tests, with a refresh line due by the byte's
+    // start (a transfer that ran into the next line most often) paid on the
+    // way as dma_clock_store pays it, without its tests again.
+    const uint64_t start3 = store_start(block_start, end + 6);
+    if (__builtin_expect(!dma_store_plain(rec, snes, bank), 0))
+      return channel_byte_store(rec, end, block_start, bank, o3, v3);
+    if (__builtin_expect(kit_unit_stores::refresh_line_due(start3), 0))
+      return dma_store_paused<1>(snes, end, start3, bank, o3, v3);
+    if (__builtin_expect(!synced_to_store(snes, start3), 0))
+      return channel_byte_store(rec, end, block_start, bank, o3, v3);
+    if ((o3 & 0x0F) == 0x05) dma_store_made<1, 0x05>(snes, end, start3, bank, o3, v3);
+    else dma_store_made<1>(snes, end, start3, bank, o3, v3);
+    return end + 6;
   }
   return end;
 }
