@@ -48,17 +48,17 @@ RT_ALWAYS_INLINE inline bool colour_word_address(GuestOps& k, Abs o, uint16_t wo
 // `address` the immediate loaded before CGADD's store): the first's start
 // set as KIT_AT_INSTRUCTION sets it and `made` set where one call made the
 // three (kit::colour_word_address).
-#define KIT_COLOUR_WORD_ADDRESS(first, second, third, word, address, o, made, ...)                                 \
-  do {                                                                                                             \
-    constexpr KitFigures kit_rest1_ =                                                                              \
-        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), first, __VA_ARGS__);          \
-    constexpr KitFigures kit_rest2_ =                                                                              \
-        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__);         \
-    constexpr KitFigures kit_rest3_ =                                                                              \
-        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), third, __VA_ARGS__);          \
-    static_assert(kit_rest2_.slow < 0x10000 && kit_rest3_.slow < 0x10000, "a rest is handed over in 16 bits");     \
-    const bool kit_fast_ = k.fast_fetch();                                                                         \
-    k.s->block_start_master = k.s->master_cycles - (kit_fast_ ? kit_rest1_.fast : kit_rest1_.slow);                \
+#define KIT_COLOUR_WORD_ADDRESS(first, second, third, word, address, o, made, ...)                                \
+  do {                                                                                                            \
+    constexpr KitFigures kit_rest1_ =                                                                             \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), first, __VA_ARGS__);         \
+    constexpr KitFigures kit_rest2_ =                                                                             \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), second, __VA_ARGS__);        \
+    constexpr KitFigures kit_rest3_ =                                                                             \
+        kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), third, __VA_ARGS__);         \
+    static_assert(kit_rest2_.slow < 0x10000 && kit_rest3_.slow < 0x10000, "a rest is handed over in 16 bits");    \
+    const bool kit_fast_ = k.fast_fetch();                                                                        \
+    k.s->block_start_master = k.s->master_cycles - (kit_fast_ ? kit_rest1_.fast : kit_rest1_.slow);               \
     made = kit::colour_word_address(k, o, uint16_t(word), address, kit_fast_ ? kit_rest2_.fast : kit_rest2_.slow, \
-                                    kit_fast_ ? kit_rest3_.fast : kit_rest3_.slow);                                \
+                                    kit_fast_ ? kit_rest3_.fast : kit_rest3_.slow);                               \
   } while (0)

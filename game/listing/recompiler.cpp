@@ -2340,7 +2340,8 @@ struct Emitter {
   }
   std::map<size_t, TableSearch> table_searches_;              // by the statement that starts such a block
   bool table_searches_used_ = false;                          // a body of the source has one (its header included)
-  bool colour_stores_used_ = false;  // a body of the source has a colour word and its address as one (its header included)
+  // A body of the source has a colour word and its address as one (its header included).
+  bool colour_stores_used_ = false;
   bool m7_store_product_used_ = false;  // a body of the source has a store and product loads as one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
