@@ -1275,8 +1275,54 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
   pair_store_in_line(snes->ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
+// A colour word's two data bytes and then CGADD, the three of one block
+// with no access between them (`sta $2122 / xba / sta $2122 / lda #n / sta
+// $2121`, a colour cycle's step to its next colour), reached through the
+// pair's link (m7_pair_clock_store) with bit 7 of the first register byte
+// set: `bytes` holds $A2, CGADD's value and then the word's two bytes,
+// `rests` the second store's rest of the block's charge and then the
+// third's (bits 16-31). Made only where the pair takes its way in line and
+// the third meets it too (no hold at its clock, no refresh line due by its
+// start, the beam crossing there in line): the beam is moved to the third's
+// start once (a colour port reads nothing of the beam) and the three stores
+// made in order, CGADD's log entry put as its store makes it. Returns the
+// clock after the three; 0 where it made none, with nothing changed (the
+// body then makes the pair and the third as apart).
+__attribute__((noinline)) uint64_t colour_word_address_store(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                             uint8_t bank, uint32_t bytes, uint32_t rests) {
+  const uint64_t now = clock + 6, now2 = clock + 12, now3 = clock + 18;
+  const uint64_t start = kit_unit_stores::store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
+                           g_ppu_taps.raster_recording,
+                       0))
+    return 0;
+  // The second's start as the pair's, the third's from the clock the pair
+  // leaves, never before the second's (where the machine then stands).
+  uint64_t start2 = now - uint16_t(rests);
+  if (start2 > now2) start2 = now2;
+  if (start2 < start) start2 = start;
+  uint64_t start3 = now2 - (rests >> 16);
+  if (start3 > now3) start3 = now3;
+  if (start3 < start2) start3 = start2;
+  const uint64_t hold = g_kit_dma_hold.clock;
+  if (__builtin_expect(hold == now || hold == now2 || kit_unit_stores::refresh_line_due(start3) ||
+                           !synced_to_store(snes, start3),
+                       0))
+    return 0;
+  recomp_bus_detail::note(bank, 0x2121);  // CGADD's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 3 * 256;
+  g_cpu.master_cycles = start3;
+  Ppu* const ppu = snes->ppu;
+  ppu_cgram_write(ppu, uint8_t(bytes >> 16));
+  ppu_cgram_write(ppu, uint8_t(bytes >> 24));
+  ppu_cgram_port_write(ppu, 0x21, uint8_t(bytes >> 8));
+  return now3;
+}
 uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
                              uint32_t rest) {
+  if (__builtin_expect((bytes & 0x80) != 0, 0))
+    return colour_word_address_store(rec, clock, block_start, bank, bytes, rest);
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   Snes* const snes = g_snes;

@@ -1564,6 +1564,8 @@ struct Emitter {
     read_pair_seconds_.clear();
     m7_pairs_.clear();
     m7_swapped_.clear();
+    colour_triples_.clear();
+    colour_thirds_.clear();
     m7_groups_.clear();
     m7_group_ends_.clear();
     m7_group_loads_.clear();
@@ -1668,13 +1670,14 @@ struct Emitter {
       return (mn == op + "A" && !st.m16) || ((mn == op + "X" || mn == op + "Y") && !st.x16);
     };
     auto m7_store = [&](size_t i) { return byte_abs(i, "ST", 0x211B, 0x2122); };
-    auto xba = [&](size_t i) { return std::string(kOp65816Table[m.statements[i].opcode].mnemonic) == "XBA"; };
+    auto mnemonic = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mnemonic); };
+    auto xba = [&](size_t i) { return mnemonic(i) == "XBA"; };
     for (size_t k = 0; k + 1 < order.size(); k++) {
       const size_t i = order[k];
       const bool swapped = k + 2 < order.size() && order[k + 1] == i + 1 && xba(i + 1) && plain(i + 1);
       const size_t j = order[k + (swapped ? 2 : 1)];
       if (store_pairs_.count(i) || store_pair_seconds_.count(i) || store_pairs_.count(j) ||
-          store_pair_seconds_.count(j))
+          store_pair_seconds_.count(j) || colour_thirds_.count(i) || colour_thirds_.count(j))
         continue;
       if (j != i + (swapped ? 2 : 1) || !plain(i) || !plain(j) || !m7_store(i) || !m7_store(j)) continue;
       const ListingStatement& first = m.statements[i];
@@ -1698,6 +1701,35 @@ struct Emitter {
       store_pair_seconds_.insert(j);
       if (swapped) m7_swapped_.insert(i);
       k += swapped ? 2 : 1;
+      // A colour word's two bytes with the XBA between them and then CGADD
+      // loaded as an immediate and stored (`sta $2122 / xba / sta $2122 /
+      // lda #n / sta $2121`, a colour cycle's step to its next colour),
+      // timed as the pair: one operation makes the three
+      // (kit::colour_word_address), and where it makes none the pair's
+      // operation and CGADD's own store make them. CGADD's store is then
+      // not the first of another pair.
+      const size_t load = j + 1, third = j + 2;
+      auto next_in_order = [&](size_t q, size_t at) {
+        const ListingStatement& before = m.statements[q - 1];
+        const ListingStatement& here_st = m.statements[q];
+        return at < order.size() && order[at] == q && plain(q) &&
+               before.addr24 + before.bytes.size() == here_st.addr24 && !blocks.count(here_st.addr24) &&
+               !enters.count(here_st.addr24);
+      };
+      if (!swapped || at_start || third >= m.statements.size() || !next_in_order(load, k + 1) ||
+          !next_in_order(third, k + 2))
+        continue;
+      const ListingStatement& l = m.statements[load];
+      const ListingStatement& last = m.statements[third];
+      if (mnemonic(i) != "STA" || mnemonic(j) != "STA" || operand_value(first) != 0x2122 ||
+          operand_value(second) != 0x2122 || mnemonic(load) != "LDA" ||
+          std::string(kOp65816Table[l.opcode].mode) != "immediate" || l.m16 || mnemonic(third) != "STA" ||
+          !byte_abs(third, "ST", 0x2121, 0x2121) || store_pairs_.count(third) || store_pair_seconds_.count(third) ||
+          register_timing(b, last, "abs", operand_value(last), blocks) != at)
+        continue;
+      colour_triples_[i] = third;
+      colour_thirds_.insert(third);
+      k += 2;
     }
     // Two byte loads (abs) of the mode-7 product ($2134-$2136) right after
     // each other in one block (the multiplies' `lda $2136 / ldy $2135`),
@@ -1773,6 +1805,10 @@ struct Emitter {
       if (load) m7_group_loads_.insert(*load);
     }
   }
+  // The first stores of the colour words made with the address after them
+  // (plan_store_pairs), each with its CGADD store, and those stores.
+  std::map<size_t, size_t> colour_triples_;
+  std::set<size_t> colour_thirds_;
   // The loads between a group's pair and its third store, and the last
   // one's code as written, for the group's end.
   std::set<size_t> m7_group_loads_;
@@ -2304,6 +2340,8 @@ struct Emitter {
   }
   std::map<size_t, TableSearch> table_searches_;              // by the statement that starts such a block
   bool table_searches_used_ = false;                          // a body of the source has one (its header included)
+  // A body of the source has a colour word and its address as one (its header included).
+  bool colour_stores_used_ = false;
   bool m7_store_product_used_ = false;  // a body of the source has a store and product loads as one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
@@ -4037,8 +4075,24 @@ struct Emitter {
                                       width_args(second_mn, second.m16, second.x16, false, false, -1) + "(" +
                                       memory_operand(pair->second.first, "ab", hex(operand_value(second), 4)) + ")), " +
                                       timing + ")";
-        emit("if (__builtin_expect(!k.stores_read_registers(), 1)) {");
-        emit("  " + made);
+        const auto triple = colour_triples_.find(here);
+        if (triple != colour_triples_.end()) {
+          // With CGADD's store after it (plan_store_pairs): where one call
+          // makes the three, the store is left out where it is written.
+          const ListingStatement& third = m.statements[triple->second];
+          const ListingStatement& load = m.statements[triple->second - 1];
+          emit("{  // the colour word and the address after it");
+          emit("bool kit_colour_made_ = false;");
+          emit("if (__builtin_expect(!k.stores_read_registers(), 1)) {");
+          emit("  KIT_COLOUR_WORD_ADDRESS(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", " +
+               hex16(third.addr24) + ", k.s->A, " + hex(operand_value(load), 2) + ", " +
+               memory_operand(here, form, hex(v, digits)) + ", kit_colour_made_, " + timing + ");");
+          emit("  if (!kit_colour_made_) " + made);
+          colour_stores_used_ = true;
+        } else {
+          emit("if (__builtin_expect(!k.stores_read_registers(), 1)) {");
+          emit("  " + made);
+        }
         emit("} else {");
         emit("  " + first_op + ";");
         emit("  k.xba();");
@@ -4110,6 +4164,16 @@ struct Emitter {
       }
       if (store_pair_seconds_.count(here)) {
         emit("// made with the store before it:");
+        return true;
+      }
+      if (colour_thirds_.count(here)) {
+        // CGADD after a colour word (plan_store_pairs): its own store where
+        // the word's operation did not make it.
+        const auto at = register_timing(b, st, mode, v, blocks);
+        if (!at) return fail(st.line, "a colour word's address store lost its timing");
+        emit("if (!kit_colour_made_) KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + hex16(at->first) +
+             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        emit("}  // the colour word and the address after it");
         return true;
       }
       if (const auto at = register_timing(b, st, mode, v, blocks)) {
@@ -4251,6 +4315,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
     << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "")
     << (e.m7_store_product_used_ ? "#include \"runtime/kit_m7_multiply.h\"\n" : "")
+    << (e.colour_stores_used_ ? "#include \"runtime/kit_colour_stores.h\"\n" : "")
     << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";
   bool any_hand = false;
   for (const Body& b : f.bodies)

@@ -973,6 +973,78 @@ At:
   EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 3u) << g.source;
 }
 
+// A colour word's pair across its XBA with `lda #n / sta $2121` right after
+// it in the same block is one operation with that store
+// (kit::colour_word_address): CGADD's store is written where it stands, made
+// only where the operation did not make it, and only a source with such a
+// group includes its header. CGADD stored from X, an instruction between the
+// load and the store, or a label at the store leaves the pair to itself.
+TEST_F(RecompilerTest, AColourWordAndTheAddressStoredAfterItAreOneOperation) {
+  const Generated g = generate(R"(.family Colours "colours"
+.org $80B000
+        .a8
+        .i8
+.routine Colours_Cycle m1x1 one call
+Cycle:
+        lda #$6F
+        sta $2121
+        lda $10
+        sta $2122
+        xba
+        sta $2122
+        lda #$6E
+        sta $2121
+        lda $10
+        sta $2122
+        xba
+        sta $2122
+        ldx #$6D
+        stx $2121
+        lda $10
+        sta $2122
+        xba
+        sta $2122
+        lda #$6C
+        nop
+        sta $2121
+        lda $10
+        sta $2122
+        xba
+        sta $2122
+        lda #$6B
+At:
+        sta $2121
+        rts
+)");
+  ASSERT_EQ(g.status, 0) << g.messages;
+  const char* kInOrder[] = {
+      "KIT_AT_INSTRUCTION(0xB002, (k.sta<8, 8>(ab(0x2121))), 0xB000);",
+      "{  // the colour word and the address after it",
+      "bool kit_colour_made_ = false;",
+      "if (__builtin_expect(!k.stores_read_registers(), 1)) {",
+      "KIT_COLOUR_WORD_ADDRESS(0xB007, 0xB00B, 0xB010, k.s->A, 0x6E, ab(0x2122), kit_colour_made_, 0xB000);",
+      "if (!kit_colour_made_) KIT_STORE_PAIR(0xB007, 0xB00B, k.s->A, (k.m7_store_pair(ab(0x2122), kit_store_pair_, "
+      "0x2122, uint8_t(k.s->A >> 8))), 0xB000);",
+      "} else {",
+      "KIT_AT_INSTRUCTION(0xB007, (k.sta<8, 8>(ab(0x2122))), 0xB000);",
+      "k.xba();  // xba",
+      "k.lda<8, 8, 0x00>(imm(0x6E));",
+      "if (!kit_colour_made_) KIT_AT_INSTRUCTION(0xB010, (k.sta<8, 8>(ab(0x2121))), 0xB000);",
+      "}  // the colour word and the address after it",
+      "KIT_STORE_PAIR(0xB015, 0xB019, k.s->A,",
+      "KIT_AT_INSTRUCTION(0xB01E, (k.stx<8, 8>(ab(0x2121))), 0xB000);",
+      "KIT_STORE_PAIR(0xB023, 0xB027, k.s->A,",
+      "KIT_AT_INSTRUCTION(0xB02D, (k.sta<8, 8>(ab(0x2121))), 0xB000);",
+      "KIT_STORE_PAIR(0xB032, 0xB036, k.s->A,",
+      "KIT_BLOCK(0xB03B);",
+      "k.sta<8, 8>(ab(0x2121));",
+  };
+  expect_in_order(g.source, kInOrder);
+  EXPECT_EQ(count_of(g.source, "KIT_COLOUR_WORD_ADDRESS("), 1u) << g.source;
+  EXPECT_EQ(count_of(g.source, "KIT_STORE_PAIR("), 4u) << g.source;
+  EXPECT_NE(g.source.find("#include \"runtime/kit_colour_stores.h\""), std::string::npos);
+}
+
 // VMADD and a VRAM data word with one to three instructions between them in
 // one block are one call (vmadd_vram_word_across), the instructions written
 // in each way: ones that make no access (immediate loads and arithmetic),

@@ -1427,6 +1427,144 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
   }
 }
 
+// A colour word's two data bytes and then CGADD made by one call (the pair's
+// link with the first register byte marked, KitUnitClockStores::m7_pair),
+// where it makes none the pair's call and CGADD's store after it, against
+// the three made one by one with the register layer's byte store (each at
+// the clock the one before left, its start that less its rest), on a fresh
+// machine each, over 240 groups: starts all over a line, instructions
+// starting behind the clock, a refresh line due before the first or before
+// the second or the third, the machine past the first's access, a general
+// DMA's hold at any of the three clocks, banks $00, $80 and $C0, the colour
+// port left between a word's bytes; the raster recorder taking writes, and
+// the write log off. After every group: the clocks, the machine's clock,
+// the bus address, the hold, the colour port and the colour written; at the
+// end the machine, the write log, the raster field and the register counter.
+TEST_F(RegsTest, AColourWordAndTheAddressAfterItMakeWhatTheirStoresMake) {
+  enum Listener : uint8_t { kNone, kRaster, kLogOff };
+  struct Group {
+    uint8_t low, high, address;
+    uint32_t before;             // the clock moves on by this much first
+    uint32_t rest2, rest3, gap;  // the second's and the third's rest, the first's start before the second's
+    uint8_t bank;
+    int hold;     // a general DMA's hold laid at the first's clock (1), the second's (2) or the third's (3)
+    int refresh;  // a refresh line due by the first's start (1), the second's (2) or the third's (3)
+    bool ahead;   // the machine stands past the first's access
+    bool odd;     // a data byte stored before the group, so that its first byte ends a word
+  };
+  std::vector<Group> program;
+  for (uint32_t k = 0; k < 240; k++) {
+    Group g;
+    g.low = uint8_t(k * 37 + 5);
+    g.high = uint8_t(k * 91 + 3);
+    g.address = uint8_t(k * 53 + 17);
+    g.before = 30 + (k * 181) % 1500;
+    g.rest2 = k % 23 == 5 ? 760 : k % 2 ? 12 : 40;
+    g.rest3 = k % 3 == 0 ? 12 : k % 3 == 1 ? 4 : 26 + (k % 17 == 8 ? 900 : 0);
+    g.gap = k % 2 ? 30 : 24 + (k % 19 == 4 ? 90 : 0);
+    g.bank = k % 5 == 0 ? 0x80 : k % 37 == 9 ? 0xC0 : 0x00;
+    g.hold = k % 31 == 7 ? 1 : k % 31 == 19 ? 2 : k % 31 == 26 ? 3 : 0;
+    g.refresh = k % 13 == 6 ? 2 : k % 17 == 2 ? 1 : k % 11 == 3 ? 3 : 0;
+    g.ahead = k % 29 == 11;
+    g.odd = k % 41 == 13;
+    program.push_back(g);
+  }
+  struct Outcome {
+    std::vector<uint64_t> clocks;  // after every group (see above)
+    std::vector<uint8_t> snapshot;
+    std::vector<uint64_t> wlog;
+    std::string raster;
+    uint64_t counter;
+    uint32_t made[2] = {};  // the call's answers: none, the three
+  };
+  const auto run = [&](Listener listener, bool grouped) {
+    TearDown();
+    SetUp();
+    g_kit_dma_hold = {};
+    ppu_rasterReset();
+    ppu_wlog_set_kept(listener != kLogOff);
+    if (listener == kRaster) ppu_rasterBegin(g_ppu);
+    const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
+    Outcome o;
+    const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
+    g_cpu.master_cycles += 100;
+    g_refresh_charged_upto = g_cpu.master_cycles;
+    g_hot_path.refresh_phase = 0;
+    for (const Group& g : program) {
+      g_cpu.master_cycles += g.before;
+      if (g.odd) {
+        g_cpu.master_cycles = layer.ppu(&g_cpu, g_cpu.master_cycles, g_cpu.master_cycles, 0x00, 0x2122, 0x5A);
+        g_cpu.master_cycles += 40;
+      }
+      const uint64_t clock = g_cpu.master_cycles, start = clock + 6 - g.rest2 - g.gap;
+      if (g.hold) g_kit_dma_hold = {clock + 6 * uint64_t(g.hold - 1), true};
+      if (g.ahead) snes_sync_master_clock(g_snes, clock + 9);
+      if (g.refresh) {
+        g_refresh_charged_upto = start;
+        const uint32_t by = g.refresh == 1 ? 0 : g.refresh == 2 ? g.gap - 3 : g.gap + 3;
+        g_hot_path.refresh_phase = kRefreshLineClocks - by;
+      }
+      uint64_t end = 0;
+      if (grouped) {
+        end = layer.m7_pair(&g_cpu, clock, start, g.bank,
+                            uint32_t(g.high) << 24 | uint32_t(g.low) << 16 | uint32_t(g.address) << 8 | 0xA2,
+                            g.rest3 << 16 | g.rest2);
+        o.made[end != 0]++;
+        if (!end) {
+          // As the body makes them then: the pair's call, then CGADD's store.
+          const uint32_t bytes = uint32_t(g.high) << 24 | uint32_t(g.low) << 16 | 0x2222;
+          const uint64_t pair = layer.m7_pair(&g_cpu, clock, start, g.bank, bytes, g.rest2);
+          uint64_t after2 = pair;
+          if (pair <= 1) {
+            const uint64_t after = pair == 1 ? clock + 6 : layer.ppu(&g_cpu, clock, start, g.bank, 0x2122, g.low);
+            after2 = layer.ppu(&g_cpu, after, after - g.rest2, g.bank, 0x2122, g.high);
+          }
+          end = layer.ppu(&g_cpu, after2, after2 - g.rest3, g.bank, 0x2121, g.address);
+        }
+      } else {
+        const uint64_t after = layer.ppu(&g_cpu, clock, start, g.bank, 0x2122, g.low);
+        const uint64_t after2 = layer.ppu(&g_cpu, after, after - g.rest2, g.bank, 0x2122, g.high);
+        end = layer.ppu(&g_cpu, after2, after2 - g.rest3, g.bank, 0x2121, g.address);
+      }
+      pair_end_noted(o.clocks, end);
+      o.clocks.push_back(uint64_t(g_ppu->cgram_addr) << 16 | uint64_t(g_ppu->cgram_second) << 8 |
+                         g_ppu->cgram_low_latch);
+      for (int c = 0; c < 256; c++) o.clocks.push_back(g_ppu->cgram[c]);
+      g_kit_dma_hold = {};
+    }
+    o.snapshot = machine_snapshot();
+    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
+      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
+      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
+      o.wlog.push_back(e.source);
+    }
+    o.raster = raster_dump();
+    o.counter = g_main_cpu_cycles_estimate - counter;
+    ppu_rasterReset();
+    ppu_wlog_set_kept(true);
+    g_refresh_charged_upto = 0;
+    return o;
+  };
+  for (const Listener listener : {kNone, kRaster, kLogOff}) {
+    SCOPED_TRACE(testing::Message() << "listener " << int(listener));
+    const Outcome one_by_one = run(listener, false), grouped = run(listener, true);
+    ASSERT_EQ(grouped.clocks, one_by_one.clocks);
+    EXPECT_EQ(grouped.wlog, one_by_one.wlog);
+    EXPECT_EQ(grouped.raster, one_by_one.raster);
+    EXPECT_EQ(grouped.counter, one_by_one.counter);
+    EXPECT_TRUE(snapshots_agree(grouped.snapshot, one_by_one.snapshot));
+    // The program meets both answers but with the raster recorder taking
+    // writes (which the call leaves to the stores).
+    if (listener != kRaster) {
+      EXPECT_GT(grouped.made[0], 20u);
+      EXPECT_GT(grouped.made[1], 60u);
+    } else {
+      EXPECT_EQ(grouped.made[1], 0u);
+    }
+    EXPECT_EQ(one_by_one.wlog.empty(), listener == kLogOff);
+  }
+}
+
 // The two product reads ($21`reg`, then $21`reg2`) one by one by the PPU's
 // read on a body's clocks, the second `rest2` after the first's end: the
 // clock after both and the two bytes (the first's low).
