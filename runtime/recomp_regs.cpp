@@ -1501,8 +1501,10 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           g_ppu_taps.raster_recording || !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
+  // (A refresh line due by the first store's start is due by the second's,
+  // which is asked below.)
+  if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_ppu_taps.raster_recording ||
+                           !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
                        0))
     return {0, 0};
   uint64_t start2 = now - uint16_t(rests);
