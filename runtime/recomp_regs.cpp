@@ -1556,8 +1556,10 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           g_ppu_taps.raster_recording || !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
+  // (A refresh line due by the first store's start is due by the second's,
+  // which is asked below.)
+  if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_ppu_taps.raster_recording ||
+                           !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
                        0))
     return {0, 0};
   uint64_t start2 = now - uint16_t(rests);
@@ -1565,9 +1567,9 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   if (start2 < start) start2 = start;
   if (__builtin_expect(g_kit_dma_hold.clock == now || refresh_line_due(start2) || !synced_to_store(snes, start2), 0))
     return {0, 0};
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
-  g_main_cpu_cycles_estimate += 2 * 256;
-  g_cpu.master_cycles = start2;
+  // (The pair's last address on the bus, its count and g_cpu's clock at
+  // start2 stand only where the third goes apart: else the reads' replace
+  // them, and nothing between reads them.)
   Ppu* const ppu = snes->ppu;
   // The pair's write-log entries (ppu_wlog_put_two), their frame and line
   // stamp kept for the third's: only the beam's move in line comes between,
@@ -1589,17 +1591,24 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32), rest3 = uint16_t(rests >> 16);
   const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
   const uint64_t third = now2 + uint8_t(bank_gap >> 8), now3 = third + 6;
-  const uint64_t start3 = store_start(third - rest3, now3);
+  // The third's start as store_start answers it with the machine at
+  // start2, where the sync left it (where the machine is the bus's, as the
+  // third's way asks; start2 lies before now3).
+  uint64_t start3 = third - rest3 < now3 ? third - rest3 : now3;
+  if (start3 < start2) start3 = start2;
   const ProductReadStarts reads = product_read_starts(now3, start3, rests3);
   if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
                            g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
                            uint8_t(r2 - 0x34) >= 3 || refresh_line_due(reads.last) ||
                            !snes_sync_master_clock_in_line(snes, start3),
                        0)) {
+    recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
+    g_main_cpu_cycles_estimate += 2 * 256;
+    g_cpu.master_cycles = start2;
     const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
     return {r.clock, r.value | 0x20000};
   }
-  g_main_cpu_cycles_estimate += 3 * 256;
+  g_main_cpu_cycles_estimate += 5 * 256;
   if (logged) {
     const uint64_t head = g_ppu_wlog.head;
     g_ppu_wlog.head = head + 1;
