@@ -130,6 +130,7 @@ void kit_link_unit_clock_stores(const KitUnitClockStores* stores) {
   g_kit.unit_clock_stores.vmadd_mdmaen = stores ? stores->vmadd_mdmaen : nullptr;
   g_kit.unit_clock_stores.vmadd_mdmaen_channel = stores ? stores->vmadd_mdmaen_channel : nullptr;
   g_kit.unit_clock_stores.m7_pair = stores ? stores->m7_pair : nullptr;
+  g_kit.unit_clock_stores.colour_word_address = stores ? stores->colour_word_address : nullptr;
   g_kit.unit_clock_stores.vmadd_vram_row = stores ? stores->vmadd_vram_row : nullptr;
   g_kit.unit_clock_stores.vram_word_row = stores ? stores->vram_word_row : nullptr;
 }

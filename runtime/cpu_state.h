@@ -495,6 +495,12 @@ struct KitUnitClockStores {
   // (its instruction's start the clock after the first's access less it).
   // Returns as vmadd_vram_word does; none of the kit's own.
   KitUnitClockStorePair m7_pair = nullptr;
+  // A colour word's two data bytes and then CGADD (kit_colour_stores.h):
+  // `bytes` CGADD's value (bits 8-15) and then the word's two bytes,
+  // `rest` the second store's rest of the block's charge and then the
+  // third's (bits 16-31). Returns as vmadd_vram_word does; none of the
+  // kit's own.
+  KitUnitClockStorePair colour_word_address = nullptr;
   // A tile row's loop's VMADD and data word pairs (kit_tile_row.h); none
   // of the kit's own.
   KitUnitClockStoreRow vmadd_vram_row = nullptr;

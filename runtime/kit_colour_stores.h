@@ -2,11 +2,11 @@
 // call: `sta $2122 / xba / sta $2122 / lda #n / sta $2121` in one block,
 // each store timed at its instruction (a colour cycle writing a colour and
 // pointing at the next). Only the generated sources with such a group
-// include this header. The register layer makes the three through the
-// colour pair's link (KitUnitClockStores::m7_pair), the first register
-// byte marked with bit 7 ($A2), then CGADD's value and the word's two
-// bytes, the second's rest of the block's charge and the third's (bits
-// 16-31); it answers the clock after the three, or 0 having made none.
+// include this header. The register layer makes the three through its
+// link (KitUnitClockStores::colour_word_address), handed CGADD's value and
+// the word's two bytes, the second's rest of the block's charge and the
+// third's (bits 16-31); it answers the clock after the three, or 0 having
+// made none.
 // The kit has no pair of its own, so without the register layer the body
 // makes the pair and the third apart, as it does where the call makes none.
 #pragma once
@@ -26,14 +26,14 @@ namespace kit {
 // them; false, having changed nothing, where the body makes them.
 RT_ALWAYS_INLINE inline bool colour_word_address(GuestOps& k, Abs o, uint16_t word, uint8_t address, uint32_t rest2,
                                                  uint32_t rest3) {
-  const KitUnitClockStorePair made = g_kit_unit_clock_stores.m7_pair;
+  const KitUnitClockStorePair made = g_kit_unit_clock_stores.colour_word_address;
   const uint32_t a = k.ea(o).a;
   const uint8_t bank = uint8_t(a >> 16);
   if (!made || !block_pair_takes(k, bank) || uint16_t(a) != 0x2122) return false;
   kit_fused_frames_out(k.fused, k.rec);
   CpuState* const s = k.s;
   const uint64_t end = made(k.rec, s->master_cycles, s->block_start_master, bank,
-                            uint32_t(word) << 16 | uint32_t(address) << 8 | 0xA2, rest3 << 16 | rest2);
+                            uint32_t(word) << 16 | uint32_t(address) << 8, rest3 << 16 | rest2);
   if (__builtin_expect(end == 0, 0)) return false;
   s->master_cycles = end;
   s->block_start_master = end - 6 - rest3;

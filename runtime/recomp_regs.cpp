@@ -1277,9 +1277,9 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
 }
 // A colour word's two data bytes and then CGADD, the three of one block
 // with no access between them (`sta $2122 / xba / sta $2122 / lda #n / sta
-// $2121`, a colour cycle's step to its next colour), reached through the
-// pair's link (m7_pair_clock_store) with bit 7 of the first register byte
-// set: `bytes` holds $A2, CGADD's value and then the word's two bytes,
+// $2121`, a colour cycle's step to its next colour;
+// KitUnitClockStores::colour_word_address): `bytes` holds CGADD's value
+// (bits 8-15) and then the word's two bytes,
 // `rests` the second store's rest of the block's charge and then the
 // third's (bits 16-31). Made only where the pair takes its way in line and
 // the third meets it too (no hold at its clock, no refresh line due by its
@@ -1288,8 +1288,8 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
 // made in order, CGADD's log entry put as its store makes it. Returns the
 // clock after the three; 0 where it made none, with nothing changed (the
 // body then makes the pair and the third as apart).
-__attribute__((noinline)) uint64_t colour_word_address_store(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                             uint8_t bank, uint32_t bytes, uint32_t rests) {
+uint64_t colour_word_address_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
+                                   uint32_t rests) {
   const uint64_t now = clock + 6, now2 = clock + 12, now3 = clock + 18;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   Snes* const snes = g_snes;
@@ -1321,8 +1321,6 @@ __attribute__((noinline)) uint64_t colour_word_address_store(CpuState* rec, uint
 }
 uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t bytes,
                              uint32_t rest) {
-  if (__builtin_expect((bytes & 0x80) != 0, 0))
-    return colour_word_address_store(rec, clock, block_start, bank, bytes, rest);
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   Snes* const snes = g_snes;
@@ -1379,6 +1377,7 @@ KitUnitClockStores unit_clock_stores_for(void (*write)(uint16_t, uint8_t), void 
             vmadd_mdmaen_clock_store,
             vmadd_mdmaen_channel_clock_store,
             m7_pair_clock_store,
+            colour_word_address_store,
             vmadd_vram_row_clock_store,
             vram_word_row_clock_store};
   return {};

@@ -1506,9 +1506,9 @@ TEST_F(RegsTest, AColourWordAndTheAddressAfterItMakeWhatTheirStoresMake) {
       }
       uint64_t end = 0;
       if (grouped) {
-        end = layer.m7_pair(&g_cpu, clock, start, g.bank,
-                            uint32_t(g.high) << 24 | uint32_t(g.low) << 16 | uint32_t(g.address) << 8 | 0xA2,
-                            g.rest3 << 16 | g.rest2);
+        end = layer.colour_word_address(&g_cpu, clock, start, g.bank,
+                                        uint32_t(g.high) << 24 | uint32_t(g.low) << 16 | uint32_t(g.address) << 8,
+                                        g.rest3 << 16 | g.rest2);
         o.made[end != 0]++;
         if (!end) {
           // As the body makes them then: the pair's call, then CGADD's store.
