@@ -690,8 +690,9 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start,
   g_cpu.master_cycles = at;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return at + resume;
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0))
-    return ppu_word_walked(snes, offset, value, resume);
+  // The pause often carries the store past the beam's line: the quiet
+  // lines after it crossed here, as ppu_word_walked would cross them first.
+  if (__builtin_expect(!synced_to_store(snes, at), 0)) return ppu_word_walked(snes, offset, value, resume);
   return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
 }
 
