@@ -641,8 +641,29 @@ RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uin
 RT_ALWAYS_INLINE inline bool vmadd_in_line_way(const Ppu* ppu) {
   return !g_ppu_taps.raster_recording && ppu->vram_remap == 0;
 }
+// ppu_wlog_put_pair of VMADD's two bytes, the two entries written side by
+// side where the ring does not wrap between them (all but one place in it).
+RT_ALWAYS_INLINE inline void vmadd_wlog_put(uint16_t value) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint64_t head = g_ppu_wlog.head;
+  g_ppu_wlog.head = head + 2;
+  const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp1 = stamp + (uint64_t(1) << 48);
+  const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+  if (__builtin_expect(i == kPpuWlogEntries - 1, 0)) {
+    ppu_wlog_detail::put(head, stamp, uint8_t(value));
+    ppu_wlog_detail::put(head + 1, stamp1, uint8_t(value >> 8));
+    return;
+  }
+  uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+  const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+  const uint32_t rest = uint32_t(value & 0xFF) | source, rest1 = uint32_t(value >> 8) | source;
+  std::memcpy(e, &stamp, 8);
+  std::memcpy(e + 8, &rest, 4);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry), &stamp1, 8);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry) + 8, &rest1, 4);
+}
 RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
-  ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
+  vmadd_wlog_put(value);
   ppu->vram_addr = value;
   ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
 }

@@ -793,7 +793,8 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // (the same clocks, machine, write log, raster fields, VRAM generation) and
 // against the byte stores the interpreter makes (the same VRAM, address,
 // read latch, and what the VRAM write log's hook and a mod watching VRAM
-// hear), in every VMAIN step, remapped or not, with each listener in turn.
+// hear), in every VMAIN step, remapped or not, with each listener in turn,
+// and with the write log's ring wrapping inside a store's two entries.
 namespace vram_heard {
 std::vector<std::pair<uint32_t, uint8_t>> hook;
 std::vector<uint16_t> mod;
@@ -806,11 +807,12 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
   struct Case {
     uint8_t vmain;
     Listener listener;
+    uint32_t wrap = 0;  // the write log starting this many entries short of its ring's end (0: where it stands)
   };
   const Case cases[] = {
       {0x80, kNone},   {0x81, kNone}, {0x00, kNone}, {0x01, kNone}, {0x84, kNone}, {0x88, kNone},
       {0x8C, kNone},   {0x04, kNone}, {0x80, kRaster}, {0x00, kRaster}, {0x80, kHook}, {0x00, kHook},
-      {0x80, kMod},    {0x00, kMod},  {0x80, kLogOff},
+      {0x80, kMod},    {0x00, kMod},  {0x80, kLogOff}, {0x80, kNone, 2}, {0x80, kNone, 3}, {0x00, kNone, 4},
   };
   struct Store {
     uint16_t address, value;
@@ -851,6 +853,7 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
     vram_heard::mod.clear();
     const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
     Outcome o;
+    if (c.wrap) g_ppu_wlog.head = kPpuWlogEntries - c.wrap;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
     const uint64_t head = g_ppu_wlog.head;
@@ -885,7 +888,8 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
     return o;
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
+                                    << " wrap " << c.wrap);
     const Outcome record = run(c, 0), layer = run(c, 1), bytes = run(c, 2);
     EXPECT_EQ(layer.clocks, record.clocks);
     EXPECT_EQ(layer.snapshot, record.snapshot);
