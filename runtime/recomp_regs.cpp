@@ -641,8 +641,29 @@ RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uin
 RT_ALWAYS_INLINE inline bool vmadd_in_line_way(const Ppu* ppu) {
   return !g_ppu_taps.raster_recording && ppu->vram_remap == 0;
 }
+// ppu_wlog_put_pair of VMADD's two bytes, the two entries written side by
+// side where the ring does not wrap between them (all but one place in it).
+RT_ALWAYS_INLINE inline void vmadd_wlog_put(uint16_t value) {
+  if (!g_ppu_taps.wlog_kept) return;
+  const uint64_t head = g_ppu_wlog.head;
+  g_ppu_wlog.head = head + 2;
+  const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp1 = stamp + (uint64_t(1) << 48);
+  const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+  if (__builtin_expect(i == kPpuWlogEntries - 1, 0)) {
+    ppu_wlog_detail::put(head, stamp, uint8_t(value));
+    ppu_wlog_detail::put(head + 1, stamp1, uint8_t(value >> 8));
+    return;
+  }
+  uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+  const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+  const uint32_t rest = uint32_t(value & 0xFF) | source, rest1 = uint32_t(value >> 8) | source;
+  std::memcpy(e, &stamp, 8);
+  std::memcpy(e + 8, &rest, 4);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry), &stamp1, 8);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry) + 8, &rest1, 4);
+}
 RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
-  ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
+  vmadd_wlog_put(value);
   ppu->vram_addr = value;
   ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
 }
@@ -690,8 +711,9 @@ RT_ALWAYS_INLINE inline uint64_t ppu_word_paused(uint64_t clock, uint64_t start,
   g_cpu.master_cycles = at;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return at + resume;
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0))
-    return ppu_word_walked(snes, offset, value, resume);
+  // The pause often carries the store past the beam's line: the quiet
+  // lines after it crossed here, as ppu_word_walked would cross them first.
+  if (__builtin_expect(!synced_to_store(snes, at), 0)) return ppu_word_walked(snes, offset, value, resume);
   return ppu_word_synced(snes->ppu, offset, value, at + resume, at);
 }
 
@@ -777,18 +799,68 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_apart(uint64_t now, uint64_t 
   g_cpu.master_cycles = start;
   return vmadd_vram_word_from_sync<false>(now, block_start, start, bank, words, gap);
 }
+// Whether nothing watches a VRAM data word's store (no write-log hook, no
+// mod, no shadow feed): the pairs' in-line way makes it then.
+RT_ALWAYS_INLINE inline bool vram_word_quiet() {
+  return !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
+}
+// VMADD's word and the data word (`words`, low and high half) stored, as
+// the in-line way makes them.
+RT_ALWAYS_INLINE inline void vmadd_vram_word_stores(Ppu* ppu, uint32_t words) {
+  vmadd_in_line(ppu, uint16_t(words));
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
+  else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
+}
+// The pairs' in-line way once its tests passed: both stores, the data
+// word's starting at `start2`.
+RT_ALWAYS_INLINE inline void vmadd_vram_word_in_line(Ppu* ppu, uint8_t bank, uint64_t start2, uint32_t words) {
+  recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
+  g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
+  g_cpu.master_cycles = start2;
+  vmadd_vram_word_stores(ppu, words);
+}
+
 // The pair where a refresh line has fallen due by VMADD's start `start`
 // (VMADD's other tests passed): VMADD as ppu_word_paused makes it - noted,
 // the line paid, VMADD at the clock after the pause - and the data word
 // as after VMADD's store one by one: its clock VMADD's end, its start as
 // far on as the pause. The clock after both returned.
+//
+// Reached only from vmadd_vram_word_clock_store's in-line tests (all but
+// the refresh line's passed), so where the line's quick step pays the
+// pause (it moves the refresh state and the next event alone) the pair's
+// listeners, remapping and bus stand as tested: only the hold's clock at
+// VMADD's end and a line due by the data word's start are left to test,
+// and the beam crosses from the machine's clock to the data word's start
+// at once (in line or across the quiet lines after it), both stores made
+// there. Every other case goes on as one by one, nothing changed but the
+// pause paid.
 __attribute__((noinline)) uint64_t vmadd_vram_word_paused(uint64_t now, uint64_t block_start, uint64_t start,
                                                           uint8_t bank, uint32_t words, uint32_t gap) {
   kit_unit_stores::unit_access_noted(bank, 0x2116);
-  const uint64_t at = kit_unit_stores::pay_refresh_line(start);
+  // pay_refresh_line, its quick step told apart.
+  uint64_t at = 0;
+  if (__builtin_expect(g_velkor_last_hdmaen == 0 && start >= g_kit_next_event.end, 1)) at = kit_event_quick(start);
+  const bool quick = at != 0;
+  if (__builtin_expect(!quick, 0)) at = kit_unit_stores::pay_pauses(start);
   g_cpu.master_cycles = at;
   const uint64_t pause = at - start;
-  return vmadd_vram_word_from_sync<true>(now + pause, block_start + pause, at, bank, words, gap);
+  const uint64_t end1 = now + pause;  // VMADD's end
+  if (__builtin_expect(quick && g_kit_dma_hold.clock != end1, 1)) {
+    // store_start of the data word once the machine stands at `at`.
+    uint64_t start2 = block_start + pause + 12 + gap;
+    if (start2 > end1 + 12) start2 = end1 + 12;
+    if (start2 < at) start2 = at;
+    Snes* const snes = g_snes;
+    if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
+      recomp_bus_detail::note(bank, 0x2118);
+      g_main_cpu_cycles_estimate += 256;
+      g_cpu.master_cycles = start2;
+      vmadd_vram_word_stores(snes->ppu, words);
+      return end1 + 12;
+    }
+  }
+  return vmadd_vram_word_from_sync<true>(end1, block_start + pause, at, bank, words, gap);
 }
 
 // The pair where VMADD takes the common way, its start computed whole.
@@ -820,22 +892,6 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t cl
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
-// Whether nothing watches a VRAM data word's store (no write-log hook, no
-// mod, no shadow feed): the pairs' in-line way makes it then.
-RT_ALWAYS_INLINE inline bool vram_word_quiet() {
-  return !g_ppu_taps.vram_write_log_hook && ppu_mods_known_not_watching_vram() && !g_ppu_taps.ws_shadow_feed;
-}
-// The pairs' in-line way once its tests passed: VMADD's word and the data
-// word (`words`, low and high half) stored, the data word's store starting
-// at `start2`.
-RT_ALWAYS_INLINE inline void vmadd_vram_word_in_line(Ppu* ppu, uint8_t bank, uint64_t start2, uint32_t words) {
-  recomp_bus_detail::note(bank, 0x2118);  // the data word's address is the last the bus saw
-  g_main_cpu_cycles_estimate += 2 * 256;  // no APU port in a unit
-  g_cpu.master_cycles = start2;
-  vmadd_in_line(ppu, uint16_t(words));
-  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) vram_word_stepped_after_high(ppu, uint16_t(words >> 16));
-  else vram_word_stepped_after_low(ppu, uint16_t(words >> 16));
-}
 
 // The data word's start in the pair's in-line way: VMADD's start (its
 // instruction's start or its access's end) at the earliest, VMADD's end at
@@ -847,18 +903,19 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_start2(uint64_t clock, uint64_t
   return start2 < start ? start : start2;
 }
 // The in-line way where the beam's own line does not reach the data word's
-// start (its other tests passed): the quiet lines after the line crossed as
-// the walk's noting sync crosses them, both stores made there; else as
-// vmadd_vram_word_tested takes it.
-__attribute__((noinline)) uint64_t vmadd_vram_word_stretched(CpuState* rec, uint64_t clock, uint64_t block_start,
+// start `start2` (its other tests passed): the quiet lines after the line
+// crossed as the walk's noting sync crosses them, both stores made there;
+// else as vmadd_vram_word_tested takes it. (The data word's start comes
+// first, where the entry's record was, so that the entry hands the rest
+// on as they stand.)
+__attribute__((noinline)) uint64_t vmadd_vram_word_stretched(uint64_t start2, uint64_t clock, uint64_t block_start,
                                                              uint8_t bank, uint32_t words, uint32_t gap) {
   Snes* const snes = g_snes;
-  const uint64_t start2 = vmadd_vram_word_start2(clock, block_start, gap);
   if (__builtin_expect(snes_sync_master_clock_stretch(snes, start2), 1)) {
     vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
     return clock + 24;
   }
-  return vmadd_vram_word_tested(rec, clock, block_start, bank, words, gap);
+  return vmadd_vram_word_tested(&g_cpu, clock, block_start, bank, words, gap);
 }
 
 uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
@@ -891,7 +948,7 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
   if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
     return vmadd_vram_word_tested(&g_cpu, clock, block_start, bank, words, gap);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
-    return vmadd_vram_word_stretched(&g_cpu, clock, block_start, bank, words, gap);
+    return vmadd_vram_word_stretched(start2, clock, block_start, bank, words, gap);
   vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
   return clock + 24;
 }

@@ -793,7 +793,8 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // (the same clocks, machine, write log, raster fields, VRAM generation) and
 // against the byte stores the interpreter makes (the same VRAM, address,
 // read latch, and what the VRAM write log's hook and a mod watching VRAM
-// hear), in every VMAIN step, remapped or not, with each listener in turn.
+// hear), in every VMAIN step, remapped or not, with each listener in turn,
+// and with the write log's ring wrapping inside a store's two entries.
 namespace vram_heard {
 std::vector<std::pair<uint32_t, uint8_t>> hook;
 std::vector<uint16_t> mod;
@@ -806,11 +807,12 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
   struct Case {
     uint8_t vmain;
     Listener listener;
+    uint32_t wrap = 0;  // the write log starting this many entries short of its ring's end (0: where it stands)
   };
   const Case cases[] = {
       {0x80, kNone},   {0x81, kNone}, {0x00, kNone}, {0x01, kNone}, {0x84, kNone}, {0x88, kNone},
       {0x8C, kNone},   {0x04, kNone}, {0x80, kRaster}, {0x00, kRaster}, {0x80, kHook}, {0x00, kHook},
-      {0x80, kMod},    {0x00, kMod},  {0x80, kLogOff},
+      {0x80, kMod},    {0x00, kMod},  {0x80, kLogOff}, {0x80, kNone, 2}, {0x80, kNone, 3}, {0x00, kNone, 4},
   };
   struct Store {
     uint16_t address, value;
@@ -851,6 +853,7 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
     vram_heard::mod.clear();
     const KitUnitClockStores layer = unit_clock_stores_for(WriteReg, WriteRegWord);
     Outcome o;
+    if (c.wrap) g_ppu_wlog.head = kPpuWlogEntries - c.wrap;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
     const uint64_t head = g_ppu_wlog.head;
@@ -885,7 +888,8 @@ TEST_F(RegsTest, PpuWordStoresOnABodysClocksMatchTheRecordAndTheByteStores) {
     return o;
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener));
+    SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
+                                    << " wrap " << c.wrap);
     const Outcome record = run(c, 0), layer = run(c, 1), bytes = run(c, 2);
     EXPECT_EQ(layer.clocks, record.clocks);
     EXPECT_EQ(layer.snapshot, record.snapshot);
@@ -937,10 +941,15 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
   struct Case {
     uint8_t vmain;
     Listener listener;
+    // The block headers' next event armed for its quick step, the refresh
+    // lines falling due as the clock runs on (the pauses paid by the quick
+    // step while the line credit lasts, then the full way).
+    bool armed = false;
   };
   const Case cases[] = {
       {0x80, kNone}, {0x81, kNone}, {0x00, kNone}, {0x01, kNone},   {0x84, kNone},  {0x8C, kNone},   {0x04, kNone},
       {0x80, kRaster}, {0x80, kHook}, {0x00, kHook}, {0x80, kMod}, {0x80, kLogOff}, {0x80, kShadow}, {0x00, kShadow},
+      {0x80, kNone, true}, {0x00, kNone, true}, {0x80, kHook, true},
   };
   struct Pair {
     uint16_t address, word;
@@ -979,6 +988,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     std::vector<uint16_t> mod;
     std::vector<uint16_t> shadow;
     uint32_t made[3] = {};  // the pair call's answers: neither, VMADD only, both
+    uint64_t refresh_upto = 0, refresh_phase = 0, next_event = 0;
   };
   const auto run = [&](const Case& c, bool paired, uint32_t read) {
     TearDown();
@@ -1010,12 +1020,19 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     g_cpu.master_cycles += 100;
     g_refresh_charged_upto = g_cpu.master_cycles;
     g_hot_path.refresh_phase = 0;
+    if (c.armed) {
+      kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+      snes_refresh_state_set(0, g_cpu.master_cycles);
+      WatchdogCheck();  // the line credit
+      kit_next_event_arm();
+      EXPECT_NE(g_kit_next_event.line_end, 0u) << "armed for the quick step";
+    }
     for (const Pair& p : program) {
       g_cpu.master_cycles += p.before;
       const uint64_t clock = g_cpu.master_cycles, start = clock - p.rest - p.gap;
       if (p.hold) g_kit_dma_hold = {p.hold == 1 ? clock : clock + 12 + read, true};
       if (p.ahead) snes_sync_master_clock(g_snes, clock + 18);
-      if (p.refresh) {
+      if (p.refresh && !c.armed) {
         g_refresh_charged_upto = start;
         g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
       }
@@ -1042,6 +1059,9 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     o.generation = g_ppu->vram_generation - generation;
     o.bus_address = *g_recomp_bus.cpu_bus_addr;
     o.counter = g_main_cpu_cycles_estimate - counter;
+    o.refresh_upto = g_refresh_charged_upto;
+    o.refresh_phase = g_hot_path.refresh_phase;
+    o.next_event = g_kit_next_event.end;
     for (uint64_t i = head; i < g_ppu_wlog.head; i++) o.wlog.push_back(g_ppu_wlog.entries[i % kPpuWlogEntries]);
     char dump[4096];
     o.raster.assign(dump, ppu_rasterDebugDump(dump, sizeof dump));
@@ -1061,12 +1081,13 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     ppu_rasterReset();
     ppu_wlog_set_kept(true);
     g_refresh_charged_upto = 0;
+    kit_next_event_reset();
     return o;
   };
   for (const Case& c : cases)
     for (const uint32_t read : {0u, 16u}) {
       SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
-                                      << " read " << std::dec << read);
+                                      << " read " << std::dec << read << (c.armed ? " armed" : ""));
       const Outcome one_by_one = run(c, false, read), paired = run(c, true, read);
       ASSERT_TRUE(pair_clocks_agree(paired.clocks, one_by_one.clocks, 6));
       EXPECT_EQ(paired.vram, one_by_one.vram);
@@ -1075,6 +1096,9 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
       EXPECT_EQ(paired.generation, one_by_one.generation);
       EXPECT_EQ(paired.bus_address, one_by_one.bus_address);
       EXPECT_EQ(paired.counter, one_by_one.counter);
+      EXPECT_EQ(paired.refresh_upto, one_by_one.refresh_upto);
+      EXPECT_EQ(paired.refresh_phase, one_by_one.refresh_phase);
+      EXPECT_EQ(paired.next_event, one_by_one.next_event);
       ASSERT_EQ(paired.wlog.size(), one_by_one.wlog.size());
       for (size_t i = 0; i < paired.wlog.size(); i++) {
         EXPECT_EQ(paired.wlog[i].address, one_by_one.wlog[i].address) << i;
