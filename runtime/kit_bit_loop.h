@@ -19,9 +19,9 @@ enum KitBitsEnd : int {
   kKitBitsCounted = 1,   // Y counted out: the shift block's branch taken
   kKitBitsEmpty = 2,     // X counted out in the first half: its branch taken
   kKitBitsEmptyOut = 3,  // X counted out in the second half: on past the branch back
-  kKitBitsCount = 4,     // in front of the first count block's header, the next event due there
-  kKitBitsSecond = 5,    // in front of the second shift block's header, the same
-  kKitBitsCount2 = 6,    // in front of the second count block's header, the same
+  kKitBitsCount = 4,     // in front of the first count block's header (due, or 32 bits counted)
+  kKitBitsSecond = 5,    // in front of the second shift block's header (due)
+  kKitBitsCount2 = 6,    // in front of the second count block's header (due, or 32 bits counted)
   kKitBitsBack = 7,      // the branch back to the start taken, its header due
 };
 
@@ -29,13 +29,14 @@ enum KitBitsEnd : int {
 // (`Shift`, `Count`, `Shift2`, `Count2` the four blocks' charges). Where
 // the usual modes hold (D = 0: the word at dp is low work RAM), it counts
 // the bits the blocks shift until Y or X counts out, a header falls due
-// or 32 bits are counted (in front of the next header), each block's clocks as its header charges them and the rotate's four
-// bytes at work RAM's time, and then leaves A, the word at dp (its page
-// marked written), C, X, Y, open bus (the word's low byte, stored last)
-// and the clocks as the operations one by one do. Only where no operation
-// keeps N or Z and LSR and ROR keep no more than C (the generator checks
-// it). The checking builds leave it out: their operations check each
-// access and width.
+// or 32 bits are counted (it stops in front of the next header), each
+// block's clocks as its header charges them and the rotate's four bytes
+// at work RAM's time, and then leaves A, the word at dp (its page marked
+// written), C, X, Y, open bus (the word's low byte, stored last) and the
+// clocks as the operations one by one do. Only where no operation keeps N
+// or Z and LSR and ROR keep no more than C (the generator checks it). The
+// checking builds leave it out: their operations check each access and
+// width.
 template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, class K>
 RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
