@@ -851,6 +851,49 @@ bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// The bit shift loop native code counts in one run (kit_bit_shift_loop):
+// LSR A; ROR $10; DEY; BEQ out - DEX; BEQ refill - the same shift - DEX;
+// BNE back, at 16-bit widths; the refill ROL $12 falls into the out ROL
+// $14, both reading the last rotate's carry. Its states
+// (recomp_forms_test.cpp, RecompBitShift) lay A, X, Y and the word at $10.
+bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = "Loop_BitShift_m0x0_call";
+  const uint32_t at = L.cursor;
+  L.org(at, true, true);
+  L.line(".routine " + name + " m0x0 fastrom call");
+  L.line(name + ":");
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C:");
+  L.op("dex");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S:");
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C2:");
+  L.op("dex");
+  L.op("bne " + name);
+  L.line(name + "_R:");
+  L.op("rol $12");
+  L.line(name + "_D:");
+  L.op("rol $14");
+  const uint32_t end = at + 22;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}, at, {0x66}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The routines every part's calls and jumps share: written high in the bank.
 void lay_shared(Part& p) {
   const uint32_t b = p.bank << 16;
@@ -1092,6 +1135,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
       return 1;
     }
+
+  // The bit shift loop.
+  if (!lay_bit_shift(ps[1], forms)) {
+    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+    return 1;
+  }
 
   // The listings.
   bool ok = true;

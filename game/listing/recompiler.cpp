@@ -1243,6 +1243,7 @@ struct Emitter {
     plan_word_rows(mine, blocks, live_width);
     plan_pointer_loops(mine);
     plan_table_searches(mine, blocks, live_width);
+    plan_bit_shifts(mine, blocks, live_width);
     prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
@@ -1321,6 +1322,7 @@ struct Emitter {
         if (const auto c = word_rows_.find(i); plain_header && c != word_rows_.end()) word_row(st, c->second);
         if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
           table_search(st, c->second);
+        if (const auto c = bit_shifts_.find(i); plain_header && c != bit_shifts_.end()) bit_shift(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -2342,6 +2344,112 @@ struct Emitter {
   bool table_searches_used_ = false;                          // a body of the source has one (its header included)
   // A body of the source has a colour word and its address as one (its header included).
   bool colour_stores_used_ = false;
+
+  // ---- bit shift loops
+  //
+  // Four blocks LSR A; ROR dp; DEY; BEQ out - DEX; BEQ refill - LSR A;
+  // ROR dp; DEY; BEQ out - DEX; BNE back to the first, the refill right
+  // after them, at 16-bit widths (the decompressor's bit reader: A and the
+  // word at dp shifted right as one value until Y or X counts out) count
+  // their bits in one run while nothing tells them apart from the blocks
+  // one by one (kit_bit_shift_loop; runtime/kit_bit_loop.h), and go on at
+  // the block the run ends in front of. Only where no operation keeps N or
+  // Z and the shifts keep C alone; a body written twice runs it in its
+  // plain copy only.
+  struct BitShift {
+    uint32_t count, shift2, count2;  // the other three blocks
+    uint32_t out, refill;            // Y counted out; X counted out
+    uint8_t dp;
+    bool plain_only;
+  };
+  void plan_bit_shifts(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                       const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    bit_shifts_.clear();
+    if (!usual_modes_ || dynamic_) return;
+    static const std::vector<std::string> kShift = {"LSR", "ROR", "DEY", "BEQ"}, kCount = {"DEX", "BEQ"},
+                                          kCount2 = {"DEX", "BNE"};
+    auto wide = [](const ListingStatement& st) { return st.m16 && st.x16; };
+    auto flags = [](const std::map<size_t, unsigned>& to, size_t i) {
+      const auto it = to.find(i);
+      return it == to.end() ? int(kFlagsAll) : int(it->second);
+    };
+    bool via = false;
+    for (const Row& r : body_->rows) via = via || !r.via.empty();
+    auto after = [](const ListingStatement& st) {
+      return (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+    };
+    // A block the run may go on at: compiled, the body's own, its headers written the plain way.
+    auto plain_block = [&](uint32_t a) {
+      const auto it = at_addr.find(a);
+      return it != at_addr.end() && blocks.count(a) && mine.count(it->second) && !f.interpreted.count(it->second) &&
+             m.statements[it->second].opcode >= 0 && !f.mends.count(it->second) &&
+             !layout_starts_.count(it->second) && !divided_.count(it->second) && m.labels.count(a);
+    };
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i) || table_searches_.count(i)) continue;
+      std::vector<std::vector<size_t>> parts;
+      size_t at = i;
+      for (const auto* shape : {&kShift, &kCount, &kShift, &kCount2}) {
+        std::vector<size_t> steps = loop_steps(at, mine, blocks, live_width, *shape, wide);
+        if (steps.empty()) break;
+        parts.push_back(steps);
+        const auto n = at_addr.find(after(m.statements[steps.back()]));
+        if (n == at_addr.end()) break;
+        at = n->second;
+      }
+      if (parts.size() != 4) continue;
+      auto st = [&](size_t p, size_t k) -> const ListingStatement& { return m.statements[parts[p][k]]; };
+      const ListingStatement& ror = st(0, 1);
+      const uint32_t out = direct_target(st(0, 3)), refill = direct_target(st(1, 1));
+      if (std::string(kOp65816Table[st(0, 0).opcode].mode) != "accumulator" ||
+          std::string(kOp65816Table[st(2, 0).opcode].mode) != "accumulator" ||
+          std::string(kOp65816Table[ror.opcode].mode) != "dp" ||
+          std::string(kOp65816Table[st(2, 1).opcode].mode) != "dp" || operand_value(ror) != operand_value(st(2, 1)) ||
+          direct_target(st(2, 3)) != out || direct_target(st(3, 1)) != first.addr24 ||
+          after(st(3, 1)) != refill || !plain_block(out) || !plain_block(refill))
+        continue;
+      // No N or Z kept, C alone from the shifts, in the plain copy; a body
+      // written twice runs the run there only.
+      bool fits = true;
+      for (size_t p = 0; p < 4; p++)
+        for (size_t k = 0; k < parts[p].size(); k++) {
+          const size_t q = parts[p][k];
+          const std::string mn = kOp65816Table[m.statements[q].opcode].mnemonic;
+          if (mn == "BEQ" || mn == "BNE") continue;
+          const int plain = held_mask(q, flags(flags_plain_copy_, q), branch_beyond_plain_);
+          const int own = held_mask(q, flags(flags_to_compute_, q), branch_beyond_);
+          if (!via && plain != own) fits = false;
+          const unsigned kept = unsigned(plain) & kFlagsAll;
+          if (mn == "ROR" ? kept != 0x01 : mn == "LSR" ? (kept & ~0x01u) != 0 : kept != 0) fits = false;
+        }
+      if (!fits) continue;
+      bit_shifts_[i] = BitShift{m.statements[parts[1][0]].addr24, m.statements[parts[2][0]].addr24,
+                                m.statements[parts[3][0]].addr24, out, refill, uint8_t(operand_value(ror)), via};
+    }
+  }
+  void bit_shift(const ListingStatement& st, const BitShift& b) {
+    bit_shifts_used_ = true;
+    const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
+    // Mostly Y counts out: that way first.
+    out << "  " << (b.plain_only ? "if constexpr (!kit_rows_) { " : "")
+        << "if (const KitBitsEnd kit_bits_ = kit_bit_shift_loop<" << figures << hex16(st.addr24) << "), " << figures
+        << hex16(b.count) << "), " << figures << hex16(b.shift2) << "), " << figures << hex16(b.count2) << ")>(k, "
+        << hex(b.dp, 2)
+        << "); __builtin_expect(kit_bits_ == kKitBitsCounted, 1)) {  // the bits counted in one run where nothing "
+           "tells the blocks apart\n"
+        << "    goto L_T_" << hex16(b.out) << ";\n"
+        << "  } else switch (kit_bits_) {\n"
+        << "    case kKitBitsEmpty: goto L_T_" << hex16(b.refill) << ";\n"
+        << "    case kKitBitsEmptyOut: goto L_" << hex16(b.refill) << ";\n"
+        << "    case kKitBitsCount: goto L_" << hex16(b.count) << ";\n"
+        << "    case kKitBitsSecond: goto L_" << hex16(b.shift2) << ";\n"
+        << "    case kKitBitsCount2: goto L_" << hex16(b.count2) << ";\n"
+        << "    case kKitBitsBack: goto L_T_" << hex16(st.addr24) << ";\n"
+        << "    default: break;\n  }\n" << (b.plain_only ? "  }\n" : "");
+  }
+  std::map<size_t, BitShift> bit_shifts_;  // by the statement that starts such a loop
+  bool bit_shifts_used_ = false;           // a body of the source has one (its header included)
   bool m7_store_product_used_ = false;  // a body of the source has a store and product loads as one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)
   std::map<size_t, std::pair<unsigned, size_t>> held_flags_;  // instructions that hold their branch's flag: it, the branch
@@ -4314,6 +4422,7 @@ bool recompile_family(const ListingModel& model, std::string& header, std::strin
     << (e.tile_rows_used_ ? "#include \"runtime/kit_tile_row.h\"\n" : "")
     << (e.across_used_ ? "#include \"runtime/kit_block_stores.h\"\n" : "")
     << (e.table_searches_used_ ? "#include \"runtime/kit_search_loop.h\"\n" : "")
+    << (e.bit_shifts_used_ ? "#include \"runtime/kit_bit_loop.h\"\n" : "")
     << (e.m7_store_product_used_ ? "#include \"runtime/kit_m7_multiply.h\"\n" : "")
     << (e.colour_stores_used_ ? "#include \"runtime/kit_colour_stores.h\"\n" : "")
     << "\nusing namespace kit;\n\nKIT_LISTING(" << model.ns << ");\n\n";

@@ -848,6 +848,58 @@ TEST(RecompTableSearch, TheAbsoluteFormRunsNativelyAsInTheInterpreterFromEveryEd
   }
 }
 
+// The bit shift loop (LSR A; ROR $10; DEY; BEQ out - DEX; BEQ refill,
+// twice, the second DEX's BNE back), whose bits native code counts in one
+// run where no header of it falls due: Y or X counting out in either half
+// and at the first bit, past 32 bits, Y or X at 0 (a count of $10000), the
+// next event at every header, and at each clock across two bits' run (in
+// front of each of the four headers and the taken branch's), at FastROM.
+TEST(RecompBitShift, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint16_t x, y;
+    bool fast;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  std::vector<Row> rows = {
+      {"Y counts out in the first half", 16, 3, false, kFar},
+      {"Y counts out in the second half", 16, 4, false, kFar},
+      {"X counts out in the first half", 3, 10, false, kFar},
+      {"X counts out in the second half", 4, 10, false, kFar},
+      {"Y counts out at the first bit", 5, 1, false, kFar},
+      {"X counts out at the first bit", 1, 5, false, kFar},
+      {"Y and X count out at the same bit", 6, 6, false, kFar},
+      {"past 32 bits", 50, 45, false, kFar},
+      {"Y at 0", 40, 0, false, kFar},
+      {"X at 0", 0, 37, false, kFar},
+      {"each header takes the event step", 16, 9, false, 0},
+      {"at FastROM", 16, 9, true, kFar},
+      {"at FastROM, the next event in the middle", 16, 9, true, 300},
+  };
+  for (uint64_t e = 60; e < 60 + 260; e += 3)
+    rows.push_back({"the next event at one clock of the run", 16, 9, false, e});
+  const RecompForm& f = form_named("Loop_BitShift_m0x0_call");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.a = 0xB5C3;
+    s.x = r.x;
+    s.y = r.y;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    lay(s, 0x000010, 0x6D);
+    lay(s, 0x000011, 0x9A);
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+  }
+}
+
 // The forms the build generated and what the recompiler refuses, one line
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {

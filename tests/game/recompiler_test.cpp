@@ -3062,6 +3062,74 @@ TEST_F(RecompilerTest, ATableSearchComparesItsEntriesInOneRun) {
   });
 }
 
+// A bit shift loop (LSR A; ROR dp; DEY; BEQ out - DEX; BEQ refill -
+// the same shift - DEX; BNE back, the refill right after, 16-bit widths)
+// counts its bits in one run where nothing tells the blocks apart
+// (kit_bit_shift_loop) and goes on at the header the run ends in front
+// of; the source includes the loop's header only then. Each near miss
+// keeps the written code alone.
+constexpr const char* kBitShift = R"(.family Bits "bit shift loops"
+.org $00CD00
+        .a16
+        .i16
+.routine Bits_Read m0x0 one call
+Read:
+        ldy $30
+        ldx $32
+Shift:
+        lsr a
+        ror $20
+        dey
+        beq Done
+Count:
+        dex
+        beq Refill
+Shift2:
+        lsr a
+        ror $20
+        dey
+        beq Done
+Count2:
+        dex
+        bne Shift
+Refill:
+        rol $22
+Done:
+        rol $24
+        rts
+)";
+
+TEST_F(RecompilerTest, ABitShiftLoopCountsItsBitsInOneRun) {
+  const Generated g = generate(kBitShift);
+  ASSERT_EQ(g.status, 0) << g.messages;
+  expect_in_order(g.source, {
+                                "#include \"runtime/kit_bit_loop.h\"",
+                                "KIT_BLOCK(0xCD04);  // Shift",
+                                "kit_bit_shift_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), "
+                                "kit_overrides_.size(), 0xCD04), kit_listing_block(kit_listing_, "
+                                "kit_overrides_.data(), kit_overrides_.size(), 0xCD0A), kit_listing_block(kit_listing_, "
+                                "kit_overrides_.data(), kit_overrides_.size(), 0xCD0D), kit_listing_block(kit_listing_, "
+                                "kit_overrides_.data(), kit_overrides_.size(), 0xCD13)>(k, 0x20)",
+                                "goto L_T_0xCD18;",
+                                "case kKitBitsEmpty: goto L_T_0xCD16;",
+                                "case kKitBitsEmptyOut: goto L_0xCD16;",
+                                "case kKitBitsCount: goto L_0xCD0A;",
+                                "case kKitBitsSecond: goto L_0xCD0D;",
+                                "case kKitBitsCount2: goto L_0xCD13;",
+                                "case kKitBitsBack: goto L_T_0xCD04;",
+                                "k.lsr_a<16, 16, 0x01>();",
+                                "KIT_BLOCK(0xCD0A);  // Count",
+                            });
+  expect_near_misses(kBitShift, "kit_bit_shift_loop", {
+      {"an 8-bit accumulator", "        ldx $32\n", "        ldx $32\n        sep #$20\n        .a8\n"},
+      {"ASL for LSR", "Shift:\n        lsr a", "Shift:\n        asl a"},
+      {"two words", "Shift2:\n        lsr a\n        ror $20", "Shift2:\n        lsr a\n        ror $21"},
+      {"BEQ for BNE back", "        bne Shift", "        beq Shift"},
+      {"the first count to the out block", "        beq Refill", "        beq Done"},
+      {"the flags pushed at the refill", "Refill:\n        rol $22", "Refill:\n        php\n        rol $22"},
+  });
+}
+
 TEST_F(RecompilerTest, RefusesDividedBlocksTheCodeDoesNotBearOut) {
   expect_refused(kDivided, {
       {"a row at a block start", ".entry Divided_Mid divides\n        nop", "Mid:\n.entry Divided_Mid divides\n        nop",

@@ -1,0 +1,165 @@
+// The bit shift loop of the generated bodies: LSR A; ROR dp; DEY; BEQ out,
+// then DEX; BEQ refill, twice over, the second DEX's BNE going back to the
+// start - A and the word at dp shifted right as one 32-bit value, a bit at
+// a time, until Y or X counts out (the decompressor's bit reader). Only
+// the generated sources with such a loop include this header.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/routine_kit.h"
+
+namespace kit {
+
+// Where the body goes on after kit_bit_shift_loop. Every end but the first
+// leaves the registers, the word at dp and the clocks as the loop's blocks
+// one by one leave them at that point.
+enum KitBitsEnd : int {
+  kKitBitsOn = 0,        // nothing ran: the first block's operations the ordinary way
+  kKitBitsCounted = 1,   // Y counted out: the shift block's branch taken
+  kKitBitsEmpty = 2,     // X counted out in the first half: its branch taken
+  kKitBitsEmptyOut = 3,  // X counted out in the second half: on past the branch back
+  kKitBitsCount = 4,     // in front of the first count block's header (due, or 32 bits counted)
+  kKitBitsSecond = 5,    // in front of the second shift block's header (due)
+  kKitBitsCount2 = 6,    // in front of the second count block's header (due, or 32 bits counted)
+  kKitBitsBack = 7,      // the branch back to the start taken, its header due
+};
+
+// Called at the first shift block's start, its header just charged
+// (`Shift`, `Count`, `Shift2`, `Count2` the four blocks' charges). Where
+// the usual modes hold (D = 0: the word at dp is low work RAM), it counts
+// the bits the blocks shift until Y or X counts out, a header falls due
+// or 32 bits are counted (it stops in front of the next header), each
+// block's clocks as its header charges them and the rotate's four bytes
+// at work RAM's time, and then leaves A, the word at dp (its page marked
+// written), C, X, Y, open bus (the word's low byte, stored last) and the
+// clocks as the operations one by one do. Only where no operation keeps N
+// or Z and LSR and ROR keep no more than C (the generator checks it). The
+// checking builds leave it out: their operations check each access and
+// width.
+template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, class K>
+RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Shift.dma_hold == 0 && Count.dma_hold == 0 && Shift2.dma_hold == 0 && Count2.dma_hold == 0) {
+    if (!k.usual_modes) return kKitBitsOn;
+    CpuState* const s = k.s;
+    const bool fast = k.fast_fetch();
+    const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow,
+                   f_shift2 = fast ? Shift2.fast : Shift2.slow, f_count2 = fast ? Count2.fast : Count2.slow;
+    constexpr uint32_t kRotate = 4 * 8;  // ROR dp's two reads and two stores in work RAM
+    const uint64_t end = g_kit_next_event.end;
+    uint64_t m = s->master_cycles, start = s->block_start_master;
+    uint32_t y = s->Y, x = s->X, bits = 0, cycles = 0;
+    KitBitsEnd how;
+    if constexpr (Shift.cycles == Shift2.cycles && Shift.slow == Shift2.slow && Shift.fast == Shift2.fast &&
+                  Count.cycles == Count2.cycles && Count.slow == Count2.slow && Count.fast == Count2.fast) {
+      // Mostly the run ends before the next event: the clocks after bit k's
+      // rotate are m + 32k + (k - 1)(count + shift) + 6 for every way back
+      // before it, and only the last header passed needs the test.
+      const uint32_t per = f_count + f_shift;
+      const bool counted = y != 0 && (x == 0 || y <= x);
+      const uint32_t k = counted ? y : x;
+      if (k - 1 < 32) {
+        const uint64_t at = m + uint64_t(kRotate) * k + uint64_t(k - 1) * per + uint64_t((k - 1) / 2) * 6;
+        // The last header: the shift block's of bit k where Y counts out,
+        // else the count block's after bit k.
+        const uint64_t last = counted ? at - kRotate - f_shift : at;
+        if (__builtin_expect(k == 1 && counted ? true : last < end, 1)) {
+          bits = k;
+          cycles = (k - 1) * (Count.cycles + Shift.cycles) + (k - 1) / 2;
+          if (counted) {
+            how = kKitBitsCounted;
+            if (k > 1) start = last;
+            m = at;
+            x = (x - (k - 1)) & 0xFFFF;
+            y = 0;
+          } else {
+            how = k & 1 ? kKitBitsEmpty : kKitBitsEmptyOut;
+            cycles += Count.cycles;
+            start = last;
+            m = at + f_count;
+            y = (y - k) & 0xFFFF;
+            x = 0;
+          }
+          goto done;
+        }
+      }
+    }
+    for (;;) {
+      m += kRotate;
+      bits++;
+      y = (y - 1) & 0xFFFF;
+      if (y == 0) {
+        how = kKitBitsCounted;
+        break;
+      }
+      if (m >= end || bits == 32) {
+        how = kKitBitsCount;
+        break;
+      }
+      start = m;
+      m += f_count;
+      cycles += Count.cycles;
+      x = (x - 1) & 0xFFFF;
+      if (x == 0) {
+        how = kKitBitsEmpty;
+        break;
+      }
+      if (m >= end) {
+        how = kKitBitsSecond;
+        break;
+      }
+      start = m;
+      m += f_shift2 + kRotate;
+      cycles += Shift2.cycles;
+      bits++;
+      y = (y - 1) & 0xFFFF;
+      if (y == 0) {
+        how = kKitBitsCounted;
+        break;
+      }
+      if (m >= end || bits == 32) {
+        how = kKitBitsCount2;
+        break;
+      }
+      start = m;
+      m += f_count2;
+      cycles += Count2.cycles;
+      x = (x - 1) & 0xFFFF;
+      if (x == 0) {
+        how = kKitBitsEmptyOut;
+        break;
+      }
+      if (m + 6 >= end) {  // the taken branch's header: its clock after the branch
+        how = kKitBitsBack;
+        break;
+      }
+      start = m + 6;
+      m += 6 + f_shift;
+      cycles += Shift.cycles + 1;
+    }
+  done: __attribute__((unused));
+    // A above the word: each bit leaves A's low bit in the word's top.
+    uint8_t* const ram = s->ram;
+    const uint64_t v = uint64_t(s->A) << 16 | recomp_bus_detail::le16(ram + dp);
+    const uint32_t after = uint32_t(v >> bits);  // 1 to 32 bits
+    s->flag_c = uint8_t((v >> (bits - 1)) & 1);
+    s->A = uint16_t(after >> 16);
+    recomp_bus_detail::put16(ram + dp, uint16_t(after));
+    wram_written_at(dp);
+    s->open_bus = uint8_t(after);
+    s->X = uint16_t(x);
+    s->Y = uint16_t(y);
+    s->cycles += cycles;
+    s->master_cycles = m;
+    s->block_start_master = start;
+    return how;
+  }
+#else
+  (void)k;
+  (void)dp;
+#endif
+  return kKitBitsOn;
+}
+
+}  // namespace kit
