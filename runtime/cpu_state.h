@@ -143,14 +143,32 @@ inline uint8_t p_of_flag_bits(uint64_t bits, uint8_t flag_d) {
 // Every routine's exit packs it where no native frame lies below. Each
 // byte is tested on its own, with no branch: P is mostly packed right after
 // single flag bytes are stored (a routine's exit, PHP), and one load across
-// several recent stores waits until they all reach the cache. The eight
-// bits are joined four at a time by address arithmetic (scales 2, 4, 8).
+// several recent stores waits until they all reach the cache. On x86-64
+// each byte is compared with 1 in memory (a carry where it is 0) and the
+// carry shifted in from N down to C, two host instructions a bit where
+// the tests with their shifts took about four; the bits come out inverted.
+// Elsewhere the eight bits are joined four at a time by address arithmetic
+// (scales 2, 4, 8).
+#define CPU_P_GATHER_STEP_(f) "cmpb $1, %[" #f "]\n\tadcl %[acc], %[acc]\n\t"
+#define CPU_P_GATHER_ASM_                                                                                    \
+  CPU_P_GATHER_STEP_(n) CPU_P_GATHER_STEP_(v) CPU_P_GATHER_STEP_(m) CPU_P_GATHER_STEP_(x)                  \
+  CPU_P_GATHER_STEP_(d) CPU_P_GATHER_STEP_(i) CPU_P_GATHER_STEP_(z) CPU_P_GATHER_STEP_(c)
 inline uint8_t cpu_p(const CpuState* s) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  uint32_t acc = 0;
+  asm(CPU_P_GATHER_ASM_
+      : [acc] "+r"(acc)
+      : [n] "m"(s->flag_n), [v] "m"(s->flag_v), [m] "m"(s->m), [x] "m"(s->x), [d] "m"(s->flag_d),
+        [i] "m"(s->flag_i), [z] "m"(s->flag_z), [c] "m"(s->flag_c)
+      : "cc");
+  return uint8_t(~acc);
+#else
   const uint32_t low = uint32_t(s->flag_c != 0) + 2 * uint32_t(s->flag_z != 0) + 4 * uint32_t(s->flag_i != 0) +
                        8 * uint32_t(s->flag_d != 0);
   const uint32_t high =
       uint32_t(s->x != 0) + 2 * uint32_t(s->m != 0) + 4 * uint32_t(s->flag_v != 0) + 8 * uint32_t(s->flag_n != 0);
   return uint8_t(low | high << 4);
+#endif
 }
 
 // Packs the flag bytes and m, x into P.

@@ -530,10 +530,22 @@ struct GuestOps {
   // own values (in host registers where the body keeps its own record), the
   // others from the record; any nonzero byte counts as set, as cpu_p counts
   // it (e takes no bit).
+  // (On x86-64 as cpu_p gathers them: the copy's flags from wherever they
+  // stand, a host register or the record.)
   KIT_OP uint8_t packed_p() const {
+#if defined(__x86_64__) && defined(__GNUC__)
+    uint32_t acc = 0;
+    asm(CPU_P_GATHER_ASM_
+        : [acc] "+r"(acc)
+        : [n] "qm"(s->flag_n), [v] "qm"(s->flag_v), [m] "m"(rec->m), [x] "m"(rec->x), [d] "m"(rec->flag_d),
+          [i] "m"(rec->flag_i), [z] "qm"(s->flag_z), [c] "qm"(s->flag_c)
+        : "cc");
+    return uint8_t(~acc);
+#else
     return uint8_t(unsigned(s->flag_n != 0) << 7 | unsigned(s->flag_v != 0) << 6 | unsigned(rec->m != 0) << 5 |
                    unsigned(rec->x != 0) << 4 | unsigned(rec->flag_d != 0) << 3 | unsigned(rec->flag_i != 0) << 2 |
                    unsigned(s->flag_z != 0) << 1 | unsigned(s->flag_c != 0));
+#endif
   }
   KIT_OP void width_rule() {
     if (emulation_mode()) s->S = uint16_t(0x0100 | (s->S & 0xFF));

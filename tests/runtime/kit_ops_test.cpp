@@ -419,6 +419,43 @@ TEST(PackedStatus, EachFlagByteGivesItsBitWhateverItsNonzeroValue) {
   }
 }
 
+// PHP packs N, V, Z and C from the body's own fields and m, x, D and I from
+// the record, each nonzero byte as a set bit; the same bytes on the other
+// side (a different value, or zero) and e give nothing.
+TEST(PackedStatus, PhpTakesTheBodysOwnFlagsAndTheRecordsOthers) {
+  struct Flag {
+    uint8_t CpuState::*byte;
+    uint8_t bit;
+    bool own;  // N V Z C live in the body's own fields
+  };
+  const Flag flags[] = {{&CpuState::flag_c, 0x01, true}, {&CpuState::flag_z, 0x02, true},
+                        {&CpuState::flag_i, 0x04, false}, {&CpuState::flag_d, 0x08, false},
+                        {&CpuState::x, 0x10, false},      {&CpuState::m, 0x20, false},
+                        {&CpuState::flag_v, 0x40, true},  {&CpuState::flag_n, 0x80, true}};
+  const uint8_t set_values[] = {0x01, 0x80, 0xFF, 0x7F};
+  for (int set = 0; set < 256; set++) {
+    for (uint8_t value : set_values) {
+      CpuState own{};
+      CpuState record{};
+      record.e = 1;
+      uint8_t expected = 0;
+      for (int k = 0; k < 8; k++) {
+        const bool on = set >> k & 1;
+        CpuState& holder = flags[k].own ? own : record;
+        CpuState& other = flags[k].own ? record : own;
+        uint8_t v = uint8_t(value + k);  // a different nonzero value in each byte
+        if (v == 0) v = 1;
+        holder.*flags[k].byte = on ? v : 0;
+        other.*flags[k].byte = on ? 0 : uint8_t(0x40 + k);  // what the packing must not read
+        if (on) expected = uint8_t(expected | flags[k].bit);
+      }
+      GuestOps k(&own);
+      k.rec = &record;
+      ASSERT_EQ(k.packed_p(), expected) << "flags " << set << ", value " << int(value);
+    }
+  }
+}
+
 TEST_F(OpsTest, StatusChangesKeepTheWidthRule) {
   widths(1, 1);
   k.rep(0x30);
