@@ -1332,6 +1332,14 @@ __attribute__((noinline)) uint64_t m7_pair_walked(uint64_t clock, uint64_t start
   pair_store_in_line(snes->ppu, reg2, uint8_t(bytes >> 24));
   return now2;
 }
+// Whether PPU stores that read nothing of the beam (the colour port's and
+// the mode-7 registers') may be made together on a body's clocks: the
+// first takes the common way, a machine stands behind the layer and no
+// raster recorder watches the stores one by one.
+inline bool ppu_stores_take_pair_way(CpuState* rec, uint64_t clock, uint64_t start, uint8_t bank, const Snes* snes) {
+  return kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank) && snes != nullptr &&
+         !g_ppu_taps.raster_recording;
+}
 // A colour word's two data bytes and then CGADD, the three of one block
 // with no access between them (`sta $2122 / xba / sta $2122 / lda #n / sta
 // $2121`, a colour cycle's step to its next colour;
@@ -1350,10 +1358,7 @@ uint64_t colour_word_address_store(CpuState* rec, uint64_t clock, uint64_t block
   const uint64_t now = clock + 6, now2 = clock + 12, now3 = clock + 18;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           g_ppu_taps.raster_recording,
-                       0))
-    return 0;
+  if (__builtin_expect(!ppu_stores_take_pair_way(rec, clock, start, bank, snes), 0)) return 0;
   // The second's start as the pair's, the third's from the clock the pair
   // leaves, never before the second's (where the machine then stands).
   uint64_t start2 = now - uint16_t(rests);
@@ -1381,10 +1386,7 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
   const uint64_t now = clock + 6, now2 = clock + 12;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!kit_unit_stores::common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           g_ppu_taps.raster_recording,
-                       0))
-    return 0;
+  if (__builtin_expect(!ppu_stores_take_pair_way(rec, clock, start, bank, snes), 0)) return 0;
   // The machine stands no later than the first's start, the second's
   // never before it: where the beam crosses to the second's start in line
   // (or across the quiet lines after its own, as the first's sync and then

@@ -2260,18 +2260,28 @@ struct Emitter {
     unsigned cmp_flags;
     bool plain_only;  // the body is written twice: the plain copy runs it
   };
+  // What the loop planners below ask of an instruction and of the body:
+  // both widths 16 bits; the flags a map of kept or needed flags gives an
+  // instruction (all where it names none); a body written twice (a row
+  // reached through another entry).
+  static bool both_wide(const ListingStatement& st) { return st.m16 && st.x16; }
+  static int flags_of(const std::map<size_t, unsigned>& to, size_t i) {
+    const auto it = to.find(i);
+    return it == to.end() ? int(kFlagsAll) : int(it->second);
+  }
+  bool written_twice() const {
+    for (const Row& r : body_->rows)
+      if (!r.via.empty()) return true;
+    return false;
+  }
   void plan_table_searches(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                            const std::map<size_t, std::pair<bool, bool>>& live_width) {
     table_searches_.clear();
     if (!usual_modes_ || dynamic_) return;
     static const std::vector<std::string> kTest = {"TXA", "AND", "INY", "INY", "CMP", "BNE"}, kNext = {"INY", "INY"};
-    auto wide = [](const ListingStatement& st) { return st.m16 && st.x16; };
-    auto flags = [](const std::map<size_t, unsigned>& to, size_t i) {
-      const auto it = to.find(i);
-      return it == to.end() ? int(kFlagsAll) : int(it->second);
-    };
-    bool via = false;
-    for (const Row& r : body_->rows) via = via || !r.via.empty();
+    const auto wide = both_wide;
+    const auto flags = flags_of;
+    const bool via = written_twice();
     for (size_t i : mine) {
       const ListingStatement& first = m.statements[i];
       if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i)) continue;
@@ -2368,13 +2378,9 @@ struct Emitter {
     if (!usual_modes_ || dynamic_) return;
     static const std::vector<std::string> kShift = {"LSR", "ROR", "DEY", "BEQ"}, kCount = {"DEX", "BEQ"},
                                           kCount2 = {"DEX", "BNE"};
-    auto wide = [](const ListingStatement& st) { return st.m16 && st.x16; };
-    auto flags = [](const std::map<size_t, unsigned>& to, size_t i) {
-      const auto it = to.find(i);
-      return it == to.end() ? int(kFlagsAll) : int(it->second);
-    };
-    bool via = false;
-    for (const Row& r : body_->rows) via = via || !r.via.empty();
+    const auto wide = both_wide;
+    const auto flags = flags_of;
+    const bool via = written_twice();
     auto after = [](const ListingStatement& st) {
       return (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
     };
