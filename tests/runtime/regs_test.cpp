@@ -72,6 +72,18 @@ testing::AssertionResult pair_clocks_agree(const std::vector<uint64_t>& paired,
   return testing::AssertionSuccess();
 }
 
+// The PPU write log's entries from `head` on, two words each: the frame,
+// line, address and value, then the source.
+std::vector<uint64_t> wlog_words_since(uint64_t head) {
+  std::vector<uint64_t> words;
+  for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
+    const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
+    words.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
+    words.push_back(e.source);
+  }
+  return words;
+}
+
 std::string raster_dump() {
   std::vector<char> text(1 << 17);
   text.resize(ppu_rasterDebugDump(text.data(), text.size()));
@@ -1418,11 +1430,7 @@ TEST_F(RegsTest, AModeSevenStorePairMakesWhatItsTwoStoresMake) {
       g_kit_dma_hold = {};
     }
     o.snapshot = machine_snapshot();
-    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
-      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
-      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
-      o.wlog.push_back(e.source);
-    }
+    o.wlog = wlog_words_since(head);
     o.raster = raster_dump();
     o.counter = g_main_cpu_cycles_estimate - counter;
     ppu_rasterReset();
@@ -1557,11 +1565,7 @@ TEST_F(RegsTest, AColourWordAndTheAddressAfterItMakeWhatTheirStoresMake) {
       g_kit_dma_hold = {};
     }
     o.snapshot = machine_snapshot();
-    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
-      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
-      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
-      o.wlog.push_back(e.source);
-    }
+    o.wlog = wlog_words_since(head);
     o.raster = raster_dump();
     o.counter = g_main_cpu_cycles_estimate - counter;
     ppu_rasterReset();
@@ -1905,11 +1909,7 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
       pair_end_noted(o.clocks, r.clock);
     }
     o.snapshot = machine_snapshot();
-    for (uint64_t i = head; i < g_ppu_wlog.head; i++) {
-      const RegisterWriteLogEntry& e = g_ppu_wlog.entries[i % kPpuWlogEntries];
-      o.wlog.push_back(uint64_t(e.frame) << 40 | uint64_t(uint16_t(e.line)) << 24 | uint64_t(e.address) << 8 | e.value);
-      o.wlog.push_back(e.source);
-    }
+    o.wlog = wlog_words_since(head);
     o.counter = g_main_cpu_cycles_estimate - counter;
     ppu_wlog_set_kept(true);
     g_refresh_charged_upto = 0;
