@@ -352,6 +352,16 @@ KitRegisterUnits register_units_for(void (*write)(uint16_t, uint8_t), void (*wri
 }
 
 namespace {
+// A later access's start in a block of several made together: `at` (its
+// instruction's start, as the rest of the block's charge gives it), no
+// later than its own access (`now`) and no earlier than the access before
+// it (`earlier`), where the machine then stands.
+RT_ALWAYS_INLINE inline uint64_t later_start(uint64_t at, uint64_t now, uint64_t earlier) {
+  return std::max(std::min(at, now), earlier);
+}
+}  // namespace
+
+namespace {
 // The kit's stores on a body's clocks (KitUnitClockStore) with the unit's
 // store in line.
 template <int N, auto Store> RT_ALWAYS_INLINE inline void store_of(uint16_t offset, uint16_t value) {
@@ -641,29 +651,8 @@ RT_ALWAYS_INLINE inline uint64_t vram_word_in_line(Ppu* ppu, uint16_t value, uin
 RT_ALWAYS_INLINE inline bool vmadd_in_line_way(const Ppu* ppu) {
   return !g_ppu_taps.raster_recording && ppu->vram_remap == 0;
 }
-// ppu_wlog_put_pair of VMADD's two bytes, the two entries written side by
-// side where the ring does not wrap between them (all but one place in it).
-RT_ALWAYS_INLINE inline void vmadd_wlog_put(uint16_t value) {
-  if (!g_ppu_taps.wlog_kept) return;
-  const uint64_t head = g_ppu_wlog.head;
-  g_ppu_wlog.head = head + 2;
-  const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp1 = stamp + (uint64_t(1) << 48);
-  const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
-  if (__builtin_expect(i == kPpuWlogEntries - 1, 0)) {
-    ppu_wlog_detail::put(head, stamp, uint8_t(value));
-    ppu_wlog_detail::put(head + 1, stamp1, uint8_t(value >> 8));
-    return;
-  }
-  uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
-  const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
-  const uint32_t rest = uint32_t(value & 0xFF) | source, rest1 = uint32_t(value >> 8) | source;
-  std::memcpy(e, &stamp, 8);
-  std::memcpy(e + 8, &rest, 4);
-  std::memcpy(e + sizeof(RegisterWriteLogEntry), &stamp1, 8);
-  std::memcpy(e + sizeof(RegisterWriteLogEntry) + 8, &rest1, 4);
-}
 RT_ALWAYS_INLINE inline void vmadd_in_line(Ppu* ppu, uint16_t value) {
-  vmadd_wlog_put(value);
+  ppu_wlog_put_pair(0x2116, uint8_t(value), uint8_t(value >> 8));
   ppu->vram_addr = value;
   ppu->vram_read_latch = ppu->vram[value & 0x7FFF];
 }
@@ -848,9 +837,7 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_paused(uint64_t now, uint64_t
   const uint64_t end1 = now + pause;  // VMADD's end
   if (__builtin_expect(quick && g_kit_dma_hold.clock != end1, 1)) {
     // store_start of the data word once the machine stands at `at`.
-    uint64_t start2 = block_start + pause + 12 + gap;
-    if (start2 > end1 + 12) start2 = end1 + 12;
-    if (start2 < at) start2 = at;
+    const uint64_t start2 = later_start(block_start + pause + 12 + gap, end1 + 12, at);
     Snes* const snes = g_snes;
     if (__builtin_expect(!kit_unit_stores::refresh_line_due(start2) && synced_to_store(snes, start2), 1)) {
       recomp_bus_detail::note(bank, 0x2118);
@@ -892,15 +879,12 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t cl
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
-
 // The data word's start in the pair's in-line way: VMADD's start (its
 // instruction's start or its access's end) at the earliest, VMADD's end at
 // the latest.
 RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_start2(uint64_t clock, uint64_t block_start, uint32_t gap) {
   const uint64_t now = clock + 12, start = block_start < now ? block_start : now;
-  uint64_t start2 = block_start + 12 + gap;
-  if (start2 > clock + 24) start2 = clock + 24;
-  return start2 < start ? start : start2;
+  return later_start(block_start + 12 + gap, clock + 24, start);
 }
 // The in-line way where the beam's own line does not reach the data word's
 // start `start2` (its other tests passed): the quiet lines after the line
@@ -977,9 +961,7 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
                                             uint32_t words, uint32_t gap, uint32_t read) {
   const uint64_t now = clock + 12, clock2 = now + read, now2 = clock2 + 12;
   const uint64_t start = block_start < now ? block_start : now;
-  uint64_t start2 = block_start + 12 + gap + read;
-  if (start2 > now2) start2 = now2;
-  if (start2 < start) start2 = start;
+  const uint64_t start2 = later_start(block_start + 12 + gap + read, now2, start);
   Snes* const snes = g_snes;
   const KitDmaHold& hold = g_kit_dma_hold;
   if (__builtin_expect(
@@ -1361,12 +1343,8 @@ uint64_t colour_word_address_store(CpuState* rec, uint64_t clock, uint64_t block
   if (__builtin_expect(!ppu_stores_take_pair_way(rec, clock, start, bank, snes), 0)) return 0;
   // The second's start as the pair's, the third's from the clock the pair
   // leaves, never before the second's (where the machine then stands).
-  uint64_t start2 = now - uint16_t(rests);
-  if (start2 > now2) start2 = now2;
-  if (start2 < start) start2 = start;
-  uint64_t start3 = now2 - (rests >> 16);
-  if (start3 > now3) start3 = now3;
-  if (start3 < start2) start3 = start2;
+  const uint64_t start2 = later_start(now - uint16_t(rests), now2, start);
+  const uint64_t start3 = later_start(now2 - (rests >> 16), now3, start2);
   const uint64_t hold = g_kit_dma_hold.clock;
   if (__builtin_expect(hold == now || hold == now2 || kit_unit_stores::refresh_line_due(start3) ||
                            !synced_to_store(snes, start3),
@@ -1392,9 +1370,7 @@ uint64_t m7_pair_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start
   // (or across the quiet lines after its own, as the first's sync and then
   // the second's would cross them), both stores are made there (a mode-7
   // store does not look at the beam).
-  uint64_t start2 = now - rest;
-  if (start2 > now2) start2 = now2;
-  if (start2 < start) start2 = start;
+  const uint64_t start2 = later_start(now - rest, now2, start);
   Ppu* const ppu = snes->ppu;
   const uint8_t reg = uint8_t(bytes), reg2 = uint8_t(bytes >> 8);
   if (__builtin_expect(
@@ -1542,8 +1518,7 @@ struct ProductReadStarts {
 };
 RT_ALWAYS_INLINE inline ProductReadStarts product_read_starts(uint64_t now, uint64_t start, uint32_t rests) {
   const uint64_t b1 = now - uint16_t(rests), b2 = now + 6 - (rests >> 16);
-  const uint64_t first = std::max(b1 < now + 6 ? b1 : now + 6, start);
-  const uint64_t second = std::max(b2 < now + 12 ? b2 : now + 12, start);
+  const uint64_t first = later_start(b1, now + 6, start), second = later_start(b2, now + 12, start);
   return {first, second, std::max(first, second)};
 }
 // A mode-7 store and the two product reads right after it (a multiply's
@@ -1620,9 +1595,7 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
                            !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
                        0))
     return {0, 0};
-  uint64_t start2 = now - uint16_t(rests);
-  if (start2 > now2) start2 = now2;
-  if (start2 < start) start2 = start;
+  const uint64_t start2 = later_start(now - uint16_t(rests), now2, start);
   if (__builtin_expect(g_kit_dma_hold.clock == now || refresh_line_due(start2) || !synced_to_store(snes, start2), 0))
     return {0, 0};
   // (The pair's last address on the bus, its count and g_cpu's clock at
@@ -1652,8 +1625,7 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   // The third's start as store_start answers it with the machine at
   // start2, where the sync left it (where the machine is the bus's, as the
   // third's way asks; start2 lies before now3).
-  uint64_t start3 = third - rest3 < now3 ? third - rest3 : now3;
-  if (start3 < start2) start3 = start2;
+  const uint64_t start3 = later_start(third - rest3, now3, start2);
   const ProductReadStarts reads = product_read_starts(now3, start3, rests3);
   if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
                            g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||

@@ -54,11 +54,25 @@ inline void ppu_wlog_put_two(uint16_t address, uint8_t value, uint16_t address2,
   ppu_wlog_detail::put(head, stamp, value);
   ppu_wlog_detail::put(head + 1, (stamp & ~(uint64_t(0xFFFF) << 48)) | uint64_t(address2) << 48, value2);
 }
+// A register pair's two bytes (`address` and the one after it): the two
+// entries written side by side, with one index, where the ring does not
+// wrap between them (all but one place in it).
 inline void ppu_wlog_put_pair(uint16_t address, uint8_t low, uint8_t high) {
   if (!g_ppu_taps.wlog_kept) return;
   const uint64_t head = g_ppu_wlog.head;
   g_ppu_wlog.head = head + 2;
-  const uint64_t stamp = ppu_wlog_detail::stamp(address);
-  ppu_wlog_detail::put(head, stamp, low);
-  ppu_wlog_detail::put(head + 1, stamp + (uint64_t(1) << 48), high);
+  const uint64_t stamp = ppu_wlog_detail::stamp(address), stamp1 = stamp + (uint64_t(1) << 48);
+  const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+  if (__builtin_expect(i == kPpuWlogEntries - 1, 0)) {
+    ppu_wlog_detail::put(head, stamp, low);
+    ppu_wlog_detail::put(head + 1, stamp1, high);
+    return;
+  }
+  uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+  const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+  const uint32_t rest = uint32_t(low) | source, rest1 = uint32_t(high) | source;
+  std::memcpy(e, &stamp, 8);
+  std::memcpy(e + 8, &rest, 4);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry), &stamp1, 8);
+  std::memcpy(e + sizeof(RegisterWriteLogEntry) + 8, &rest1, 4);
 }

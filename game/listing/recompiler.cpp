@@ -27,6 +27,17 @@ std::string hex(uint32_t v, int digits) {
   return b;
 }
 std::string hex16(uint32_t v) { return hex(v & 0xFFFF, 4); }
+
+// The generated code's figures of the block at `at` (its charge and clocks
+// as the listing and its overrides give them), and the rest of that
+// block's charge from the instruction at `from` on.
+std::string listing_block(uint32_t at) {
+  return "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + hex16(at) + ")";
+}
+std::string listing_rest(uint32_t from, uint32_t block) {
+  return "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " + hex16(from) + ", " +
+         hex16(block) + ")";
+}
 std::string hex24(uint32_t v) { return hex(v & 0xFFFFFF, 6); }
 std::string guest(uint32_t v) {
   char b[16];
@@ -1916,7 +1927,7 @@ struct Emitter {
     for (size_t i : mine) {
       const ListingStatement& first = m.statements[i];
       const std::vector<size_t> steps =
-          loop_steps(i, mine, blocks, live_width, kShape, [](const ListingStatement& st) { return st.m16 && st.x16; });
+          loop_steps(i, mine, blocks, live_width, kShape, both_wide);
       if (steps.empty()) continue;
       const ListingStatement& lda = m.statements[steps[0]];
       const ListingStatement& sta = m.statements[steps[1]];
@@ -2017,8 +2028,7 @@ struct Emitter {
   std::set<uint8_t> seen_pointers_;       // the dps those reads name
 
   void copy_loop(const ListingStatement& st, const CopyLoop& c) {
-    out << "  k.copy_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(st.addr24) << "), " << (c.long_source ? "true" : "false") << ", " << hex(c.lda_flags, 2) << ", "
+    out << "  k.copy_loop<" << listing_block(st.addr24) << ", " << (c.long_source ? "true" : "false") << ", " << hex(c.lda_flags, 2) << ", "
         << hex(c.dex_flags, 2) << ">(" << hex(c.src, 2) << ", " << hex(c.dst, 2)
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
   }
@@ -2085,8 +2095,7 @@ struct Emitter {
         << (c.copy   ? "kit_byte_copy_loop"
             : c.sram ? "kit_sram_fill_loop"
                      : "kit_fill_loop")
-        << "<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), " << hex16(st.addr24)
-        << "), " << (c.wide ? "true" : "false") << ", "
+        << "<" << listing_block(st.addr24) << ", " << (c.wide ? "true" : "false") << ", "
         << (c.copy || c.sram ? hex(c.lda_flags, 2) + ", " : std::string()) << hex(c.dey_flags, 2) << ">(k, "
         << (c.copy ? hex(c.src, 4) + ", " : std::string()) << hex(c.base, c.sram ? 6 : 4)
         << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
@@ -2158,10 +2167,8 @@ struct Emitter {
   }
   void tile_row(const ListingStatement& st, const TileRow& t) {
     tile_rows_used_ = true;
-    const std::string rest = "kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
-    out << "  kit_tile_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(st.addr24) << "), " << rest << hex16(t.first) << ", " << hex16(st.addr24) << "), " << rest
-        << hex16(t.second) << ", " << hex16(st.addr24) << "), " << (t.add ? "true" : "false") << ", "
+    out << "  kit_tile_row_loop<" << listing_block(st.addr24) << ", " << listing_rest(t.first, st.addr24) << ", "
+        << listing_rest(t.second, st.addr24) << ", " << (t.add ? "true" : "false") << ", "
         << hex(t.lda_flags, 2) << ", " << hex(t.adc_flags, 2) << ", " << hex(t.iny_flags, 2) << ", "
         << hex(t.inx_flags, 2) << ", " << hex(t.cpx_flags, 2) << ">(k, " << hex(t.src, 4) << ", "
         << hex(t.addend, 4) << ", " << hex(t.limit, 4)
@@ -2199,8 +2206,7 @@ struct Emitter {
       const std::string lmode = kOp65816Table[first.opcode].mode;
       if (lmode != "long,X" && lmode != "abs,X") continue;
       for (const bool add : {false, true}) {
-        const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, add ? kAddRow : kRow,
-                                                     [](const ListingStatement& st) { return st.m16 && st.x16; });
+        const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, add ? kAddRow : kRow, both_wide);
         if (steps.empty()) continue;
         auto at = [&](size_t k) -> const ListingStatement& { return m.statements[steps[k]]; };
         auto mode = [&](size_t k) { return std::string(kOp65816Table[at(k).opcode].mode); };
@@ -2230,9 +2236,8 @@ struct Emitter {
   }
   void word_row(const ListingStatement& st, const WordRow& w) {
     tile_rows_used_ = true;
-    out << "  kit_vram_word_row_loop<kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(st.addr24) << "), kit_listing_rest(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), "
-        << hex16(w.store) << ", " << hex16(st.addr24) << "), " << (w.long_src ? "true" : "false") << ", "
+    out << "  kit_vram_word_row_loop<" << listing_block(st.addr24) << ", " << listing_rest(w.store, st.addr24) << ", "
+        << (w.long_src ? "true" : "false") << ", "
         << (w.add ? "true" : "false") << ", " << hex(w.lda_flags, 2) << ", " << hex(w.adc_flags, 2) << ", "
         << hex(w.inx1_flags, 2) << ", " << hex(w.inx2_flags, 2) << ", " << hex(w.cpx_flags, 2) << ">(k, "
         << hex(w.src, w.long_src ? 6 : 4) << ", " << hex(w.addend, 4) << ", " << hex(w.limit, 4)
@@ -2340,9 +2345,8 @@ struct Emitter {
   }
   void table_search(const ListingStatement& st, const TableSearch& t) {
     table_searches_used_ = true;
-    const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
     out << "  " << (t.plain_only ? "if constexpr (!kit_rows_) " : "") << "switch (kit_table_search"
-        << (t.absolute ? "_abs<" : "<") << figures << hex16(t.next) << "), " << figures << hex16(st.addr24) << "), "
+        << (t.absolute ? "_abs<" : "<") << listing_block(t.next) << ", " << listing_block(st.addr24) << ", "
         << hex(t.cmp_flags, 2) << ">(k, " << (t.absolute ? hex16(t.operand) : hex(t.operand, 2))
         << ")) {  // the entries compared in one run where nothing tells the iterations apart\n"
         << "    case kKitSearchFound: goto L_" << hex16(t.found) << ";\n"
@@ -2436,11 +2440,10 @@ struct Emitter {
   }
   void bit_shift(const ListingStatement& st, const BitShift& b) {
     bit_shifts_used_ = true;
-    const std::string figures = "kit_listing_block(kit_listing_, kit_overrides_.data(), kit_overrides_.size(), ";
     // Mostly Y counts out: that way first.
     out << "  " << (b.plain_only ? "if constexpr (!kit_rows_) { " : "")
-        << "if (const KitBitsEnd kit_bits_ = kit_bit_shift_loop<" << figures << hex16(st.addr24) << "), " << figures
-        << hex16(b.count) << "), " << figures << hex16(b.shift2) << "), " << figures << hex16(b.count2) << ")>(k, "
+        << "if (const KitBitsEnd kit_bits_ = kit_bit_shift_loop<" << listing_block(st.addr24) << ", "
+        << listing_block(b.count) << ", " << listing_block(b.shift2) << ", " << listing_block(b.count2) << ">(k, "
         << hex(b.dp, 2)
         << "); __builtin_expect(kit_bits_ == kKitBitsCounted, 1)) {  // the bits counted in one run where nothing "
            "tells the blocks apart\n"
@@ -3810,12 +3813,16 @@ struct Emitter {
     const std::string mn = kOp65816Table[st.opcode].mnemonic;
     const std::string what = mn == "PLP" || mn == "SEP" || mn == "SED" ? "_D" : mn == "PLD" || mn == "TCD" ? "_DP" : "";
     if (const auto it = modes_rest_.find(at_addr.at(st.addr24)); it != modes_rest_.end())
-      out << "  KIT_USUAL_MODES_AFTER_INSIDE" << what << "(" << site << ", " << at << ", " << hex16(it->second.first)
-          << (it->second.second == 0x10000 ? std::string() : ", " + hex(it->second.second, 5))
+      out << "  KIT_USUAL_MODES_AFTER_INSIDE" << what << "(" << site << ", " << at << ", " << timing_args(it->second)
           << ");  // the block's rest given back there\n";
     else out << "  KIT_USUAL_MODES_AFTER" << what << "(" << site << ", " << at << ");\n";
   }
 
+  // A block's start and end as the generated macros take them (the end
+  // left out where a label ends the block, 0x10000).
+  static std::string timing_args(const std::pair<uint32_t, uint32_t>& at) {
+    return hex16(at.first) + (at.second == 0x10000 ? std::string() : ", " + hex(at.second, 5));
+  }
   // An access of a hardware register ($2100-$21FF, the joypad ports
   // $4016-$4017, $4200-$43FF; absolute, which reaches them through a system
   // DB, or long in a system bank) by an instruction inside a block of the
@@ -4051,8 +4058,7 @@ struct Emitter {
         const auto at = register_timing(b, st, mode, v, blocks);
         emit("KIT_STORE_PAIR(" + hex16(st.addr24) + ", " + hex16(second.addr24) + ", k.s->" + mn.substr(2) +
              ", (k.vmadd_vram_word(" + memory_operand(here, form, hex(v, digits)) + ", kit_store_pair_, k.s->" +
-             std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + hex16(at->first) +
-             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+             std::string(kOp65816Table[second.opcode].mnemonic).substr(2) + ")), " + timing_args(*at) + ");");
         return true;
       }
       if (store_reads_.count(here)) {
@@ -4073,8 +4079,7 @@ struct Emitter {
         // instruction where the operation makes neither.
         const ReadPairFirst& first = read_pair_first_;
         const auto at = register_timing(b, st, mode, v, blocks);
-        const std::string timing =
-            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        const std::string timing = timing_args(*at);
         if (read_pairs_after_store_.count(read_pair_seconds_.at(here))) {
           // The store before them too, in the same operation.
           const StoreReadFirst& store = store_read_first_;
@@ -4150,8 +4155,7 @@ struct Emitter {
         const std::string stmt = "(k.m7_store_pair(" + memory_operand(here, form, hex(v, digits)) +
                                  ", kit_store_pair_, " + hex(operand_value(second), 4) + ", uint8_t(" + second_value +
                                  ")))";
-        const std::string timing =
-            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        const std::string timing = timing_args(*at);
         std::string made;
         if (pair->second.second)
           made = "KIT_STORE_PAIR_AT_START(" + hex16(second.addr24) + ", k.s->" + mn.substr(2) + ", " + stmt + ", " +
@@ -4250,8 +4254,7 @@ struct Emitter {
         const std::string second_op = "k." + op_name(second_mn) +
                                       width_args(second_mn, second.m16, second.x16, false, false, -1) + "(" +
                                       memory_operand(j, "ab", hex(0x2118, 4)) + ")";
-        const std::string timing =
-            hex16(at->first) + (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5));
+        const std::string timing = timing_args(*at);
         out << "  {  // VMADD, " << (reads ? "a direct-page load" : "instructions with no access")
             << " and a VRAM data word (vmadd_vram_word_across_ahead)\n";
         out << "    KitStorePair kit_pair_{};\n";
@@ -4285,16 +4288,14 @@ struct Emitter {
         // the word's operation did not make it.
         const auto at = register_timing(b, st, mode, v, blocks);
         if (!at) return fail(st.line, "a colour word's address store lost its timing");
-        emit("if (!kit_colour_made_) KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + hex16(at->first) +
-             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        emit("if (!kit_colour_made_) KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + timing_args(*at) + ");");
         emit("}  // the colour word and the address after it");
         return true;
       }
       if (const auto at = register_timing(b, st, mode, v, blocks)) {
         // The block's charge was paid at its start: the hardware sees this
         // access at the instruction's own start, as in the interpreter.
-        emit("KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + hex16(at->first) +
-             (at->second == 0x10000 ? std::string() : ", " + hex(at->second, 5)) + ");");
+        emit("KIT_AT_INSTRUCTION(" + hex16(st.addr24) + ", (" + op + "), " + timing_args(*at) + ");");
         return true;
       }
       emit(op + ";");
