@@ -1581,74 +1581,98 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
 // writes the record or the machine). Where the pair does
 // not take that way nothing is made (the tests before it change nothing)
 // and the body makes the group as apart.
+//
+// Where the third and the reads take their way too, the beam is moved
+// once, to the third's start: a mode-7 store reads nothing of the beam,
+// and a move in line or across the quiet lines after the beam's line to
+// the pair's start and then on to the third's leaves what one move to the
+// third's start leaves (a machine that can cross to the third's start can
+// cross to the pair's, which lies before it). The three write-log entries
+// are put together with one stamp (nothing between them stamps anything).
+// The third's move crossing into the quiet lines is made here too, as the
+// third's store apart would cross them with its noting sync.
+//
+// A refresh line fallen due by one of the five accesses' starts is paid
+// there, as that access one by one pays it (pay_refresh_line), where it
+// takes the quick step (the next event armed for it, no HDMA) and no line
+// falls due again by the last start: the accesses from it on come a pause
+// later. The pause changes nothing the stores or reads look at, and they
+// change nothing it looks at, so it is paid once the beam has crossed.
 KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
                            uint64_t rests) {
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
   const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
-  const uint64_t now = clock + 6, now2 = clock + 12;
+  const uint64_t now = clock + 6;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  // (A refresh line due by the first store's start is due by the second's,
-  // which is asked below.)
   if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_ppu_taps.raster_recording ||
                            !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
                        0))
     return {0, 0};
-  const uint64_t start2 = later_start(now - uint16_t(rests), now2, start);
-  if (__builtin_expect(g_kit_dma_hold.clock == now || refresh_line_due(start2) || !synced_to_store(snes, start2), 0))
-    return {0, 0};
-  // (The pair's last address on the bus, its count and g_cpu's clock at
-  // start2 stand only where the third goes apart: else the reads' replace
-  // them, and nothing between reads them.)
+  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32);
+  const uint16_t rest2 = uint16_t(rests), rest3 = uint16_t(rests >> 16);
+  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
+  // Each access's start as store_start answers it with the machine where
+  // the store before left it (the reads leave it at the third's), and the
+  // clock it stands at: its start, or a pause later at the first start a
+  // refresh line has fallen due by (`paid`, counting the accesses from 1).
+  int paid = 0;
+  uint64_t paid_at = 0;
+  const auto at_of = [&](uint64_t s, int i) {
+    if (paid || !refresh_line_due(s)) return s;
+    paid = i;
+    paid_at = s;
+    return s + kRefreshPauseClocks;
+  };
+  const uint64_t a1 = at_of(start, 1), e1 = a1 + (now - start);
+  const uint64_t s2 = later_start(e1 - rest2, e1 + 6, a1), a2 = at_of(s2, 2), e2 = a2 + (e1 + 6 - s2);
+  const uint64_t third = e2 + uint8_t(bank_gap >> 8);
+  const uint64_t s3 = later_start(third - rest3, third + 6, a2), a3 = at_of(s3, 3), e3 = a3 + (third + 6 - s3);
+  const uint64_t s4 = later_start(e3 - uint16_t(rests3), e3 + 6, a3), a4 = at_of(s4, 4), e4 = a4 + (e3 + 6 - s4);
+  const uint64_t s5 = later_start(e4 - (rests3 >> 16), e4 + 6, a3), a5 = at_of(s5, 5), e5 = a5 + (e4 + 6 - s5);
+  if (__builtin_expect(g_kit_dma_hold.clock == e1, 0)) return {0, 0};
+  const KitNextEvent& ev = g_kit_next_event;
   Ppu* const ppu = snes->ppu;
-  // The pair's write-log entries (ppu_wlog_put_two), their frame and line
-  // stamp kept for the third's: only the beam's move in line comes between,
-  // which stamps nothing.
-  const bool logged = g_ppu_taps.wlog_kept;
-  uint64_t stamp = 0;
-  if (logged) {
-    const uint64_t head = g_ppu_wlog.head;
-    g_ppu_wlog.head = head + 2;
-    stamp = ppu_wlog_detail::stamp(uint16_t(0x2100 | reg)) & ~(uint64_t(0xFFFF) << 48);
-    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
-    ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+  if (__builtin_expect(g_recomp_bus.snes == snes && (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) == 0 &&
+                           g_kit_dma_hold.clock != third && ppu_m7_reg(reg3) && uint8_t(r1 - 0x34) < 3 &&
+                           uint8_t(r2 - 0x34) < 3 &&
+                           (!paid || (paid_at >= ev.end && paid_at < ev.line_end &&
+                                      s5 - ev.end < kRefreshLineClocks)) &&
+                           synced_to_store(snes, a3),
+                       1)) {
+    if (__builtin_expect(paid != 0, 0)) kit_event_quick(paid_at);
+    g_main_cpu_cycles_estimate += 5 * 256;
+    if (g_ppu_taps.wlog_kept) {
+      const uint64_t head = g_ppu_wlog.head;
+      g_ppu_wlog.head = head + 3;
+      const uint64_t stamp = ppu_wlog_detail::stamp(0) & ~(uint64_t(0xFFFF) << 48);
+      ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
+      ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+      ppu_wlog_detail::put(head + 2, stamp | uint64_t(0x2100 | reg3) << 48, v3);
+    }
+    ppu_m7_apply(ppu, reg, v);
+    ppu_m7_apply(ppu, reg2, v2);
+    ppu_m7_apply(ppu, reg3, v3);
+    recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
+    g_cpu.master_cycles = a5;
+    const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
+    return {e5, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
   }
+  // A pause due by the pair's starts is the body's to pay; one due later
+  // the third's and the reads' way apart pays.
+  if (__builtin_expect((paid != 0 && paid <= 2) || !synced_to_store(snes, s2), 0)) return {0, 0};
+  // The pair alone, then the third and the reads apart from the clock it
+  // leaves (the pair's last address on the bus, its count and g_cpu's clock
+  // at its second's start).
+  ppu_wlog_put_two(uint16_t(0x2100 | reg), v, uint16_t(0x2100 | reg2), v2);
   ppu_m7_apply(ppu, reg, v);
   ppu_m7_apply(ppu, reg2, v2);
-  // The third and the reads from the clock the pair left: of
-  // m7_store_product_read's tests, those the pair's leave as they stand
-  // are not asked again.
-  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32), rest3 = uint16_t(rests >> 16);
-  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
-  const uint64_t third = now2 + uint8_t(bank_gap >> 8), now3 = third + 6;
-  // The third's start as store_start answers it with the machine at
-  // start2, where the sync left it (where the machine is the bus's, as the
-  // third's way asks; start2 lies before now3).
-  const uint64_t start3 = later_start(third - rest3, now3, start2);
-  const ProductReadStarts reads = product_read_starts(now3, start3, rests3);
-  if (__builtin_expect(g_recomp_bus.snes != snes || (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 ||
-                           g_kit_dma_hold.clock == third || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
-                           uint8_t(r2 - 0x34) >= 3 || refresh_line_due(reads.last) ||
-                           !snes_sync_master_clock_in_line(snes, start3),
-                       0)) {
-    recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
-    g_main_cpu_cycles_estimate += 2 * 256;
-    g_cpu.master_cycles = start2;
-    const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
-    return {r.clock, r.value | 0x20000};
-  }
-  g_main_cpu_cycles_estimate += 5 * 256;
-  if (logged) {
-    const uint64_t head = g_ppu_wlog.head;
-    g_ppu_wlog.head = head + 1;
-    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg3) << 48, v3);
-  }
-  ppu_m7_apply(ppu, reg3, v3);
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
-  g_cpu.master_cycles = reads.second;
-  const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
-  return {now3 + 12, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
+  g_main_cpu_cycles_estimate += 2 * 256;
+  g_cpu.master_cycles = s2;
+  const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
+  return {r.clock, r.value | 0x20000};
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.

@@ -1803,10 +1803,13 @@ TEST_F(RegsTest, AModeSevenStoreAndProductReadsMakeWhatTheyMakeOneByOne) {
 // a general DMA's hold at the first's clock or the third's, a work-RAM
 // read's time between the second store and the third, the machine
 // past the first's access, HDMA switched on, banks $00, $80 and $C0, and
-// the write log on and off. After every group: the values, the clocks and
-// the bus address; at the end the machine, the write log's entries and the
-// register counter. Where the call makes nothing, the body's two calls
-// make the group.
+// the write log on and off; and the same groups with the block headers'
+// next event armed for the quick step, the refresh lines falling due as
+// the clock runs on (by any of the five accesses' starts, one or two lines
+// at once, the line credit running out). After every group: the values, the
+// clocks and the bus address; at the end the machine, the write log's
+// entries, the register counter and the refresh charge. Where the call
+// makes nothing, the body's two calls make the group.
 TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
   struct Group {
     uint8_t reg, reg2, reg3, read, read2, value, value2, value3;
@@ -1848,9 +1851,11 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
     std::vector<uint8_t> snapshot;
     std::vector<uint64_t> wlog;
     uint64_t counter;
+    uint64_t refresh_upto, refresh_phase, next_event, line_end;
     uint32_t made[3] = {};  // the group call's answers: nothing, the stores alone, all five
+    uint32_t paid = 0;      // all five made by the call with a refresh line paid among them
   };
-  const auto run = [&](bool log, bool grouped) {
+  const auto run = [&](bool log, bool grouped, bool armed) {
     TearDown();
     SetUp();
     g_kit_dma_hold = {};
@@ -1863,11 +1868,18 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
     g_cpu.master_cycles += 100;
     g_refresh_charged_upto = g_cpu.master_cycles;
     g_hot_path.refresh_phase = 0;
+    if (armed) {
+      kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+      snes_refresh_state_set(0, g_cpu.master_cycles);
+      WatchdogCheck();  // the line credit
+      kit_next_event_arm();
+      EXPECT_NE(g_kit_next_event.line_end, 0u) << "armed for the quick step";
+    }
     for (const Group& g : program) {
       g_cpu.master_cycles += g.before;
       const uint64_t clock = g_cpu.master_cycles, start = clock - g.back;
       if (g.ahead) snes_sync_master_clock(g_snes, clock + 9);
-      if (g.refresh) {
+      if (g.refresh && !armed) {
         g_refresh_charged_upto = start;
         const uint64_t at = g.refresh == 1   ? start
                             : g.refresh == 2 ? clock + 6 - g.rest2
@@ -1880,11 +1892,13 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
       const uint32_t regs3 = uint32_t(g.value3) << 24 | uint32_t(g.reg3) << 16 | uint32_t(g.read2) << 8 | g.read;
       KitClockRead r{0, 0};
       if (grouped) {
+        const uint64_t upto = g_refresh_charged_upto;
         r = group(&g_cpu, clock, start, uint32_t(g.gap) << 8 | g.bank,
                   uint64_t(regs3) << 32 | uint32_t(g.value2) << 24 | uint32_t(g.value) << 16 |
                       uint32_t(g.reg2) << 8 | g.reg,
                   uint64_t(g.rest5) << 48 | uint64_t(g.rest4) << 32 | g.rest3 << 16 | g.rest2);
         o.made[r.value & 0x10000 ? 2 : r.value ? 1 : 0]++;
+        if ((r.value & 0x10000) && g_refresh_charged_upto != upto) o.paid++;
       }
       if (!r.value) {
         // The pair, then the third and the reads, each answer as the body takes it.
@@ -1911,22 +1925,38 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
     o.snapshot = machine_snapshot();
     o.wlog = wlog_words_since(head);
     o.counter = g_main_cpu_cycles_estimate - counter;
+    o.refresh_upto = g_refresh_charged_upto;
+    o.refresh_phase = g_hot_path.refresh_phase;
+    o.next_event = g_kit_next_event.end;
+    o.line_end = g_kit_next_event.line_end;
     ppu_wlog_set_kept(true);
     g_refresh_charged_upto = 0;
+    kit_next_event_reset();
     return o;
   };
-  for (const bool log : {true, false}) {
-    SCOPED_TRACE(testing::Message() << "write log " << log);
-    const Outcome apart = run(log, false), grouped = run(log, true);
-    EXPECT_EQ(grouped.clocks, apart.clocks);
-    EXPECT_EQ(grouped.wlog, apart.wlog);
-    EXPECT_EQ(grouped.counter, apart.counter);
-    EXPECT_TRUE(snapshots_agree(grouped.snapshot, apart.snapshot));
-    EXPECT_EQ(apart.wlog.empty(), !log);
-    // The program meets every answer.
-    EXPECT_GT(grouped.made[0], 10u);
-    EXPECT_GT(grouped.made[1], 5u);
-    EXPECT_GT(grouped.made[2], 60u);
+  for (const bool armed : {false, true}) {
+    for (const bool log : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "write log " << log << ", next event armed " << armed);
+      const Outcome apart = run(log, false, armed), grouped = run(log, true, armed);
+      EXPECT_EQ(grouped.clocks, apart.clocks);
+      EXPECT_EQ(grouped.wlog, apart.wlog);
+      EXPECT_EQ(grouped.counter, apart.counter);
+      EXPECT_TRUE(snapshots_agree(grouped.snapshot, apart.snapshot));
+      EXPECT_EQ(grouped.refresh_upto, apart.refresh_upto);
+      EXPECT_EQ(grouped.refresh_phase, apart.refresh_phase);
+      EXPECT_EQ(grouped.next_event, apart.next_event);
+      EXPECT_EQ(grouped.line_end, apart.line_end);
+      EXPECT_EQ(apart.wlog.empty(), !log);
+      // The program meets every answer, and with the event armed the call
+      // pays refresh lines itself.
+      EXPECT_GT(grouped.made[0], 10u);
+      EXPECT_GT(grouped.made[2], 60u);
+      if (armed) {
+        EXPECT_GT(grouped.paid, 20u);
+      } else {
+        EXPECT_GT(grouped.made[1], 5u);
+      }
+    }
   }
 }
 
