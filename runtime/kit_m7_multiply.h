@@ -63,7 +63,9 @@ RT_ALWAYS_INLINE inline uint32_t m7_store_product(GuestOps& k, Abs o, uint8_t v,
 // stores alone bit 17, leaving the clocks, the block's start and the bus
 // as the pair's operation and m7_store_product leave them; where it makes
 // nothing 0, having changed nothing, and the body makes the pair and the
-// three after it as apart.
+// three after it as apart. The register layer's group makes all five or
+// nothing and calls nothing that looks at the call frames, so the frames
+// this body defers stay deferred across it.
 RT_ALWAYS_INLINE inline uint32_t m7_group_made(GuestOps& k, Abs o, uint8_t v, uint16_t o2, uint8_t v2, uint8_t gap,
                                                Abs o3, uint8_t v3, Abs read, uint16_t r2, uint64_t rests) {
   const KitM7GroupRead made = g_kit_unit_clock_reads.m7_group;
@@ -74,7 +76,6 @@ RT_ALWAYS_INLINE inline uint32_t m7_group_made(GuestOps& k, Abs o, uint8_t v, ui
       uint8_t(er.a >> 16) != bank || (uint16_t(e.a) >> 8) != 0x21 || (o2 >> 8) != 0x21 ||
       (uint16_t(e3.a) >> 8) != 0x21 || (uint16_t(er.a) >> 8) != 0x21 || (r2 >> 8) != 0x21)
     return 0;
-  kit_fused_frames_out(k.fused, k.rec);
   CpuState* const s = k.s;
   const uint64_t clock = s->master_cycles;
   const KitClockRead r =

@@ -1574,23 +1574,24 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
 // A multiply's whole group (KitUnitClockReads::m7_group): the two
-// stores as m7_pair_clock_store makes them where both take its way in
-// line, then the third and the reads as m7_store_product_read makes them
-// from the clock the pair leaves (and a work-RAM read between takes),
-// handed what the body hands it (nothing between the two calls reads or
-// writes the record or the machine). Where the pair does
-// not take that way nothing is made (the tests before it change nothing)
-// and the body makes the group as apart.
+// stores, the third and the reads as m7_pair_clock_store and then
+// m7_store_product_read make them in line from the clock the pair leaves
+// (and a work-RAM read between takes), handed what the body hands it
+// (nothing between the two calls reads or writes the record or the
+// machine). It makes all five or nothing: where any of them would take
+// another way nothing is made (the tests change nothing) and the body
+// makes the group as apart. What it makes calls nothing that looks at the
+// call frames (no hook, no log but the write log, no walk), so the kit
+// pushes none of its deferred frames before it.
 //
-// Where the third and the reads take their way too, the beam is moved
-// once, to the third's start: a mode-7 store reads nothing of the beam,
-// and a move in line or across the quiet lines after the beam's line to
-// the pair's start and then on to the third's leaves what one move to the
-// third's start leaves (a machine that can cross to the third's start can
-// cross to the pair's, which lies before it). The three write-log entries
-// are put together with one stamp (nothing between them stamps anything).
-// The third's move crossing into the quiet lines is made here too, as the
-// third's store apart would cross them with its noting sync.
+// The beam is moved once, to the third's start: a mode-7 store reads
+// nothing of the beam, and a move in line or across the quiet lines after
+// the beam's line to the pair's start and then on to the third's leaves
+// what one move to the third's start leaves (a machine that can cross to
+// the third's start can cross to the pair's, which lies before it; the
+// third's store apart crosses the quiet lines with its noting sync). The
+// three write-log entries are put together with one stamp (nothing
+// between them stamps anything).
 //
 // A refresh line fallen due by one of the five accesses' starts is paid
 // there, as that access one by one pays it (pay_refresh_line), where it
@@ -1603,76 +1604,64 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
   const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
-  const uint64_t now = clock + 6;
-  const uint64_t start = store_start(block_start, now);
+  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32);
+  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_ppu_taps.raster_recording ||
-                           !ppu_m7_reg(reg) || !ppu_m7_reg(reg2),
+  if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_recomp_bus.snes != snes ||
+                           (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 || g_ppu_taps.raster_recording ||
+                           !ppu_m7_reg(reg) || !ppu_m7_reg(reg2) || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
+                           uint8_t(r2 - 0x34) >= 3,
                        0))
     return {0, 0};
-  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32);
-  const uint16_t rest2 = uint16_t(rests), rest3 = uint16_t(rests >> 16);
-  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
   // Each access's start as store_start answers it with the machine where
   // the store before left it (the reads leave it at the third's), and the
   // clock it stands at: its start, or a pause later at the first start a
-  // refresh line has fallen due by (`paid`, counting the accesses from 1).
-  int paid = 0;
+  // refresh line has fallen due by (refresh_line_due: from `due` on).
+  const uint64_t upto = g_refresh_charged_upto, phase = g_hot_path.refresh_phase;
+  const uint64_t due =
+      upto == 0 ? ~uint64_t(0) : upto + (phase >= kRefreshLineClocks ? 0 : kRefreshLineClocks - phase);
   uint64_t paid_at = 0;
-  const auto at_of = [&](uint64_t s, int i) {
-    if (paid || !refresh_line_due(s)) return s;
-    paid = i;
+  bool paid = false;
+  const auto at_of = [&](uint64_t s) {
+    if (paid || s < due) return s;
+    paid = true;
     paid_at = s;
     return s + kRefreshPauseClocks;
   };
-  const uint64_t a1 = at_of(start, 1), e1 = a1 + (now - start);
-  const uint64_t s2 = later_start(e1 - rest2, e1 + 6, a1), a2 = at_of(s2, 2), e2 = a2 + (e1 + 6 - s2);
+  const uint64_t now = clock + 6;
+  const uint64_t start = store_start(block_start, now);
+  const uint64_t a1 = at_of(start), e1 = a1 + (now - start);
+  const uint64_t s2 = later_start(e1 - uint16_t(rests), e1 + 6, a1), a2 = at_of(s2), e2 = a2 + (e1 + 6 - s2);
   const uint64_t third = e2 + uint8_t(bank_gap >> 8);
-  const uint64_t s3 = later_start(third - rest3, third + 6, a2), a3 = at_of(s3, 3), e3 = a3 + (third + 6 - s3);
-  const uint64_t s4 = later_start(e3 - uint16_t(rests3), e3 + 6, a3), a4 = at_of(s4, 4), e4 = a4 + (e3 + 6 - s4);
-  const uint64_t s5 = later_start(e4 - (rests3 >> 16), e4 + 6, a3), a5 = at_of(s5, 5), e5 = a5 + (e4 + 6 - s5);
-  if (__builtin_expect(g_kit_dma_hold.clock == e1, 0)) return {0, 0};
+  const uint64_t s3 = later_start(third - uint16_t(rests >> 16), third + 6, a2), a3 = at_of(s3),
+                 e3 = a3 + (third + 6 - s3);
+  const uint64_t s4 = later_start(e3 - uint16_t(rests3), e3 + 6, a3), a4 = at_of(s4), e4 = a4 + (e3 + 6 - s4);
+  const uint64_t s5 = later_start(e4 - (rests3 >> 16), e4 + 6, a3), a5 = at_of(s5), e5 = a5 + (e4 + 6 - s5);
   const KitNextEvent& ev = g_kit_next_event;
-  Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(g_recomp_bus.snes == snes && (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) == 0 &&
-                           g_kit_dma_hold.clock != third && ppu_m7_reg(reg3) && uint8_t(r1 - 0x34) < 3 &&
-                           uint8_t(r2 - 0x34) < 3 &&
-                           (!paid || (paid_at >= ev.end && paid_at < ev.line_end &&
-                                      s5 - ev.end < kRefreshLineClocks)) &&
-                           synced_to_store(snes, a3),
-                       1)) {
-    if (__builtin_expect(paid != 0, 0)) kit_event_quick(paid_at);
-    g_main_cpu_cycles_estimate += 5 * 256;
-    if (g_ppu_taps.wlog_kept) {
-      const uint64_t head = g_ppu_wlog.head;
-      g_ppu_wlog.head = head + 3;
-      const uint64_t stamp = ppu_wlog_detail::stamp(0) & ~(uint64_t(0xFFFF) << 48);
-      ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
-      ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
-      ppu_wlog_detail::put(head + 2, stamp | uint64_t(0x2100 | reg3) << 48, v3);
-    }
-    ppu_m7_apply(ppu, reg, v);
-    ppu_m7_apply(ppu, reg2, v2);
-    ppu_m7_apply(ppu, reg3, v3);
-    recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
-    g_cpu.master_cycles = a5;
-    const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
-    return {e5, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+  const uint64_t hold = g_kit_dma_hold.clock;
+  if (__builtin_expect(hold == e1 || hold == third ||
+                           (paid && (paid_at < ev.end || paid_at >= ev.line_end || s5 - ev.end >= kRefreshLineClocks)) ||
+                           !synced_to_store(snes, a3),
+                       0))
+    return {0, 0};
+  if (__builtin_expect(paid, 0)) kit_event_quick(paid_at);
+  g_main_cpu_cycles_estimate += 5 * 256;
+  if (g_ppu_taps.wlog_kept) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 3;
+    const uint64_t stamp = ppu_wlog_detail::stamp(0) & ~(uint64_t(0xFFFF) << 48);
+    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
+    ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+    ppu_wlog_detail::put(head + 2, stamp | uint64_t(0x2100 | reg3) << 48, v3);
   }
-  // A pause due by the pair's starts is the body's to pay; one due later
-  // the third's and the reads' way apart pays.
-  if (__builtin_expect((paid != 0 && paid <= 2) || !synced_to_store(snes, s2), 0)) return {0, 0};
-  // The pair alone, then the third and the reads apart from the clock it
-  // leaves (the pair's last address on the bus, its count and g_cpu's clock
-  // at its second's start).
-  ppu_wlog_put_two(uint16_t(0x2100 | reg), v, uint16_t(0x2100 | reg2), v2);
+  Ppu* const ppu = snes->ppu;
   ppu_m7_apply(ppu, reg, v);
   ppu_m7_apply(ppu, reg2, v2);
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | reg2));
-  g_main_cpu_cycles_estimate += 2 * 256;
-  g_cpu.master_cycles = s2;
-  const KitClockRead r = m7_store_product_apart(rec, third, third - rest3, bank, regs3, rests3);
-  return {r.clock, r.value | 0x20000};
+  ppu_m7_apply(ppu, reg3, v3);
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
+  g_cpu.master_cycles = a5;
+  const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
+  return {e5, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.

@@ -1947,14 +1947,14 @@ TEST_F(RegsTest, AMultiplysWholeGroupMakesWhatThePairAndTheStoreAndReadsMake) {
       EXPECT_EQ(grouped.next_event, apart.next_event);
       EXPECT_EQ(grouped.line_end, apart.line_end);
       EXPECT_EQ(apart.wlog.empty(), !log);
-      // The program meets every answer, and with the event armed the call
-      // pays refresh lines itself.
+      // The program meets both answers (the call makes all five or
+      // nothing), and with the event armed the call pays refresh lines
+      // itself.
       EXPECT_GT(grouped.made[0], 10u);
+      EXPECT_EQ(grouped.made[1], 0u);
       EXPECT_GT(grouped.made[2], 60u);
       if (armed) {
         EXPECT_GT(grouped.paid, 20u);
-      } else {
-        EXPECT_GT(grouped.made[1], 5u);
       }
     }
   }
