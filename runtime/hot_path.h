@@ -13,6 +13,8 @@
 
 // HotPath::kit_calls_usual_way's reasons, one bit each.
 enum : uint8_t { kCallsRowsWithdrawn = 1, kCallsTailArmed = 2 };
+// HotPath::dispatch_generation's step.
+inline constexpr uint32_t kDispatchGenerationStep = 0x100;
 
 struct HotPath {
   // The refresh charge's phase: master clocks since the last whole line was
@@ -23,7 +25,9 @@ struct HotPath {
   const uint64_t* dispatch_entry_map = nullptr;
   // Changes with every selection of a dispatch table; never 0: an entry a
   // call through the table keeps stands while it does (program_module.h).
-  uint32_t dispatch_generation = 1;
+  // In steps of kDispatchGenerationStep: the low byte is left for the bank
+  // in the key of a kept entry (routine_kit.h), which then takes no shift.
+  uint32_t dispatch_generation = kDispatchGenerationStep;
   // Native entries those calls found kept (counted with the table's hits).
   uint64_t dispatch_kept_hits = 0;
   // Native frames entered while all of the shadow stack's slots were taken:

@@ -93,7 +93,8 @@ RecompFunc usable_entry(CpuState* s, uint32_t pc24) {
 // previous table and is dropped with it, and the entries call sites kept.
 void set_selection(const Selection& selection) {
   g_hot_path.dispatch_entry_map = nullptr;
-  if (++g_hot_path.dispatch_generation == 0) g_hot_path.dispatch_generation = 1;
+  g_hot_path.dispatch_generation += kDispatchGenerationStep;
+  if (g_hot_path.dispatch_generation == 0) g_hot_path.dispatch_generation = kDispatchGenerationStep;
   s_mod.sel = selection;
   if (!selection.selected) {
     if (const ProgramModule* m = snes_program_module_find("main"))

@@ -103,7 +103,7 @@ RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, Kit
     const DispatchEntry* row = cpu_dispatch_plain_row(target24);
     const int mx = (s->m & 1) << 1 | (s->x & 1);
     if (const RecompFunc f = row ? row->variant[mx] : nullptr) {
-      const uint32_t key = g_hot_path.dispatch_generation << 8 | (target24 >> 16 & 0xFF);
+      const uint32_t key = g_hot_path.dispatch_generation | (target24 >> 16 & 0xFF);
       if (kept.key != key) kept = KitKeptEntries{key, nullptr, {}, {}};
       // Every width the row has, as the lookup would find it at each. The
       // row's in-line entry enters the same body as its variant; a table

@@ -100,17 +100,22 @@
 // return address it pushed in line into low work RAM (so the stack's slots
 // hold it), its kind (2 JSR, 3 JSL), whether the caller runs in the usual
 // modes; no tail-call context is armed.
+// The facts travel in two host registers, the address in one and the two
+// bytes in the other (`usual` aligned to a word of its own): packed into one
+// word, every entry spent five instructions taking them apart and every call
+// site three putting them together.
 struct KitCalled {
   uint32_t expect;
   // Nonzero: the caller runs in the usual modes. kKitCalledStepped where the
   // in-line entry itself has taken the refresh line due at the body's first
   // clock (kit_enter_called_stepped), which a call never hands over.
-  uint8_t usual;
+  alignas(8) uint8_t usual;
   uint8_t kind = 2;
   // Zero, so that the call builds the facts as one word (with padding left
   // as it stood it would mask them into a word on the stack).
   uint16_t unused = 0;
 };
+static_assert(sizeof(KitCalled) == 16, "the facts go in two registers");
 inline constexpr uint8_t kKitCalledStepped = 2;
 // A call row's entry for such a call: the entry wrapper's work without
 // reading back what the call knows (RoutineVariants::called).
@@ -256,8 +261,9 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // The entries a call through the table at one address keeps: the active
 // table's own row's entry for each m/x, as the lookup finds it outside the
 // work-RAM banks (cpu_dispatch_plain_entry), while the selection and the
-// bank the call runs in stand (`key`: g_hot_path.dispatch_generation << 8 |
-// the bank). A stand-in, a mod's or a patched table, a withdrawn row: each
+// bank the call runs in stand (`key`: g_hot_path.dispatch_generation |
+// the bank, the generation kept in steps of 256 so that the key takes no
+// shift at each call). A stand-in, a mod's or a patched table, a withdrawn row: each
 // comes with its own selection, and the next call looks again.
 // With each entry, the row's entry for a native call that pushed its return
 // address in line (RoutineVariants::called), where the table's row is a
@@ -281,7 +287,7 @@ RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, Kit
 // else the table's lookup.
 template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s) {
   KitKeptEntries& kept = kit_kept_entries<kAddr24>;
-  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1) &&
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation | s->PB), 1) &&
       __builtin_expect(!g_bridge->tailcall_context_valid, 1))
     if (const RecompFunc f = kept.entry[(s->m & 1) << 1 | (s->x & 1)]) {
       g_hot_path.dispatch_kept_hits++;
@@ -296,9 +302,11 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
 // (no return address read back, no tail-call context to take), where one
 // is kept; else the call as above.
 // The kept row's in-line entry for the live m/x and the bank the call runs
-// in, counted as a kept hit; null where none is kept.
-RT_ALWAYS_INLINE inline KitCalledEntry kit_kept_called_entry(const KitKeptEntries& kept, const CpuState* s) {
-  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation << 8 | s->PB), 1)) {
+// in (`pb`, the record's PB: a long call knows it as a constant), counted as
+// a kept hit; null where none is kept.
+RT_ALWAYS_INLINE inline KitCalledEntry kit_kept_called_entry(const KitKeptEntries& kept, const CpuState* s,
+                                                             uint8_t pb) {
+  if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation | pb), 1)) {
     KitCalledEntry f = kept.called_any;
     if (__builtin_expect(f == nullptr, 0)) f = kept.called[(s->m & 1) << 1 | (s->x & 1)];
     if (f) g_hot_path.dispatch_kept_hits++;
@@ -307,7 +315,7 @@ RT_ALWAYS_INLINE inline KitCalledEntry kit_kept_called_entry(const KitKeptEntrie
   return nullptr;
 }
 template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
-  if (const KitCalledEntry f = kit_kept_called_entry(kit_kept_entries<kAddr24>, s)) return f(s, called);
+  if (const KitCalledEntry f = kit_kept_called_entry(kit_kept_entries<kAddr24>, s, s->PB)) return f(s, called);
   return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch
@@ -1007,7 +1015,7 @@ class Routine : public kit::GuestOps {
       rec->host_return_valid = 2;
       const uint32_t back = uint32_t(rec->PB) << 16 | uint16_t(site + 3);
       g_kit_came_back_to = kNoReturnAddress;
-      if (RoutineResult r; call_row(callee, Called{back, usual_modes, 2}, r)) {
+      if (RoutineResult r; call_row(callee, Called{back, usual_modes, 2}, uint8_t(back >> 16), r)) {
         modes_held = kit_came_back(back);
         return r;
       }
@@ -1025,8 +1033,10 @@ class Routine : public kit::GuestOps {
   RT_ALWAYS_INLINE static bool called_at_every_width(const RoutineVariants& v) {
     return v.called && v.fn[0] && v.fn[1] && v.fn[2] && v.fn[3];
   }
-  RT_ALWAYS_INLINE bool call_row(const RoutineVariants& callee, Called called, RoutineResult& r) {
-    const RoutineVariants& copy = callee.copy_for(rec);
+  // `pb` is the bank the callee runs in (the record's PB as the call leaves
+  // it: a constant for a long call).
+  RT_ALWAYS_INLINE bool call_row(const RoutineVariants& callee, Called called, uint8_t pb, RoutineResult& r) {
+    const RoutineVariants& copy = callee.high && (pb & 0x80) ? *callee.high : callee;
     const bool every = called_at_every_width(callee) && (!callee.high || called_at_every_width(*callee.high));
     if (__builtin_expect(g_hot_path.kit_calls_usual_way != 0, 0) ||
         (!every && (!copy.called || !copy.fn[(rec->m & 1) << 1 | (rec->x & 1)])))
@@ -1036,7 +1046,7 @@ class Routine : public kit::GuestOps {
       // lookup's own call (which looks again and else goes the table's
       // way) where none is kept.
       r = outside([&](CpuState* c) KIT_LAMBDA {
-        if (const KitCalledEntry f = kit_kept_called_entry(*copy.kept, c)) return f(c, called);
+        if (const KitCalledEntry f = kit_kept_called_entry(*copy.kept, c, pb)) return f(c, called);
         return copy.called(c, called);
       });
       return true;
@@ -1087,7 +1097,7 @@ class Routine : public kit::GuestOps {
     bool called = false;
     if (in_line && callee.called) {
       g_kit_came_back_to = kNoReturnAddress;
-      called = call_row(callee, Called{back, usual_modes, 3}, r);
+      called = call_row(callee, Called{back, usual_modes, 3}, uint8_t(target24 >> 16), r);
       if (called) modes_held = kit_came_back(back);
     }
     if (called) {

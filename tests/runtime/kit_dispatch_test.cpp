@@ -291,6 +291,31 @@ TEST_F(DispatchTest, ACallThroughTheTableKeepsItsEntryWhileTheSelectionStands) {
                                                 "entry12", "entry6", "entry6", "entry6", "entry2", "entry8"}));
 }
 
+// A kept entry's word is the selection's number or'ed with the bank, the
+// number stepping by kDispatchGenerationStep: as it wraps it skips zero (the
+// word of an entry never kept), and an entry kept before the wrap is looked
+// up again after it.
+TEST_F(DispatchTest, ASelectionAsItsNumberWrapsDropsTheKeptEntries) {
+  const DispatchEntry stand_ins[] = {{0x00A000, {entry<11>, nullptr, nullptr, entry<12>}, 0}};
+  const auto call = [&] {
+    s->PB = 0x00;
+    s->S = 0x01F0;
+    g_ram[0x01F1] = 0x02;  // a JSR's return address, $C002
+    g_ram[0x01F2] = 0xC0;
+    s->host_return_valid = 2;
+    return kit_call_through_table_at<0x00A000>(s);
+  };
+  g_hot_path.dispatch_generation = 0u - 2 * kDispatchGenerationStep;
+  cpu_select_program(stand_ins, 1, nullptr, 0);
+  EXPECT_EQ(call(), 12u);
+  EXPECT_EQ(call(), 12u);  // kept under the last number before the wrap
+  cpu_select_program(kTable, kRows, guards_, 1);
+  EXPECT_EQ(g_hot_path.dispatch_generation, kDispatchGenerationStep);
+  EXPECT_EQ(call(), 6u);
+  EXPECT_EQ(call(), 6u);
+  EXPECT_EQ(g_called, (std::vector<std::string>{"entry12", "entry12", "entry6", "entry6"}));
+}
+
 // The same call made by a native JSR or JSL that pushed its return address
 // in line enters the table's row by the row's in-line entry, handed the
 // call's facts, where the row is a family's call row whose variant the
