@@ -554,12 +554,12 @@ using KitUnitClockReadPair = KitClockRead (*)(CpuState* rec, uint64_t clock, uin
 // read's and the second's (16 bits each, from the low end); `block_start`
 // the first store's start; `bank_gap` the bank (low byte) and the master
 // clocks a work-RAM read between the second store and the third took
-// (bits 8-15; the third's clock the second's end plus them). Where the two stores take the pair's way in
-// line (KitUnitClockStores::m7_pair), it makes them so and then the third
-// and the reads as KitUnitClockReads::m7_store_product makes them: its
-// clock, with bit 17 set, and bit 16 and the two bytes read where the
-// reads were made too. Where the pair does not take that way it makes
-// nothing and answers 0.
+// (bits 8-15; the third's clock the second's end plus them). Where all
+// five take their ways in line (the pair's as KitUnitClockStores::m7_pair,
+// the third's and the reads' as KitUnitClockReads::m7_store_product), it
+// makes them so: its clock, with bits 16 and 17 set, and the two bytes
+// read. Where any of them would go another way it makes nothing and
+// answers 0, so the frames the body defers stay deferred across it.
 using KitM7GroupRead = KitClockRead (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap,
                                         uint64_t regs, uint64_t rests);
 
