@@ -56,6 +56,13 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
       // Mostly the run ends before the next event: the clocks after bit k's
       // rotate are m + 32k + (k - 1)(count + shift) + 6 for every way back
       // before it, and only the last header passed needs the test.
+      if (__builtin_expect(y == 1, 0)) {  // one bit: Y counts out at once, no header passed
+        bits = 1;
+        how = kKitBitsCounted;
+        m += kRotate;
+        y = 0;
+        goto done;
+      }
       const uint32_t per = f_count + f_shift;
       const bool counted = y != 0 && (x == 0 || y <= x);
       const uint32_t k = counted ? y : x;

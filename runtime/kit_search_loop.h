@@ -58,16 +58,22 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
     const uint16_t x = s->X;
     KitSearchEnd how = kKitSearchOn;
     uint64_t back = 0, header = 0;  // where the way back's block and the search block start
+    // From the search block's clock to the next turn's header: the two
+    // reads, the taken branch and the way back's block. A turn whose clock
+    // is short of `due` passes both headers before the next event.
+    constexpr uint32_t kLead = 2 * Read + 6;
+    const uint32_t lead = kLead + fetch_next;
+    uint64_t due = end > lead ? end - lead : 0;
     for (;;) {
       if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
         how = kKitSearchFound;
         break;
       }
-      // The two reads, the taken branch; the way back's block, then the
-      // search block.
-      back = m + 2 * Read + 6;
-      header = back + fetch_next;
-      if (__builtin_expect(header >= end, 0)) {
+      if (__builtin_expect(m < due, 1)) {
+        m += lead + fetch_test;
+      } else {
+        back = m + kLead;
+        header = back + fetch_next;
         if (back >= end) {
           const uint64_t after = quick ? kit_event_quick(back) : 0;
           if (!after) {
@@ -87,8 +93,9 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
           header = after;
           end = g_kit_next_event.end;
         }
+        m = header + fetch_test;
+        due = end > lead ? end - lead : 0;
       }
-      m = header + fetch_test;
       q += 4;
       if (q > stop) break;
     }
