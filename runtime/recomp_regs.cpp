@@ -28,6 +28,7 @@
 #include "snes/cart.h"
 #include "snes/cx4.h"
 #include "snes/dma.h"
+#include "snes/general_dma_one.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 #include "snes/ppu_cgram.h"
@@ -539,18 +540,11 @@ __attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t
   return unit_clock_store<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, offset, value);
 }
 // MDMAEN's start, the beam at g_cpu's clock: what snes_writeReg makes of
-// it. The one channel the machine moves at once, charged in one piece
-// (snes_general_dma_one_clocks), takes the charge hook's way here, its sync
-// across the quiet rest of the line in line, and runs the channel.
+// it. The one channel the machine moves at once, charged in one piece on
+// g_cpu's clock (the charge hook's way, its sync across the quiet rest of
+// the line in line), runs in the same call.
 inline void mdmaen_start(Snes* snes, uint8_t value) {
-  const uint32_t clocks = snes_general_dma_one_clocks(snes, value, rtl_snes_charge_master_cycles);
-  if (__builtin_expect(clocks == 0, 0)) return snes_writeReg(snes, 0x420B, value);
-  const uint64_t target = g_cpu.master_cycles + clocks;
-  if (__builtin_expect(g_velkor_last_hdmaen == 0 && snes_sync_master_clock_in_line(snes, target), 1))
-    g_cpu.master_cycles = target;
-  else
-    rtl_snes_charge_master_cycles(snes, clocks);
-  dma_run_channel(snes->dma, __builtin_ctz(value));
+  snes_general_dma_start_on_clock(snes, value, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
 }
 // MDMAEN's store once its tests have passed, the beam at the store's start
 // `start` (`now` the clock after its access): the machine's transfer
@@ -1171,7 +1165,8 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
     else return end;
   };
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           !vmadd_in_line_way(snes->ppu) || !synced_to_store(snes, start),
+                           (kChannel && !dma_store_plain(rec, snes, bank)) || !vmadd_in_line_way(snes->ppu) ||
+                           !synced_to_store(snes, start),
                        0)) {
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
     return then(cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16)));
@@ -1189,10 +1184,11 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
     const uint8_t v3 = uint8_t(values >> 24);
     // dma_store_in_line's tests, with a refresh line due by the byte's
     // start (a transfer that ran into the next line most often) paid on the
-    // way as dma_clock_store pays it, without its tests again.
+    // way as dma_clock_store pays it, without its tests again. Its tests of
+    // the bus flags, the bank, the record, the trace and the board were
+    // made before VMADD's store: neither the PPU's store nor the transfer
+    // changes them.
     const uint64_t start3 = store_start(block_start, end + 6);
-    if (__builtin_expect(!dma_store_plain(rec, snes, bank), 0))
-      return channel_byte_store(rec, end, block_start, bank, o3, v3);
     if (__builtin_expect(kit_unit_stores::refresh_line_due(start3), 0))
       return dma_store_paused<1>(snes, end, start3, bank, o3, v3);
     if (__builtin_expect(!synced_to_store(snes, start3), 0))

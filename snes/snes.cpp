@@ -27,6 +27,7 @@
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"
+#include "snes/general_dma_one.h"
 #include "snes/joypad.h"
 #include "snes/machine_state.h"
 #include "snes/ppu.h"
@@ -1336,6 +1337,17 @@ __attribute__((noinline)) void write_reg_other(Snes* snes, uint16_t addr, uint8_
 
 uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
   return general_dma_one_clocks(snes, mask, hook);
+}
+
+void snes_general_dma_start_on_clock(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock) {
+  const uint32_t clocks = general_dma_one_clocks(snes, mask, hook);
+  if (__builtin_expect(clocks == 0, 0)) return snes_writeReg(snes, 0x420B, mask);
+  const uint64_t target = *clock + clocks;
+  if (__builtin_expect(g_velkor_last_hdmaen == 0 && snes_sync_master_clock_in_line(snes, target), 1))
+    *clock = target;
+  else
+    hook(snes, clocks);
+  return dma_run_channel(snes->dma, __builtin_ctz(mask));
 }
 
 // MDMAEN's way leaves by tail calls, before anything the other registers'
