@@ -509,7 +509,7 @@ static inline void span_to_vram(Dma* dma, DmaChannel& ch, const uint8_t* p, uint
   for (DmaChannel& other : dma->channels) other.dma_active = 0;
   span_taken(dma, ch, n);
   Ppu* const ppu = dma->snes->ppu;
-  if (ppu_vram_block_in_line(ppu, p, n, high_units, unit)) return;
+  if (ppu_vram_block_in_line<true>(ppu, p, n, high_units, unit)) return;
   return ppu_vram_data_write_block(ppu, p, n, high_units, unit);
 }
 
