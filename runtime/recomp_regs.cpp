@@ -28,6 +28,7 @@
 #include "snes/cart.h"
 #include "snes/cx4.h"
 #include "snes/dma.h"
+#include "snes/general_dma_one.h"
 #include "snes/msu1.h"
 #include "snes/ppu.h"
 #include "snes/ppu_cgram.h"
@@ -440,8 +441,9 @@ RT_ALWAYS_INLINE inline uint64_t dma_store_made(Snes* snes, uint64_t clock, uint
 // makes of it (store_on_clock_any) - the line's pause paid first, the store
 // at the clock after it, that clock and the access's rest returned - with
 // the register changed in line where the beam crosses the quiet rest of
-// its line to there, else by the unit's store (whose sync walks).
-template <int N>
+// its line to there, else by the unit's store (whose sync walks). `R` as
+// for dma_channel_store.
+template <int N, int R = -1>
 __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, uint64_t start, uint8_t bank,
                                                     uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
@@ -450,7 +452,7 @@ __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, 
   const uint64_t at = pay_refresh_line(start);
   g_cpu.master_cycles = at;
   if (__builtin_expect(snes_sync_master_clock_in_line(snes, at), 1)) {
-    dma_channel_store<N>(snes, offset, value);
+    dma_channel_store<N, R>(snes, offset, value);
   } else {
     if constexpr (N == 1) store_dma(offset, uint8_t(value));
     else store_dma_word(offset, value);
@@ -499,14 +501,17 @@ RT_ALWAYS_INLINE inline bool dma_store_plain(const CpuState* rec, const Snes* sn
 
 // The channel store's way in line (dma_clock_store), with the test for it
 // apart; false, changing nothing, where the store takes another way.
-template <int N, int R = -1>
+// `kPastLine`: a start past the quiet rest of the beam's line taken too
+// (synced_to_store), else only one inside it (no call).
+template <int N, int R = -1, bool kPastLine = true>
 RT_ALWAYS_INLINE inline bool dma_store_in_line(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6 * N;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) || !synced_to_store(snes, start),
+  if (__builtin_expect(!dma_store_plain(rec, snes, bank) || refresh_line_due(start) ||
+                           !(kPastLine ? synced_to_store(snes, start) : snes_sync_master_clock_in_line(snes, start)),
                        0))
     return false;
   dma_store_made<N, R>(snes, clock, start, bank, offset, value);
@@ -539,18 +544,11 @@ __attribute__((noinline)) uint64_t cpu_clock_store_other(CpuState* rec, uint64_t
   return unit_clock_store<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, offset, value);
 }
 // MDMAEN's start, the beam at g_cpu's clock: what snes_writeReg makes of
-// it. The one channel the machine moves at once, charged in one piece
-// (snes_general_dma_one_clocks), takes the charge hook's way here, its sync
-// across the quiet rest of the line in line, and runs the channel.
+// it. The one channel the machine moves at once, charged in one piece on
+// g_cpu's clock (the charge hook's way, its sync across the quiet rest of
+// the line in line), runs in the same call.
 inline void mdmaen_start(Snes* snes, uint8_t value) {
-  const uint32_t clocks = snes_general_dma_one_clocks(snes, value, rtl_snes_charge_master_cycles);
-  if (__builtin_expect(clocks == 0, 0)) return snes_writeReg(snes, 0x420B, value);
-  const uint64_t target = g_cpu.master_cycles + clocks;
-  if (__builtin_expect(g_velkor_last_hdmaen == 0 && snes_sync_master_clock_in_line(snes, target), 1))
-    g_cpu.master_cycles = target;
-  else
-    rtl_snes_charge_master_cycles(snes, clocks);
-  dma_run_channel(snes->dma, __builtin_ctz(value));
+  snes_general_dma_start_on_clock(snes, value, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
 }
 // MDMAEN's store once its tests have passed, the beam at the store's start
 // `start` (`now` the clock after its access): the machine's transfer
@@ -1120,18 +1118,36 @@ uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block
 // answers (nothing the first changed is among them), so it is made at once;
 // a second starting elsewhere takes its own way, and where the first does
 // not take the way in line both take their own, one after the other.
+//
+// The second store once the first has taken the way in line.
+template <int N1, int N2, int R2>
+RT_ALWAYS_INLINE inline uint64_t dma_pair_second(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                 uint16_t o2, uint16_t v2, uint32_t gap) {
+  const uint64_t clock2 = clock + 6 * N1 + gap;
+  if (__builtin_expect(starts_with_store_before(block_start, clock + 6 * N1), 1))
+    return dma_store_made<N2, R2>(g_snes, clock2, g_cpu.master_cycles, bank, o2, v2);
+  return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, v2);
+}
+// The pair where the first store does not start inside the quiet rest of
+// the beam's line with its other tests passed: the way in line past the
+// line, else both one after the other. Out of line, so that the common
+// way makes no call and keeps no registers of its own.
+template <int N1, int N2, int R1, int R2>
+__attribute__((noinline)) uint64_t dma_pair_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                        uint8_t bank, uint32_t offsets, uint32_t values, uint32_t gap) {
+  const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
+  if (dma_store_in_line<N1, R1>(rec, clock, block_start, bank, o1, uint16_t(values)))
+    return dma_pair_second<N1, N2, R2>(rec, clock, block_start, bank, o2, uint16_t(values >> 16), gap);
+  const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
+  return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
+}
 template <int N1, int N2, int R1, int R2>
 RT_ALWAYS_INLINE inline uint64_t dma_pair_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                 uint32_t offsets, uint32_t values, uint32_t gap) {
   const uint16_t o1 = uint16_t(offsets), o2 = uint16_t(offsets >> 16);
-  if (__builtin_expect(!dma_store_in_line<N1, R1>(rec, clock, block_start, bank, o1, uint16_t(values)), 0)) {
-    const uint64_t end = dma_clock_store<N1>(rec, clock, block_start, bank, o1, uint16_t(values));
-    return dma_clock_store<N2>(rec, end + gap, block_start, bank, o2, uint16_t(values >> 16));
-  }
-  const uint64_t clock2 = clock + 6 * N1 + gap;
-  if (__builtin_expect(starts_with_store_before(block_start, clock + 6 * N1), 1))
-    return dma_store_made<N2, R2>(g_snes, clock2, g_cpu.master_cycles, bank, o2, uint16_t(values >> 16));
-  return dma_clock_store<N2>(rec, clock2, block_start, bank, o2, uint16_t(values >> 16));
+  if (__builtin_expect(!dma_store_in_line<N1, R1, false>(rec, clock, block_start, bank, o1, uint16_t(values)), 0))
+    return dma_pair_store_other<N1, N2, R1, R2>(rec, clock, block_start, bank, offsets, values, gap);
+  return dma_pair_second<N1, N2, R2>(rec, clock, block_start, bank, o2, uint16_t(values >> 16), gap);
 }
 // The channel's source as the tile list sets it up (A1Bn and then A1TnL,
 // KitUnitClockStores::channel_source) with the registers known.
@@ -1171,7 +1187,8 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
     else return end;
   };
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
-                           !vmadd_in_line_way(snes->ppu) || !synced_to_store(snes, start),
+                           (kChannel && !dma_store_plain(rec, snes, bank)) || !vmadd_in_line_way(snes->ppu) ||
+                           !synced_to_store(snes, start),
                        0)) {
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
     return then(cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16)));
@@ -1189,12 +1206,15 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
     const uint8_t v3 = uint8_t(values >> 24);
     // dma_store_in_line's tests, with a refresh line due by the byte's
     // start (a transfer that ran into the next line most often) paid on the
-    // way as dma_clock_store pays it, without its tests again.
+    // way as dma_clock_store pays it, without its tests again. Its tests of
+    // the bus flags, the bank, the record, the trace and the board were
+    // made before VMADD's store: neither the PPU's store nor the transfer
+    // changes them.
     const uint64_t start3 = store_start(block_start, end + 6);
-    if (__builtin_expect(!dma_store_plain(rec, snes, bank), 0))
-      return channel_byte_store(rec, end, block_start, bank, o3, v3);
-    if (__builtin_expect(kit_unit_stores::refresh_line_due(start3), 0))
+    if (__builtin_expect(kit_unit_stores::refresh_line_due(start3), 0)) {
+      if ((o3 & 0x0F) == 0x05) return dma_store_paused<1, 0x05>(snes, end, start3, bank, o3, v3);
       return dma_store_paused<1>(snes, end, start3, bank, o3, v3);
+    }
     if (__builtin_expect(!synced_to_store(snes, start3), 0))
       return channel_byte_store(rec, end, block_start, bank, o3, v3);
     if ((o3 & 0x0F) == 0x05) dma_store_made<1, 0x05>(snes, end, start3, bank, o3, v3);

@@ -19,6 +19,7 @@
 #include "base/state_stream.h"
 #include "snes/cart.h"
 #include "snes/ppu.h"
+#include "snes/ppu_vram_block.h"
 #include "snes/snes.h"
 #include "snes/snes_switches.h"
 
@@ -507,7 +508,9 @@ static inline void span_to_vram(Dma* dma, DmaChannel& ch, const uint8_t* p, uint
   const uint8_t unit = ch.unit_index & 3;
   for (DmaChannel& other : dma->channels) other.dma_active = 0;
   span_taken(dma, ch, n);
-  return ppu_vram_data_write_block(dma->snes->ppu, p, n, high_units, unit);
+  Ppu* const ppu = dma->snes->ppu;
+  if (ppu_vram_block_in_line<true>(ppu, p, n, high_units, unit)) return;
+  return ppu_vram_data_write_block(ppu, p, n, high_units, unit);
 }
 
 // Channel c's transfer by the general loop's rules, any channel.

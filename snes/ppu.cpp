@@ -21,6 +21,7 @@
 #include "base/state_stream.h"
 #include "snes/ppu_cgram.h"
 #include "snes/ppu_m7.h"
+#include "snes/ppu_vram_block.h"
 #include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
@@ -206,27 +207,9 @@ __attribute__((noinline)) void vram_data_write_block_bytes(Ppu* ppu, const uint8
 }  // namespace
 
 void ppu_vram_data_write_block(Ppu* ppu, const uint8_t* values, uint32_t n, uint8_t high_units, uint8_t unit) {
-  // Whole words from a low byte on, step 1 after the high byte, no remap,
-  // no wrap and no one listening (a tile upload): one copy; the rest out of
-  // line (a change of the mod hooks asked there), so that the copy saves
-  // no registers.
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint16_t word = ppu->vram_addr & 0x7FFF;
-    if (high_units == 0x0A && !(unit & 1) && !(n & 1) && ppu->vram_inc_on_high && ppu->vram_inc == 1 &&
-        !(ppu->vram_remap & 3) && word + n / 2 <= 0x8000 && !g_ppu_taps.vram_write_log_hook &&
-        !g_ppu_taps.ws_shadow_feed && ppu_mods_known_not_watching_vram()) {
-      // The address, the count and the written record first, the copy
-      // last (a tail call: nothing here reads the words it writes). A
-      // block within one page of the record (a tile or two) marks it here.
-      ppu->vram_addr = uint16_t(ppu->vram_addr + n / 2);
-      ppu->vram_generation += n;
-      uint16_t* const to = &ppu->vram[word];
-      if (n && (word >> 7) == ((word + n / 2 - 1) >> 7)) ppu->vram_written.page[word >> 7] = 1;
-      else written_mark_range(&ppu->vram_written, word, n / 2, 7);
-      std::memcpy(to, values, n);
-      return;
-    }
-  }
+  // A tile upload: one copy; the rest out of line (a change of the mod
+  // hooks asked there), so that the copy saves no registers.
+  if (ppu_vram_block_in_line(ppu, values, n, high_units, unit)) return;
   vram_data_write_block_bytes(ppu, values, n, high_units, unit);
 }
 

@@ -27,6 +27,7 @@
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"
+#include "snes/general_dma_one.h"
 #include "snes/joypad.h"
 #include "snes/machine_state.h"
 #include "snes/ppu.h"
@@ -1336,6 +1337,26 @@ __attribute__((noinline)) void write_reg_other(Snes* snes, uint16_t addr, uint8_
 
 uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
   return general_dma_one_clocks(snes, mask, hook);
+}
+
+namespace {
+// The one-call start where the charge goes through the hook (the beam
+// walks): apart, so that the start in line makes no call but its last.
+__attribute__((noinline)) void start_charged_by_hook(Snes* snes, int c, uint32_t clocks, void (*hook)(Snes*, uint64_t)) {
+  hook(snes, clocks);
+  dma_run_channel(snes->dma, c);
+}
+}  // namespace
+
+void snes_general_dma_start_on_clock(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock) {
+  const uint32_t clocks = general_dma_one_clocks(snes, mask, hook);
+  if (__builtin_expect(clocks == 0, 0)) return snes_writeReg(snes, 0x420B, mask);
+  const uint64_t target = *clock + clocks;
+  const int c = __builtin_ctz(mask);
+  if (__builtin_expect(g_velkor_last_hdmaen != 0 || !snes_sync_master_clock_in_line(snes, target), 0))
+    return start_charged_by_hook(snes, c, clocks, hook);
+  *clock = target;
+  return dma_run_channel(snes->dma, c);
 }
 
 // MDMAEN's way leaves by tail calls, before anything the other registers'
