@@ -1338,10 +1338,22 @@ uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes
   return general_dma_one_clocks(snes, mask, hook);
 }
 
-// MDMAEN's way leaves by tail calls, before anything the other registers'
-// switch saves.
+namespace {
+// HDMAEN, which a menu's frame writes every time it re-arms its channels;
+// out of line, so that the other registers' way saves nothing either.
+__attribute__((noinline)) void write_hdmaen(Snes* snes, uint8_t value) {
+  g_velkor_last_hdmaen = value;
+  ppu_wlog_note_reg(0x420C, value);
+  ppu_rasterRecord(0x420C, snes->v_pos, value);
+  dma_startDma(snes->dma, value, 1);
+}
+}  // namespace
+
+// MDMAEN's and HDMAEN's ways leave by tail calls, before anything the other
+// registers' switch saves.
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
   if (addr == 0x420B) return general_dma(snes, value);
+  if (addr == 0x420C) return write_hdmaen(snes, value);
   write_reg_other(snes, addr, value);
 }
 
@@ -1403,12 +1415,6 @@ void write_reg_other(Snes* snes, uint16_t addr, uint8_t value) {
     case 0x420A:
       snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8);
       snes_forget_quiet();
-      break;
-    case 0x420C:
-      g_velkor_last_hdmaen = value;
-      ppu_wlog_note_reg(0x420C, value);
-      ppu_rasterRecord(0x420C, snes->v_pos, value);
-      dma_startDma(snes->dma, value, 1);
       break;
     default: break;
   }
