@@ -478,14 +478,29 @@ RT_ALWAYS_INLINE inline bool starts_with_store_before(uint64_t block_start, uint
 // The channel store whose start lies past the quiet rest of the beam's line
 // (the common way's other tests passed): made in line where the beam
 // crosses the quiet lines after it to there, else by the unit's store.
+// While HDMA runs the kit's catch-up to the start walks (no quiet lines
+// follow a line with a channel running): the unit's store would find its
+// common way refused for that alone and make what its other way makes
+// (store_on_clock_any, whose tests have passed), which is made here at
+// once - the pauses paid, the store at the clock after them.
 template <int N> __attribute__((noinline)) uint64_t dma_store_past_line(CpuState* rec, uint64_t clock,
                                                                         uint64_t block_start, uint8_t bank,
                                                                         uint16_t offset, uint16_t value) {
-  const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6 * N);
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start), 0))
+  if (__builtin_expect(snes_sync_master_clock_stretch(snes, start), 1))
+    return dma_store_made<N>(snes, clock, start, bank, offset, value);
+  if (g_velkor_last_hdmaen == 0 || catch_up_in_line(start))
     return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
-  return dma_store_made<N>(snes, clock, start, bank, offset, value);
+  const HoldAfter after = dma_store_noted<N>(clock, bank, offset, value);
+  g_cpu.master_cycles = pay_pauses(start);
+  if constexpr (N == 1) store_dma(offset, uint8_t(value));
+  else store_dma_word(offset, value);
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
 }
 
 // Whether a channel store takes the way in line but for the beam and the
