@@ -885,12 +885,14 @@ __attribute__((noinline)) uint64_t pay_pauses(uint64_t start) {
   bool charged = false;
   for (int i = 0; i < 4; i++) {
     const uint64_t before = s->master_cycles;
-    if (refresh_line_due(s->master_cycles)) {
-      g_kit_machine.watchdog_check();  // the refresh charge
+    if (refresh_line_due(before)) {
+      kit_block_watch();  // the refresh charge, in line while the credit lasts, as a header's
       charged = true;
     }
     if (kit_hdma_on()) kit_catch_up_machine(s);
-    if (s->master_cycles == before) break;
+    // The catch-up leaves the machine at the clock: with no line due there,
+    // another round changes nothing.
+    if (s->master_cycles == before || !refresh_line_due(s->master_cycles)) break;
   }
   if (charged) kit_next_event_arm();
   return s->master_cycles;

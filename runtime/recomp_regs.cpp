@@ -480,14 +480,29 @@ RT_ALWAYS_INLINE inline bool starts_with_store_before(uint64_t block_start, uint
 // The channel store whose start lies past the quiet rest of the beam's line
 // (the common way's other tests passed): made in line where the beam
 // crosses the quiet lines after it to there, else by the unit's store.
+// While HDMA runs the kit's catch-up to the start walks (no quiet lines
+// follow a line with a channel running): the unit's store would find its
+// common way refused for that alone and make what its other way makes
+// (store_on_clock_any, whose tests have passed), which is made here at
+// once - the pauses paid, the store at the clock after them.
 template <int N> __attribute__((noinline)) uint64_t dma_store_past_line(CpuState* rec, uint64_t clock,
                                                                         uint64_t block_start, uint8_t bank,
                                                                         uint16_t offset, uint16_t value) {
-  const uint64_t start = kit_unit_stores::store_start(block_start, clock + 6 * N);
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6 * N;
+  const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start), 0))
+  if (__builtin_expect(snes_sync_master_clock_stretch(snes, start), 1))
+    return dma_store_made<N>(snes, clock, start, bank, offset, value);
+  if (g_velkor_last_hdmaen == 0 || catch_up_in_line(start))
     return dma_clock_store_walk<N>(rec, clock, block_start, bank, offset, value);
-  return dma_store_made<N>(snes, clock, start, bank, offset, value);
+  const HoldAfter after = dma_store_noted<N>(clock, bank, offset, value);
+  g_cpu.master_cycles = pay_pauses(start);
+  if constexpr (N == 1) store_dma(offset, uint8_t(value));
+  else store_dma_word(offset, value);
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
 }
 
 // Whether a channel store takes the way in line but for the beam and the
@@ -1267,28 +1282,49 @@ __attribute__((noinline)) uint64_t ppu_store_synced(Snes* snes, uint8_t reg, uin
   write_ppu_synced(snes, reg, value);
   return g_cpu.master_cycles + resume;
 }
+// The common way's store once g_cpu's clock stands at `at` (its pauses
+// paid), `rest` the access's rest after it: the beam brought there, the
+// register stored; the clock after the access.
+RT_ALWAYS_INLINE inline uint64_t ppu_store_at(Snes* snes, uint64_t at, uint64_t rest, uint8_t reg, uint8_t v) {
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0)) return ppu_store_walk(snes, reg, v, rest);
+  Ppu* const ppu = snes->ppu;
+  if (ppu_cgram_port(reg)) {
+    ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
+    return at + rest;
+  }
+  if (!ppu_m7_reg(reg) || __builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_synced(snes, reg, v, rest);
+  m7_store_logged(ppu, reg, v);
+  return at + rest;  // g_cpu's clock as the store left it (at) and the rest of the access
+}
+// A byte store the common way refuses only because HDMA runs and the kit's
+// catch-up to its start walks: what the unit's other way makes of it
+// (store_on_clock_any: no hold at its clock to mark followed) - the pauses
+// paid, the store at the clock after them - with the store made as the
+// common way makes it there. Any other refusal takes that way itself.
+__attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                         uint8_t bank, uint16_t offset, uint16_t value) {
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (g_velkor_last_hdmaen == 0 || snes == nullptr || g_kit_dma_hold.clock == clock ||
+      ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start) ||
+      catch_up_in_line(start))
+    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+  unit_access_noted(bank, offset);
+  return ppu_store_at(snes, pay_pauses(start), now - start, uint8_t(offset), uint8_t(value));
+}
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
   const uint64_t now = clock + 6;
   const uint64_t start = kit_unit_stores::store_start(block_start, now);
   if (__builtin_expect(!kit_unit_stores::ppu_byte_common_way(rec, clock, start, bank), 0))
-    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
   kit_unit_stores::unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
-  const uint8_t reg = uint8_t(offset), v = uint8_t(value);
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start), 0))
-    return ppu_store_walk(snes, reg, v, now - start);
-  Ppu* const ppu = snes->ppu;
-  if (ppu_cgram_port(reg)) {
-    ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
-    return now;
-  }
-  if (!ppu_m7_reg(reg) || __builtin_expect(g_ppu_taps.raster_recording, 0))
-    return ppu_store_synced(snes, reg, v, now - start);
-  m7_store_logged(ppu, reg, v);
-  return now;  // g_cpu's clock as the store left it (start) and the rest of the access
+  return ppu_store_at(snes, start, now - start, uint8_t(offset), uint8_t(value));
 }
 
 // Two mode-7 byte stores of one block, the second right after the first

@@ -32,6 +32,7 @@
 #include "runtime/setup_state.h"
 #include "runtime/snes_switches_env.h"
 #include "base/sha256.h"
+#include "snes/beam_stretch.h"
 #include "snes/cart.h"
 #include "snes/cpu.h"
 #include "snes/dma.h"
@@ -299,6 +300,20 @@ uint8_t bus_read_internal_reg(void* snes, uint16_t address) {
 void bus_write_internal_reg(void* snes, uint16_t address, uint8_t value) {
   snes_writeReg(static_cast<Snes*>(snes), address, value);
 }
+// The native code's catch-up (kit_catch_up_machine, on g_cpu's clock),
+// which walks only while HDMA runs: most of its walks cross a visible
+// line's HDMA point whose time is fixed, which the machine walks with the
+// point's time charged as this file's charge hook charges it
+// (snes_sync_master_clock_charging); any other walk is the machine's sync.
+void bus_sync_machine(void* machine, uint64_t target) {
+  Snes* const snes = static_cast<Snes*>(machine);
+  if (snes && target == g_cpu.master_cycles && snes->master_clock != target) {
+    const uint64_t added = snes_sync_master_clock_charging(snes, target, rtl_snes_charge_master_cycles);
+    g_cpu.master_cycles += added;
+    return;
+  }
+  snes_sync_master_clock_linked(machine, target);
+}
 
 // Points the native-code bus at the machine's cartridge as it is now.
 void connect_bus(Snes* snes) {
@@ -316,7 +331,7 @@ void connect_bus(Snes* snes) {
   b.read_internal_reg = bus_read_internal_reg;
   b.write_internal_reg = bus_write_internal_reg;
   b.machine_cpu_db = &snes->cpu->db;
-  b.sync_machine = snes_sync_master_clock_linked;
+  b.sync_machine = bus_sync_machine;
   b.mapping_generation = &g_carts.mapping_generation;
   cpu_bus_connect(&b);
 }

@@ -12,3 +12,14 @@ struct Snes;
 // to noted); false, changing nothing, where the sync must walk (or the
 // machine already stands at `target`).
 bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target);
+
+// The machine's sync to `target` for a CPU standing at `target` whose
+// charge hook is `charge` (which moves the CPU's clock on by the time
+// charged and the machine to it). Where the sync crosses a visible line's
+// HDMA point whose time is fixed (every enabled channel's table ended),
+// the next line visible too and no timer IRQ on either, the points' time
+// is charged by the machine itself where its move to the clock after it
+// stays inside the rest of the line the walk comes to, and returned for
+// the caller to add to the CPU's clock; else the sync's own way, the time
+// charged through the hook (0 returned).
+uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*charge)(Snes*, uint64_t));

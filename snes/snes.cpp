@@ -712,6 +712,46 @@ __attribute__((noinline)) void sync_noting_walk(Snes* snes, uint64_t target) {
 
 bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target) { return sync_in_stretch(snes, target); }
 
+namespace {
+// The HDMA time a walk passed paid through the charge hook, out of line so
+// that the walk's own way saves no registers: nothing left for the caller.
+__attribute__((noinline)) uint64_t paid_through_hook(Snes* snes) {
+  pay_hdma(snes);
+  return 0;
+}
+// The sync the walk below refuses, the same way out.
+__attribute__((noinline)) uint64_t synced_walking(Snes* snes, uint64_t target) {
+  sync_walk(snes, target);
+  return 0;
+}
+}  // namespace
+
+// The sync's far way where it crosses a visible line's HDMA point (or the
+// line's end past it) with the points' time fixed: short of the point the
+// quiet step takes the sync, and with a channel enabled the quiet step
+// refuses any step that reaches the point, so this is the walk the sync
+// makes there (any other sync walks as the sync does). Its payment moves
+// the CPU's clock on from `target` and the machine to it: inside the rest
+// of the line the walk comes to, as the hook's sync there moves it, the
+// beam is moved on at once.
+uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*charge)(Snes*, uint64_t)) {
+  const uint64_t now = snes->master_clock;
+  if (target <= now || target - now >= 2 * kSnesClocksPerLine || g_machine.beam_hold || g_machine.hdma_owed ||
+      g_machine.master_clock_charge_hook != charge)
+    return synced_walking(snes, target);
+  const uint32_t clocks = uint32_t(target - now), h = snes->h_pos;
+  if (h + clocks < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_across_fixed_line(snes, clocks))
+    return synced_walking(snes, target);
+  snes->master_clock = target;
+  const uint64_t owed = g_machine.hdma_owed;
+  if (owed && target + owed < g_snes_quiet.until) {
+    g_machine.hdma_owed = 0;
+    snes_move_in_line(snes, snes->h_pos, uint32_t(owed), target + owed);
+    return owed;
+  }
+  return paid_through_hook(snes);
+}
+
 void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
   if (!snes) return;
   if (sync_in_stretch(snes, target) || snes->master_clock == target) return;
@@ -1359,10 +1399,22 @@ void snes_general_dma_start_on_clock(Snes* snes, uint8_t mask, void (*hook)(Snes
   return dma_run_channel(snes->dma, c);
 }
 
-// MDMAEN's way leaves by tail calls, before anything the other registers'
-// switch saves.
+namespace {
+// HDMAEN, which a menu's frame writes every time it re-arms its channels;
+// out of line, so that the other registers' way saves nothing either.
+__attribute__((noinline)) void write_hdmaen(Snes* snes, uint8_t value) {
+  g_velkor_last_hdmaen = value;
+  ppu_wlog_note_reg(0x420C, value);
+  ppu_rasterRecord(0x420C, snes->v_pos, value);
+  dma_startDma(snes->dma, value, 1);
+}
+}  // namespace
+
+// MDMAEN's and HDMAEN's ways leave by tail calls, before anything the other
+// registers' switch saves.
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value) {
   if (addr == 0x420B) return general_dma(snes, value);
+  if (addr == 0x420C) return write_hdmaen(snes, value);
   write_reg_other(snes, addr, value);
 }
 
@@ -1424,12 +1476,6 @@ void write_reg_other(Snes* snes, uint16_t addr, uint8_t value) {
     case 0x420A:
       snes->v_timer = uint16_t((snes->v_timer & 0x0FF) | (value & 1) << 8);
       snes_forget_quiet();
-      break;
-    case 0x420C:
-      g_velkor_last_hdmaen = value;
-      ppu_wlog_note_reg(0x420C, value);
-      ppu_rasterRecord(0x420C, snes->v_pos, value);
-      dma_startDma(snes->dma, value, 1);
       break;
     default: break;
   }
