@@ -940,8 +940,9 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // The same pair with a work-RAM word read between the two stores, made by
 // the body before the call (KitUnitClockStoreAcross, `read` its clocks):
 // only vmadd_vram_word_clock_store's in-line way, where the beam crosses to
-// the data word's start with nothing run on the machine (no walk, no
-// refresh line, no HDMA), so that work RAM stands as the read found it and
+// the data word's start with nothing run on the machine (no walk, no HDMA,
+// a refresh line only where its quick step pays it), so that work RAM
+// stands as the read found it and
 // the two stores are made as one by one, the read's time between them;
 // every other way answers 0 having changed nothing.
 static_assert(kit::kBlockStoreSlow == kit_unit_stores::kStoreSlow, "the body's pairs know the stores' full way");
@@ -956,6 +957,34 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_across_stretched(uint8_t bank
   if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start2), 0)) return 0;
   vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
   return now2;
+}
+// Its in-line way where a refresh line falls due by the data word's start
+// `start2` (VMADD's start `start`, the data word's clock `clock2`; the other
+// tests passed): where the line's quick step pays it - which moves the
+// refresh state and the next event alone, so that work RAM stands as the
+// read found it - both stores are made as one by one makes them, the pause
+// paid at VMADD's start where the line is due there (its instruction and
+// the data word's later by the pause) or at the data word's. Every test is
+// made before anything changes, the pause known (the quick step's own),
+// so that any other case answers 0 with nothing changed.
+__attribute__((noinline)) uint64_t vmadd_vram_word_across_paused(uint8_t bank, uint32_t words, uint64_t start,
+                                                                 uint64_t start2, uint64_t clock2) {
+  const bool first = kit_unit_stores::refresh_line_due(start);
+  const uint64_t due = first ? start : start2;
+  const KitNextEvent& ev = g_kit_next_event;
+  // pay_refresh_line's quick step, as it tells it apart (no HDMA tested).
+  if (__builtin_expect(due < ev.end || due >= ev.line_end, 0)) return 0;
+  const uint64_t at2 = start2 + kRefreshPauseClocks;
+  // Paid at VMADD's start, the data word's store tests its own way after
+  // the pause: the hold at its clock, and a second line due by its start
+  // (the line's clock after the step the event's end a line on).
+  if (first && (g_kit_dma_hold.clock == clock2 + kRefreshPauseClocks || at2 - ev.end >= kRefreshLineClocks))
+    return 0;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!synced_to_store(snes, at2), 0)) return 0;
+  kit_event_quick(due);
+  vmadd_vram_word_in_line(snes->ppu, bank, at2, words);
+  return clock2 + 12 + kRefreshPauseClocks;
 }
 uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                             uint32_t words, uint32_t gap, uint32_t read) {
@@ -972,8 +1001,9 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
     return 0;
   Ppu* const ppu = snes->ppu;
   const bool quiet_word = vram_word_quiet();
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2), 0))
-    return 0;
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word, 0)) return 0;
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
+    return vmadd_vram_word_across_paused(bank, words, start, start2, clock2);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return vmadd_vram_word_across_stretched(bank, words, start2, now2);
   vmadd_vram_word_in_line(ppu, bank, start2, words);

@@ -1000,6 +1000,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     std::vector<uint16_t> mod;
     std::vector<uint16_t> shadow;
     uint32_t made[3] = {};  // the pair call's answers: neither, VMADD only, both
+    uint32_t paused = 0;    // pairs the call made both of, a refresh line paid on the way
     uint64_t refresh_upto = 0, refresh_phase = 0, next_event = 0;
   };
   const auto run = [&](const Case& c, bool paired, uint32_t read) {
@@ -1049,10 +1050,12 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
         g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
       }
       const uint32_t words = uint32_t(p.word) << 16 | p.address;
+      const uint64_t upto = g_refresh_charged_upto;
       uint64_t end = !paired ? 0
                      : read  ? layer.vmadd_vram_word_across(&g_cpu, clock, start, p.bank, words, p.gap, read)
                              : layer.vmadd_vram_word(&g_cpu, clock, start, p.bank, words, p.gap);
       if (paired) o.made[end > 1 ? 2 : end]++;
+      if (end > 1 && g_refresh_charged_upto != upto) o.paused++;
       if (end <= 1) {
         const uint64_t after =
             (end == 1 ? clock + 12 : layer.ppu_word(&g_cpu, clock, start, p.bank, 0x2116, p.address)) + read;
@@ -1133,6 +1136,11 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
         if (read) EXPECT_EQ(paired.made[1], 0u);
         else EXPECT_GT(paired.made[1], 0u);
         EXPECT_GT(paired.made[2], 60u);
+        // The quick step pays a refresh line inside the call, the read
+        // between or not.
+        if (c.armed && !heard) {
+          EXPECT_GT(paired.paused, 0u);
+        }
       } else {
         EXPECT_EQ(paired.made[0], program.size());
       }
