@@ -1050,11 +1050,15 @@ RT_ALWAYS_INLINE inline Snes* row_machine(const CpuState* rec, uint64_t clock, u
 }
 // Then: no remapping (and, where the row stores VMADD, no raster
 // recorder), no one hearing a data word, no refresh line due by the last
-// data word's start `last` and the beam crossing there in line (synced).
+// data word's start `last` and the beam crossing there in line (synced);
+// a row of pairs also where the beam crosses the quiet lines after its
+// line to there (as the pairs one by one cross them, each of the stores
+// after the line's end then in line on the next: one move by their sum).
 template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint64_t last) {
   const Ppu* const ppu = snes->ppu;
   const bool way = kVmadd ? vmadd_in_line_way(ppu) : ppu->vram_remap == 0;
   if (__builtin_expect(!way || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last), 0)) return false;
+  if constexpr (kVmadd) return synced_to_store(snes, last);
   return snes_sync_master_clock_in_line(snes, last);
 }
 
