@@ -850,23 +850,26 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_paused(uint64_t now, uint64_t
   return vmadd_vram_word_from_sync<true>(end1, block_start + pause, at, bank, words, gap);
 }
 
-// The pair where a refresh line falls due by the data word's start
-// `start2` but not by VMADD's (every other test of the in-line way passed;
-// `now2` the clock after both): one by one, VMADD is made in line and the
-// data word pays the line (ppu_word_paused). Where the line's quick step
-// pays it, its pause known, and the beam crosses to the data word's start
-// after it, both stores are made there and the clock after both, the
-// pause in it, returned; else 0 with nothing changed.
-__attribute__((noinline)) uint64_t vmadd_vram_word_data_paused(uint8_t bank, uint32_t words, uint64_t start2,
-                                                               uint64_t now2) {
+// The pair where a refresh line falls due by the data word's start but not
+// by VMADD's `start` (every other test of the in-line way passed; `now`
+// the clock after VMADD): one by one, VMADD is made in line and the data
+// word pays the line (ppu_word_paused). Where the line's quick step pays
+// it, its pause known, and the beam crosses to the data word's start after
+// it, both stores are made there and the clock after both, the pause in
+// it, returned; else, nothing changed, as vmadd_vram_word_apart takes it.
+__attribute__((noinline)) uint64_t vmadd_vram_word_data_paused(uint64_t now, uint64_t block_start, uint64_t start,
+                                                               uint8_t bank, uint32_t words, uint32_t gap) {
+  const uint64_t start2 = later_start(block_start + 12 + gap, now + 12, start);
   const KitNextEvent& ev = g_kit_next_event;
-  if (__builtin_expect(g_velkor_last_hdmaen != 0 || start2 < ev.end || start2 >= ev.line_end, 0)) return 0;
-  const uint64_t at2 = start2 + kRefreshPauseClocks;
   Snes* const snes = g_snes;
-  if (__builtin_expect(!synced_to_store(snes, at2), 0)) return 0;
+  const uint64_t at2 = start2 + kRefreshPauseClocks;
+  if (__builtin_expect(g_velkor_last_hdmaen != 0 || start2 < ev.end || start2 >= ev.line_end ||
+                           !synced_to_store(snes, at2),
+                       0))
+    return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
   kit_event_quick(start2);
   vmadd_vram_word_in_line(snes->ppu, bank, at2, words);
-  return now2 + kRefreshPauseClocks;
+  return now + 12 + kRefreshPauseClocks;
 }
 
 // The pair where VMADD takes the common way, its start computed whole.
@@ -895,9 +898,8 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t cl
   const uint64_t start = block_start < now ? block_start : now;
   if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0))
     return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
-  const uint64_t start2 = later_start(block_start + 12 + gap, now + 12, start);
-  if (kit_unit_stores::refresh_line_due(start2))
-    if (const uint64_t end = vmadd_vram_word_data_paused(bank, words, start2, now + 12)) return end;
+  if (kit_unit_stores::refresh_line_due(later_start(block_start + 12 + gap, now + 12, start)))
+    return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
