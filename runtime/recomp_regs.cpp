@@ -863,6 +863,28 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_paused(uint64_t now, uint64_t
   return vmadd_vram_word_from_sync<true>(end1, block_start + pause, at, bank, words, gap);
 }
 
+// The pair where a refresh line falls due by the data word's start but not
+// by VMADD's `start` (every other test of the in-line way passed; `now`
+// the clock after VMADD): one by one, VMADD is made in line and the data
+// word pays the line (ppu_word_paused). Where the line's quick step pays
+// it, its pause known, and the beam crosses to the data word's start after
+// it, both stores are made there and the clock after both, the pause in
+// it, returned; else, nothing changed, as vmadd_vram_word_apart takes it.
+__attribute__((noinline)) uint64_t vmadd_vram_word_data_paused(uint64_t now, uint64_t block_start, uint64_t start,
+                                                               uint8_t bank, uint32_t words, uint32_t gap) {
+  const uint64_t start2 = later_start(block_start + 12 + gap, now + 12, start);
+  const KitNextEvent& ev = g_kit_next_event;
+  Snes* const snes = g_snes;
+  const uint64_t at2 = start2 + kRefreshPauseClocks;
+  if (__builtin_expect(g_velkor_last_hdmaen != 0 || start2 < ev.end || start2 >= ev.line_end ||
+                           !synced_to_store(snes, at2),
+                       0))
+    return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
+  kit_event_quick(start2);
+  vmadd_vram_word_in_line(snes->ppu, bank, at2, words);
+  return now + 12 + kRefreshPauseClocks;
+}
+
 // The pair where VMADD takes the common way, its start computed whole.
 __attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64_t clock, uint64_t block_start,
                                                            uint8_t bank, uint32_t words, uint32_t gap) {
@@ -889,6 +911,8 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t cl
   const uint64_t start = block_start < now ? block_start : now;
   if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0))
     return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
+  if (kit_unit_stores::refresh_line_due(later_start(block_start + 12 + gap, now + 12, start)))
+    return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
@@ -953,8 +977,9 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
 // The same pair with a work-RAM word read between the two stores, made by
 // the body before the call (KitUnitClockStoreAcross, `read` its clocks):
 // only vmadd_vram_word_clock_store's in-line way, where the beam crosses to
-// the data word's start with nothing run on the machine (no walk, no
-// refresh line, no HDMA), so that work RAM stands as the read found it and
+// the data word's start with nothing run on the machine (no walk, no HDMA,
+// a refresh line only where its quick step pays it), so that work RAM
+// stands as the read found it and
 // the two stores are made as one by one, the read's time between them;
 // every other way answers 0 having changed nothing.
 static_assert(kit::kBlockStoreSlow == kit_unit_stores::kStoreSlow, "the body's pairs know the stores' full way");
@@ -969,6 +994,34 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_across_stretched(uint8_t bank
   if (__builtin_expect(!snes_sync_master_clock_stretch(snes, start2), 0)) return 0;
   vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
   return now2;
+}
+// Its in-line way where a refresh line falls due by the data word's start
+// `start2` (VMADD's start `start`, the data word's clock `clock2`; the other
+// tests passed): where the line's quick step pays it - which moves the
+// refresh state and the next event alone, so that work RAM stands as the
+// read found it - both stores are made as one by one makes them, the pause
+// paid at VMADD's start where the line is due there (its instruction and
+// the data word's later by the pause) or at the data word's. Every test is
+// made before anything changes, the pause known (the quick step's own),
+// so that any other case answers 0 with nothing changed.
+__attribute__((noinline)) uint64_t vmadd_vram_word_across_paused(uint8_t bank, uint32_t words, uint64_t start,
+                                                                 uint64_t start2, uint64_t clock2) {
+  const bool first = kit_unit_stores::refresh_line_due(start);
+  const uint64_t due = first ? start : start2;
+  const KitNextEvent& ev = g_kit_next_event;
+  // pay_refresh_line's quick step, as it tells it apart (no HDMA tested).
+  if (__builtin_expect(due < ev.end || due >= ev.line_end, 0)) return 0;
+  const uint64_t at2 = start2 + kRefreshPauseClocks;
+  // Paid at VMADD's start, the data word's store tests its own way after
+  // the pause: the hold at its clock, and a second line due by its start
+  // (the line's clock after the step the event's end a line on).
+  if (first && (g_kit_dma_hold.clock == clock2 + kRefreshPauseClocks || at2 - ev.end >= kRefreshLineClocks))
+    return 0;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(!synced_to_store(snes, at2), 0)) return 0;
+  kit_event_quick(due);
+  vmadd_vram_word_in_line(snes->ppu, bank, at2, words);
+  return clock2 + 12 + kRefreshPauseClocks;
 }
 uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                             uint32_t words, uint32_t gap, uint32_t read) {
@@ -985,8 +1038,9 @@ uint64_t vmadd_vram_word_across_clock_store(CpuState* rec, uint64_t clock, uint6
     return 0;
   Ppu* const ppu = snes->ppu;
   const bool quiet_word = vram_word_quiet();
-  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word || kit_unit_stores::refresh_line_due(start2), 0))
-    return 0;
+  if (__builtin_expect(!vmadd_in_line_way(ppu) || !quiet_word, 0)) return 0;
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
+    return vmadd_vram_word_across_paused(bank, words, start, start2, clock2);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return vmadd_vram_word_across_stretched(bank, words, start2, now2);
   vmadd_vram_word_in_line(ppu, bank, start2, words);
@@ -1011,11 +1065,15 @@ RT_ALWAYS_INLINE inline Snes* row_machine(const CpuState* rec, uint64_t clock, u
 }
 // Then: no remapping (and, where the row stores VMADD, no raster
 // recorder), no one hearing a data word, no refresh line due by the last
-// data word's start `last` and the beam crossing there in line (synced).
+// data word's start `last` and the beam crossing there in line (synced);
+// a row of pairs also where the beam crosses the quiet lines after its
+// line to there (as the pairs one by one cross them, each of the stores
+// after the line's end then in line on the next: one move by their sum).
 template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint64_t last) {
   const Ppu* const ppu = snes->ppu;
   const bool way = kVmadd ? vmadd_in_line_way(ppu) : ppu->vram_remap == 0;
   if (__builtin_expect(!way || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last), 0)) return false;
+  if constexpr (kVmadd) return synced_to_store(snes, last);
   return snes_sync_master_clock_in_line(snes, last);
 }
 

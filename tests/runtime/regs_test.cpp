@@ -1000,6 +1000,7 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
     std::vector<uint16_t> mod;
     std::vector<uint16_t> shadow;
     uint32_t made[3] = {};  // the pair call's answers: neither, VMADD only, both
+    uint32_t paused = 0;    // pairs the call made both of, a refresh line paid on the way
     uint64_t refresh_upto = 0, refresh_phase = 0, next_event = 0;
   };
   const auto run = [&](const Case& c, bool paired, uint32_t read) {
@@ -1049,10 +1050,12 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
         g_hot_path.refresh_phase = kRefreshLineClocks - (p.gap + 6);
       }
       const uint32_t words = uint32_t(p.word) << 16 | p.address;
+      const uint64_t upto = g_refresh_charged_upto;
       uint64_t end = !paired ? 0
                      : read  ? layer.vmadd_vram_word_across(&g_cpu, clock, start, p.bank, words, p.gap, read)
                              : layer.vmadd_vram_word(&g_cpu, clock, start, p.bank, words, p.gap);
       if (paired) o.made[end > 1 ? 2 : end]++;
+      if (end > 1 && g_refresh_charged_upto != upto) o.paused++;
       if (end <= 1) {
         const uint64_t after =
             (end == 1 ? clock + 12 : layer.ppu_word(&g_cpu, clock, start, p.bank, 0x2116, p.address)) + read;
@@ -1133,6 +1136,11 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
         if (read) EXPECT_EQ(paired.made[1], 0u);
         else EXPECT_GT(paired.made[1], 0u);
         EXPECT_GT(paired.made[2], 60u);
+        // The quick step pays a refresh line inside the call, the read
+        // between or not.
+        if (c.armed && !heard) {
+          EXPECT_GT(paired.paused, 0u);
+        }
       } else {
         EXPECT_EQ(paired.made[0], program.size());
       }
@@ -1151,7 +1159,8 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 // rows: 1 to 12 or 32 pairs of 40 to 90 master clocks each from every
 // offset of a line (rows that reach the line's end, and past it, make none,
 // or a row of data words the words before it, as do rows on a line no
-// store has walked to yet), a
+// store has walked to yet; a row of pairs is made across the quiet lines
+// after a noted one), a
 // general DMA's hold at a pair's clock or VMADD's end, a refresh line
 // falling due at a pair of the row, the machine past the first VMADD's
 // start, a pair whose data word starts after the next VMADD's start, bank
@@ -1201,6 +1210,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     std::vector<RegisterWriteLogEntry> wlog;
     std::vector<std::pair<uint32_t, uint8_t>> hook;
     uint32_t rows_made = 0, rows_left = 0, rows_cut = 0;  // rows of data words may make their first words
+    uint32_t rows_crossing = 0;  // rows of pairs made whose beam crossed to the next line
   };
   const auto run = [&](const Case& c, bool rows) {
     TearDown();
@@ -1257,8 +1267,10 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
           g_cpu.master_cycles = end;
         }
       } else if (rows) {
+        const uint32_t line = g_snes->v_pos;
         end = row(&g_cpu, clock, clock - r.rest - r.gap, r.bank, words.data(), r.n, r.per, r.gap);
         (end ? o.rows_made : o.rows_left)++;
+        if (end && g_snes->v_pos != line) o.rows_crossing++;
       }
       if (!end) {
         uint64_t at = clock;
@@ -1325,6 +1337,8 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       EXPECT_GT(rows.rows_left + rows.rows_cut, 40u);
       if (c.words) {
         EXPECT_GT(rows.rows_cut, 10u);
+      } else {
+        EXPECT_GT(rows.rows_crossing, 0u);
       }
     } else {
       EXPECT_EQ(rows.rows_made + rows.rows_cut, 0u);
