@@ -461,11 +461,11 @@ using KitUnitClockStorePair = uint64_t (*)(CpuState* rec, uint64_t clock, uint64
 // The same pair with a work-RAM word read between the two stores, which
 // the body made before the call, `read` the master clocks the read took
 // (`gap` leaves them out): made only where both stores take the in-line
-// way with nothing run on the machine between their starts (no walk, no
-// pause), so that work RAM stands as the read found it. Returns the clock
-// after both (the read's time included); 0 where it made neither, with
-// nothing changed (the body then makes the first store, the read and the
-// second one by one).
+// way with nothing run on the machine between their starts but a refresh
+// line's quick step (no walk), so that work RAM stands as the read found
+// it. Returns the clock after both (the read's time included); 0 where it
+// made neither, with nothing changed (the body then makes the first store,
+// the read and the second one by one).
 using KitUnitClockStoreAcross = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                              uint32_t words, uint32_t gap, uint32_t read);
 // Two other stores of one block made by one call (kit_block_stores.h), the
@@ -480,7 +480,7 @@ using KitUnitClockStoreTwo = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_
 // plus j * `per` master clocks, its address and data word in `words[j]`
 // (low and high half), `gap` as the pair is handed it: made only where
 // every pair takes the pair's in-line way, the beam crossing from the
-// first's start to the last's data word in the quiet rest of one line.
+// first's start to the last's data word in line or over quiet lines.
 // Returns the clock after the last; 0 where it made none, with nothing
 // changed.
 using KitUnitClockStoreRow = uint64_t (*)(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,

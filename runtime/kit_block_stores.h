@@ -84,8 +84,8 @@ RT_ALWAYS_INLINE inline bool vmadd_vram_word_across_ahead(GuestOps& k, Abs o, [[
 // where those make no access, one call (GuestOps::vmadd_vram_word: the data
 // word's value is known before VMADD's store). Where they read work RAM
 // (their time the clock past `clock`), one call that makes both only where
-// nothing on the machine runs between their starts
-// (KitUnitClockStores::vmadd_vram_word_across), so that work RAM stood as
+// nothing runs on the machine between their starts but a refresh line's
+// quick step (KitUnitClockStores::vmadd_vram_word_across), so work RAM stood as
 // the read found it; where it makes neither, the clock goes back, VMADD's
 // store is made with the value handed over (the instructions may have
 // loaded its register) and false answered: the body runs the instructions
