@@ -1341,18 +1341,20 @@ __attribute__((noinline)) uint64_t ppu_store_synced(Snes* snes, uint8_t reg, uin
   return g_cpu.master_cycles + resume;
 }
 // The common way's store once g_cpu's clock stands at `at` (its pauses
-// paid), `rest` the access's rest after it: the beam brought there, the
-// register stored; the clock after the access.
-RT_ALWAYS_INLINE inline uint64_t ppu_store_at(Snes* snes, uint64_t at, uint64_t rest, uint8_t reg, uint8_t v) {
-  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0)) return ppu_store_walk(snes, reg, v, rest);
+// paid), `end` the clock after the access: the beam brought there, the
+// register stored; `end` returned. (The end is handed over rather than the
+// rest, which the common way would add back on every store.)
+RT_ALWAYS_INLINE inline uint64_t ppu_store_at(Snes* snes, uint64_t at, uint64_t end, uint8_t reg, uint8_t v) {
+  if (__builtin_expect(!snes_sync_master_clock_in_line(snes, at), 0)) return ppu_store_walk(snes, reg, v, end - at);
   Ppu* const ppu = snes->ppu;
   if (ppu_cgram_port(reg)) {
     ppu_cgram_port_write(ppu, reg, v);  // the raster recorder keeps neither port
-    return at + rest;
+    return end;
   }
-  if (!ppu_m7_reg(reg) || __builtin_expect(g_ppu_taps.raster_recording, 0)) return ppu_store_synced(snes, reg, v, rest);
+  if (!ppu_m7_reg(reg) || __builtin_expect(g_ppu_taps.raster_recording, 0))
+    return ppu_store_synced(snes, reg, v, end - at);
   m7_store_logged(ppu, reg, v);
-  return at + rest;  // g_cpu's clock as the store left it (at) and the rest of the access
+  return end;  // g_cpu's clock as the store left it (at) and the rest of the access
 }
 // A byte store the common way refuses only because HDMA runs and the kit's
 // catch-up to its start walks: what the unit's other way makes of it
@@ -1370,7 +1372,8 @@ __attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t
       catch_up_in_line(start))
     return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
   unit_access_noted(bank, offset);
-  return ppu_store_at(snes, pay_pauses(start), now - start, uint8_t(offset), uint8_t(value));
+  const uint64_t at = pay_pauses(start);
+  return ppu_store_at(snes, at, at + (now - start), uint8_t(offset), uint8_t(value));
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
@@ -1382,7 +1385,7 @@ uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, ui
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;
-  return ppu_store_at(snes, start, now - start, uint8_t(offset), uint8_t(value));
+  return ppu_store_at(snes, start, now, uint8_t(offset), uint8_t(value));
 }
 
 // Two mode-7 byte stores of one block, the second right after the first
