@@ -966,8 +966,14 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
           0))
     return vmadd_vram_word_general(&g_cpu, clock, block_start, bank, words, gap);
   const uint64_t start2 = vmadd_vram_word_start2(clock, block_start, gap);
-  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
-    return vmadd_vram_word_tested(&g_cpu, clock, block_start, bank, words, gap);
+  // A refresh line due by the data word's start goes straight to the way
+  // that pays it (as vmadd_vram_word_tested tells them apart), the starts
+  // known here.
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0)) {
+    if (kit_unit_stores::refresh_line_due(start))
+      return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
+    return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
+  }
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return vmadd_vram_word_stretched(start2, clock, block_start, bank, words, gap);
   vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
