@@ -896,6 +896,20 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_general(CpuState* rec, uint64
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
+// The data word's start in the pair's in-line way: VMADD's start (its
+// instruction's start or its access's end) at the earliest, VMADD's end at
+// the latest.
+RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_start2(uint64_t clock, uint64_t block_start, uint32_t gap) {
+  const uint64_t now = clock + 12, start = block_start < now ? block_start : now;
+  return later_start(block_start + 12 + gap, clock + 24, start);
+}
+// The pair where a refresh line is due by the data word's start: due by
+// VMADD's start already (which lies before it), or by the data word's alone.
+RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_due(uint64_t now, uint64_t block_start, uint64_t start, uint8_t bank,
+                                                     uint32_t words, uint32_t gap) {
+  if (kit_unit_stores::refresh_line_due(start)) return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
+  return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
+}
 // The pair where the in-line way's tests but the last two passed (a
 // refresh line due by the data word's start, or the beam leaving the quiet
 // stretch before it, a line's end most often): VMADD's start is its
@@ -909,20 +923,11 @@ __attribute__((noinline)) uint64_t vmadd_vram_word_tested(CpuState*, uint64_t cl
                                                           uint8_t bank, uint32_t words, uint32_t gap) {
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
-  if (__builtin_expect(kit_unit_stores::refresh_line_due(start), 0))
-    return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
-  if (kit_unit_stores::refresh_line_due(later_start(block_start + 12 + gap, now + 12, start)))
-    return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(vmadd_vram_word_start2(clock, block_start, gap)), 0))
+    return vmadd_vram_word_due(now, block_start, start, bank, words, gap);
   return vmadd_vram_word_apart(now, block_start, start, bank, words, gap);
 }
 
-// The data word's start in the pair's in-line way: VMADD's start (its
-// instruction's start or its access's end) at the earliest, VMADD's end at
-// the latest.
-RT_ALWAYS_INLINE inline uint64_t vmadd_vram_word_start2(uint64_t clock, uint64_t block_start, uint32_t gap) {
-  const uint64_t now = clock + 12, start = block_start < now ? block_start : now;
-  return later_start(block_start + 12 + gap, clock + 24, start);
-}
 // The in-line way where the beam's own line does not reach the data word's
 // start `start2` (its other tests passed): the quiet lines after the line
 // crossed as the walk's noting sync crosses them, both stores made there;
@@ -967,13 +972,9 @@ uint64_t vmadd_vram_word_clock_store(CpuState* rec, uint64_t clock, uint64_t blo
     return vmadd_vram_word_general(&g_cpu, clock, block_start, bank, words, gap);
   const uint64_t start2 = vmadd_vram_word_start2(clock, block_start, gap);
   // A refresh line due by the data word's start goes straight to the way
-  // that pays it (as vmadd_vram_word_tested tells them apart), the starts
-  // known here.
-  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0)) {
-    if (kit_unit_stores::refresh_line_due(start))
-      return vmadd_vram_word_paused(now, block_start, start, bank, words, gap);
-    return vmadd_vram_word_data_paused(now, block_start, start, bank, words, gap);
-  }
+  // that pays it, the starts known here.
+  if (__builtin_expect(kit_unit_stores::refresh_line_due(start2), 0))
+    return vmadd_vram_word_due(now, block_start, start, bank, words, gap);
   if (__builtin_expect(!snes_sync_master_clock_in_line(snes, start2), 0))
     return vmadd_vram_word_stretched(start2, clock, block_start, bank, words, gap);
   vmadd_vram_word_in_line(snes->ppu, bank, start2, words);
