@@ -1363,32 +1363,39 @@ RT_ALWAYS_INLINE inline uint64_t ppu_store_at(Snes* snes, uint64_t at, uint64_t 
   m7_store_logged(ppu, reg, v);
   return end;  // g_cpu's clock as the store left it (at) and the rest of the access
 }
-// A byte store the common way refuses only because HDMA runs and the kit's
-// catch-up to its start walks: what the unit's other way makes of it
-// (store_on_clock_any: no hold at its clock to mark followed) - the pauses
-// paid, the store at the clock after them - with the store made as the
-// common way makes it there. Any other refusal takes that way itself.
-__attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                         uint8_t bank, uint16_t offset, uint16_t value) {
+// A byte store whose common way a pause refuses - a refresh line due by
+// its start `start`, or HDMA running where the kit's catch-up to the start
+// walks - its other tests passed (no hold at its clock, no log or
+// diagnostic, a system bank, the record g_cpu): what the unit's other way
+// makes of it (store_on_clock_any, which leaves the hold as it is here) -
+// the access noted, the pauses paid, the store at the clock after them and
+// that clock and the access's rest returned - with the store made as the
+// common way makes it there. (The start comes where the record was, so that
+// the entry hands the rest on as they stand.)
+__attribute__((noinline)) uint64_t ppu_clock_store_paused(uint64_t start, uint64_t clock, uint64_t, uint8_t bank,
+                                                          uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6;
-  const uint64_t start = store_start(block_start, now);
-  Snes* const snes = g_snes;
-  if (g_velkor_last_hdmaen == 0 || snes == nullptr || g_kit_dma_hold.clock == clock ||
-      ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start) ||
-      catch_up_in_line(start))
-    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
   unit_access_noted(bank, offset);
-  const uint64_t at = pay_pauses(start);
+  const uint64_t at = refresh_line_due(start) ? pay_refresh_line(start) : pay_pauses(start);
+  g_cpu.master_cycles = at;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return at + (now - start);
   return ppu_store_at(snes, at, at + (now - start), uint8_t(offset), uint8_t(value));
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
+  using namespace kit_unit_stores;
   const uint64_t now = clock + 6;
-  const uint64_t start = kit_unit_stores::store_start(block_start, now);
-  if (__builtin_expect(!kit_unit_stores::ppu_byte_common_way(rec, clock, start, bank), 0))
-    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
-  kit_unit_stores::unit_access_noted(bank, offset);
+  const uint64_t start = store_start(block_start, now);
+  // ppu_byte_common_way, its pauses' refusal told apart from the others'.
+  if (__builtin_expect(g_kit_dma_hold.clock == clock || ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 ||
+                           rec != &g_cpu,
+                       0))
+    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+  if (__builtin_expect(refresh_line_due(start) || (g_velkor_last_hdmaen != 0 && !catch_up_in_line(start)), 0))
+    return ppu_clock_store_paused(start, clock, block_start, bank, offset, value);
+  unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;

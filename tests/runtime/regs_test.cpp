@@ -504,6 +504,13 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kHeader, 0, 0, 0, 0, 200, 0},              {kHeader, 0, 0, 0, 0, 1300, 0},
       {kStore, 2, 0x00, 0x2116, 0x0900, 1300, 0}, {kStore, 2, 0x00, 0x2118, 0x8888, 2800, 0},
       {kStore, 1, 0x00, 0x2115, 0x80, 1350, 0},   {kHeader, 0, 0, 0, 0, 1400, 0},
+      // The byte stores the common way makes in line, a line due at each:
+      // a mode-7 register, the colour ports (the armed event's quick step,
+      // then the full way, its start behind the clock).
+      {kStore, 1, 0x00, 0x211B, 0x40, 1364, 0},   {kStore, 1, 0x00, 0x2121, 0x05, 1364, 0},
+      {kStore, 1, 0x00, 0x2122, 0x1F, 1364, 6},   {kHeader, 0, 0, 0, 0, 200, 0},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x211C, 0x22, 100, 20},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x2122, 0x7C, 100, 0},
       // HDMA switched on after the event was armed: the pauses' full way.
       {kArmed, 0, 0, 0, 1200, 0, 0},              {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
       {kStore, 1, 0x00, 0x2115, 0x80, 300, 0},    {kStore, 1, 0x00, 0x4316, 0x00, 300, 0},
