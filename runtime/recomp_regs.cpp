@@ -1119,9 +1119,25 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     const uint64_t head = g_ppu_wlog.head;
     g_ppu_wlog.head = head + 2 * uint64_t(n);
     const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp_hi = stamp + (uint64_t(1) << 48);
-    for (uint32_t j = 0; j < n; j++) {
-      ppu_wlog_detail::put(head + 2 * j, stamp, uint8_t(words[j]));
-      ppu_wlog_detail::put(head + 2 * j + 1, stamp_hi, uint8_t(words[j] >> 8));
+    const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+    if (__builtin_expect(i + 2 * uint64_t(n) <= kPpuWlogEntries, 1)) {
+      // The row's entries side by side where the ring does not wrap among
+      // them (as ppu_wlog_put_pair writes a pair's two).
+      uint8_t* e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+      const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+      constexpr size_t kEntry = sizeof(RegisterWriteLogEntry);
+      for (uint32_t j = 0; j < n; j++, e += 2 * kEntry) {
+        const uint32_t rest = uint32_t(uint8_t(words[j])) | source, rest1 = uint32_t(uint8_t(words[j] >> 8)) | source;
+        std::memcpy(e, &stamp, 8);
+        std::memcpy(e + 8, &rest, 4);
+        std::memcpy(e + kEntry, &stamp_hi, 8);
+        std::memcpy(e + kEntry + 8, &rest1, 4);
+      }
+    } else {
+      for (uint32_t j = 0; j < n; j++) {
+        ppu_wlog_detail::put(head + 2 * j, stamp, uint8_t(words[j]));
+        ppu_wlog_detail::put(head + 2 * j + 1, stamp_hi, uint8_t(words[j] >> 8));
+      }
     }
   }
   if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {

@@ -1181,11 +1181,13 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   struct Case {
     uint8_t vmain;
     Listener listener;
-    bool words;  // rows of data words alone
+    bool words;         // rows of data words alone
+    bool wrap = false;  // the write log's ring ends among the first rows' entries
   };
   const Case cases[] = {{0x80, kNone, false},  {0x00, kNone, false},  {0x81, kNone, false}, {0x80, kRaster, false},
                         {0x80, kHook, false},  {0x80, kLogOff, false}, {0x80, kNone, true},  {0x00, kNone, true},
-                        {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true}};
+                        {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true},
+                        {0x80, kNone, false, true}};
   struct Row {
     uint32_t n, per, rest, gap, before;
     uint8_t bank;
@@ -1235,6 +1237,18 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     Outcome o;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
+    if (c.wrap) {
+      // 9 entries short of the ring's end: the second row's straddle it.
+      uint64_t at = (g_ppu_wlog.head | (kPpuWlogEntries - 1)) - 8;
+      if (at < g_ppu_wlog.head) at += kPpuWlogEntries;
+      g_ppu_wlog.head = at;
+    }
+    if (c.wrap) {
+      // 9 entries short of the ring's end: the second row's straddle it.
+      uint64_t at = (g_ppu_wlog.head | (kPpuWlogEntries - 1)) - 8;
+      if (at < g_ppu_wlog.head) at += kPpuWlogEntries;
+      g_ppu_wlog.head = at;
+    }
     const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
     g_cpu.master_cycles += 100;
     g_refresh_charged_upto = g_cpu.master_cycles;
@@ -1319,7 +1333,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
-                                    << (c.words ? " data words alone" : ""));
+                                    << (c.words ? " data words alone" : "") << (c.wrap ? " the log's ring ending" : ""));
     const Outcome apart = run(c, false), rows = run(c, true);
     EXPECT_EQ(rows.clocks, apart.clocks);
     EXPECT_EQ(rows.vram, apart.vram);
@@ -1334,6 +1348,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       EXPECT_EQ(rows.wlog[i].value, apart.wlog[i].value) << i;
       EXPECT_EQ(rows.wlog[i].line, apart.wlog[i].line) << i;
       EXPECT_EQ(rows.wlog[i].frame, apart.wlog[i].frame) << i;
+      EXPECT_EQ(rows.wlog[i].source, apart.wlog[i].source) << i;
     }
     EXPECT_EQ(rows.hook, apart.hook);
     EXPECT_TRUE(snapshots_agree(rows.snapshot, apart.snapshot));
