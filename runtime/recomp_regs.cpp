@@ -35,6 +35,7 @@
 #include "snes/ppu_m7.h"
 #include "snes/ppu_taps.h"
 #include "snes/ppu_vram_heard.h"
+#include "snes/ppu_vmain.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/snes_switches.h"
@@ -1358,9 +1359,16 @@ __attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8
 }
 // The PPU's own store once the beam stands at g_cpu's clock (the mode-7
 // registers while the raster recorder takes writes, and every register
-// but the mode-7 ones and the colour ports).
+// but the mode-7 ones and the colour ports), VMAIN in line where the
+// raster recorder takes no writes (logged, then made, as ppu_write makes it
+// there: the HUD's redraw sets it on every call).
 __attribute__((noinline)) uint64_t ppu_store_synced(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
-  write_ppu_synced(snes, reg, value);
+  if (reg == 0x15 && __builtin_expect(!g_ppu_taps.raster_recording, 1)) {
+    ppu_wlog_put(0x2115, value);
+    ppu_vmain_apply(snes->ppu, value);
+  } else {
+    write_ppu_synced(snes, reg, value);
+  }
   return g_cpu.master_cycles + resume;
 }
 // The common way's store once g_cpu's clock stands at `at` (its pauses

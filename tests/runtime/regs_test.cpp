@@ -2051,10 +2051,11 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       {kStore, 1, 0x00, 0x211B, 0x56, 1400, 0},   {kStore, 1, 0x00, 0x211B, 0x57, 6, 0},
       {kStore, 1, 0x00, 0x211F, 0x12, 2800, 0},   {kStore, 1, 0x00, 0x2121, 0x18, 6, 0},
       {kStore, 1, 0x00, 0x2122, 0x77, 6, 0},      {kStore, 1, 0x00, 0x2122, 0x01, 1400, 0},
-      {kRecord, 0, 0, 0, 0, 0, 0},
+      {kStore, 1, 0x00, 0x2115, 0x02, 6, 0},      {kRecord, 0, 0, 0, 0, 0, 0},
       {kWlog, 0, 0, 0, 0, 0, 0},                  {kStore, 1, 0x00, 0x211C, 0x99, 6, 0},
       {kStore, 1, 0x00, 0x211C, 0x9B, 1400, 0},   {kStore, 1, 0x00, 0x2121, 0x1A, 6, 0},
-      {kStore, 1, 0x00, 0x2122, 0x55, 6, 0},      {kWlog, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x00, 0x2122, 0x55, 6, 0},      {kStore, 1, 0x00, 0x2115, 0x81, 6, 0},
+      {kWlog, 0, 0, 0, 1, 0, 0},
       {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2122, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x2122, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2121, 0x1C, 6, 0},      {kStore, 1, 0xC0, 0x2121, 0x1E, 6, 0},
@@ -2062,6 +2063,9 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       // VMADD and the VRAM data ports byte by byte, one behind the
       // machine, INIDISP, a refresh line due, HDMA over a scroll, the
       // raster recorder taking writes, work RAM at a register's offset.
+      // VMAIN in line first: each step's size, a remapping, either byte.
+      {kStore, 1, 0x00, 0x2115, 0x01, 6, 0},      {kStore, 1, 0x00, 0x2115, 0x0E, 6, 0},
+      {kStore, 1, 0x00, 0x2115, 0x83, 6, 6},
       {kStore, 1, 0x00, 0x210E, 0x4F, 6, 0},      {kStore, 1, 0x00, 0x210E, 0x00, 6, 0},
       {kStore, 1, 0x80, 0x2115, 0x80, 1400, 0},   {kStore, 1, 0x00, 0x2116, 0x20, 6, 0},
       {kStore, 1, 0x00, 0x2117, 0x18, 6, 0},      {kStore, 1, 0x00, 0x2118, 0x34, 6, 0},
