@@ -35,6 +35,7 @@
 #include "snes/ppu_m7.h"
 #include "snes/ppu_taps.h"
 #include "snes/ppu_vram_heard.h"
+#include "snes/ppu_vmain.h"
 #include "snes/ppu_wlog.h"
 #include "snes/snes.h"
 #include "snes/snes_switches.h"
@@ -1119,9 +1120,25 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     const uint64_t head = g_ppu_wlog.head;
     g_ppu_wlog.head = head + 2 * uint64_t(n);
     const uint64_t stamp = ppu_wlog_detail::stamp(0x2116), stamp_hi = stamp + (uint64_t(1) << 48);
-    for (uint32_t j = 0; j < n; j++) {
-      ppu_wlog_detail::put(head + 2 * j, stamp, uint8_t(words[j]));
-      ppu_wlog_detail::put(head + 2 * j + 1, stamp_hi, uint8_t(words[j] >> 8));
+    const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+    if (__builtin_expect(i + 2 * uint64_t(n) <= kPpuWlogEntries, 1)) {
+      // The row's entries side by side where the ring does not wrap among
+      // them (as ppu_wlog_put_pair writes a pair's two).
+      uint8_t* e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+      const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+      constexpr size_t kEntry = sizeof(RegisterWriteLogEntry);
+      for (uint32_t j = 0; j < n; j++, e += 2 * kEntry) {
+        const uint32_t rest = uint32_t(uint8_t(words[j])) | source, rest1 = uint32_t(uint8_t(words[j] >> 8)) | source;
+        std::memcpy(e, &stamp, 8);
+        std::memcpy(e + 8, &rest, 4);
+        std::memcpy(e + kEntry, &stamp_hi, 8);
+        std::memcpy(e + kEntry + 8, &rest1, 4);
+      }
+    } else {
+      for (uint32_t j = 0; j < n; j++) {
+        ppu_wlog_detail::put(head + 2 * j, stamp, uint8_t(words[j]));
+        ppu_wlog_detail::put(head + 2 * j + 1, stamp_hi, uint8_t(words[j] >> 8));
+      }
     }
   }
   if (__builtin_expect(ppu->vram_inc_on_high != 0, 1)) {
@@ -1342,9 +1359,16 @@ __attribute__((noinline)) uint64_t ppu_store_walk(Snes* snes, uint8_t reg, uint8
 }
 // The PPU's own store once the beam stands at g_cpu's clock (the mode-7
 // registers while the raster recorder takes writes, and every register
-// but the mode-7 ones and the colour ports).
+// but the mode-7 ones and the colour ports), VMAIN in line where the
+// raster recorder takes no writes (logged, then made, as ppu_write makes it
+// there: the HUD's redraw sets it on every call).
 __attribute__((noinline)) uint64_t ppu_store_synced(Snes* snes, uint8_t reg, uint8_t value, uint64_t resume) {
-  write_ppu_synced(snes, reg, value);
+  if (reg == 0x15 && __builtin_expect(!g_ppu_taps.raster_recording, 1)) {
+    ppu_wlog_put(0x2115, value);
+    ppu_vmain_apply(snes->ppu, value);
+  } else {
+    write_ppu_synced(snes, reg, value);
+  }
   return g_cpu.master_cycles + resume;
 }
 // The common way's store once g_cpu's clock stands at `at` (its pauses
@@ -1363,32 +1387,39 @@ RT_ALWAYS_INLINE inline uint64_t ppu_store_at(Snes* snes, uint64_t at, uint64_t 
   m7_store_logged(ppu, reg, v);
   return end;  // g_cpu's clock as the store left it (at) and the rest of the access
 }
-// A byte store the common way refuses only because HDMA runs and the kit's
-// catch-up to its start walks: what the unit's other way makes of it
-// (store_on_clock_any: no hold at its clock to mark followed) - the pauses
-// paid, the store at the clock after them - with the store made as the
-// common way makes it there. Any other refusal takes that way itself.
-__attribute__((noinline)) uint64_t ppu_clock_store_other(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                         uint8_t bank, uint16_t offset, uint16_t value) {
+// A byte store whose common way a pause refuses - a refresh line due by
+// its start `start`, or HDMA running where the kit's catch-up to the start
+// walks - its other tests passed (no hold at its clock, no log or
+// diagnostic, a system bank, the record g_cpu): what the unit's other way
+// makes of it (store_on_clock_any, which leaves the hold as it is here) -
+// the access noted, the pauses paid, the store at the clock after them and
+// that clock and the access's rest returned - with the store made as the
+// common way makes it there. (The start comes where the record was, so that
+// the entry hands the rest on as they stand.)
+__attribute__((noinline)) uint64_t ppu_clock_store_paused(uint64_t start, uint64_t clock, uint64_t, uint8_t bank,
+                                                          uint16_t offset, uint16_t value) {
   using namespace kit_unit_stores;
   const uint64_t now = clock + 6;
-  const uint64_t start = store_start(block_start, now);
-  Snes* const snes = g_snes;
-  if (g_velkor_last_hdmaen == 0 || snes == nullptr || g_kit_dma_hold.clock == clock ||
-      ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 || rec != &g_cpu || refresh_line_due(start) ||
-      catch_up_in_line(start))
-    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
   unit_access_noted(bank, offset);
-  const uint64_t at = pay_pauses(start);
+  const uint64_t at = refresh_line_due(start) ? pay_refresh_line(start) : pay_pauses(start);
+  g_cpu.master_cycles = at;
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr, 0)) return at + (now - start);
   return ppu_store_at(snes, at, at + (now - start), uint8_t(offset), uint8_t(value));
 }
 uint64_t ppu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
+  using namespace kit_unit_stores;
   const uint64_t now = clock + 6;
-  const uint64_t start = kit_unit_stores::store_start(block_start, now);
-  if (__builtin_expect(!kit_unit_stores::ppu_byte_common_way(rec, clock, start, bank), 0))
-    return ppu_clock_store_other(rec, clock, block_start, bank, offset, value);
-  kit_unit_stores::unit_access_noted(bank, offset);
+  const uint64_t start = store_start(block_start, now);
+  // ppu_byte_common_way, its pauses' refusal told apart from the others'.
+  if (__builtin_expect(g_kit_dma_hold.clock == clock || ((g_hot_path.bus_flags & kStoreSlow) | (bank & 0x40)) != 0 ||
+                           rec != &g_cpu,
+                       0))
+    return unit_clock_store_any<1, KitRegUnit::kPpu, store_ppu>(rec, clock, block_start, bank, offset, value);
+  if (__builtin_expect(refresh_line_due(start) || (g_velkor_last_hdmaen != 0 && !catch_up_in_line(start)), 0))
+    return ppu_clock_store_paused(start, clock, block_start, bank, offset, value);
+  unit_access_noted(bank, offset);
   g_cpu.master_cycles = start;
   Snes* const snes = g_snes;
   if (__builtin_expect(snes == nullptr, 0)) return now;

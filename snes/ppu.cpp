@@ -21,6 +21,7 @@
 #include "base/state_stream.h"
 #include "snes/ppu_cgram.h"
 #include "snes/ppu_m7.h"
+#include "snes/ppu_vmain.h"
 #include "snes/ppu_vram_block.h"
 #include "snes/ppu_vram_heard.h"
 #include "snes/ppu_wlog.h"
@@ -375,13 +376,7 @@ static inline void apply_write(Ppu* ppu, uint8_t reg, uint8_t value) {
       break;
     case 0x0F: case 0x11: case 0x13: write_hofs(ppu, (reg - 0x0D) >> 1, value); break;
     case 0x10: case 0x12: case 0x14: write_vofs(ppu, (reg - 0x0E) >> 1, value); break;
-    case 0x15: {
-      static const uint8_t kInc[4] = {1, 32, 128, 128};
-      ppu->vram_inc_on_high = value >> 7;
-      ppu->vram_remap = (value >> 2) & 3;
-      ppu->vram_inc = kInc[value & 3];
-      break;
-    }
+    case 0x15: ppu_vmain_apply(ppu, value); break;
     case 0x16:
       ppu->vram_addr = uint16_t((ppu->vram_addr & 0xFF00) | value);
       vram_prefetch(ppu);

@@ -504,6 +504,13 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
       {kHeader, 0, 0, 0, 0, 200, 0},              {kHeader, 0, 0, 0, 0, 1300, 0},
       {kStore, 2, 0x00, 0x2116, 0x0900, 1300, 0}, {kStore, 2, 0x00, 0x2118, 0x8888, 2800, 0},
       {kStore, 1, 0x00, 0x2115, 0x80, 1350, 0},   {kHeader, 0, 0, 0, 0, 1400, 0},
+      // The byte stores the common way makes in line, a line due at each:
+      // a mode-7 register, the colour ports (the armed event's quick step,
+      // then the full way, its start behind the clock).
+      {kStore, 1, 0x00, 0x211B, 0x40, 1364, 0},   {kStore, 1, 0x00, 0x2121, 0x05, 1364, 0},
+      {kStore, 1, 0x00, 0x2122, 0x1F, 1364, 6},   {kHeader, 0, 0, 0, 0, 200, 0},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x211C, 0x22, 100, 20},
+      {kRefresh, 0, 0, 0, 1300, 0, 0},            {kStore, 1, 0x00, 0x2122, 0x7C, 100, 0},
       // HDMA switched on after the event was armed: the pauses' full way.
       {kArmed, 0, 0, 0, 1200, 0, 0},              {kStore, 1, 0x00, 0x420C, 0x02, 6, 0},
       {kStore, 1, 0x00, 0x2115, 0x80, 300, 0},    {kStore, 1, 0x00, 0x4316, 0x00, 300, 0},
@@ -1174,11 +1181,13 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   struct Case {
     uint8_t vmain;
     Listener listener;
-    bool words;  // rows of data words alone
+    bool words;         // rows of data words alone
+    bool wrap = false;  // the write log's ring ends among the first rows' entries
   };
   const Case cases[] = {{0x80, kNone, false},  {0x00, kNone, false},  {0x81, kNone, false}, {0x80, kRaster, false},
                         {0x80, kHook, false},  {0x80, kLogOff, false}, {0x80, kNone, true},  {0x00, kNone, true},
-                        {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true}};
+                        {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true},
+                        {0x80, kNone, false, true}};
   struct Row {
     uint32_t n, per, rest, gap, before;
     uint8_t bank;
@@ -1228,6 +1237,18 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     Outcome o;
     WriteReg(0x2115, c.vmain);
     const uint32_t generation = g_ppu->vram_generation;
+    if (c.wrap) {
+      // 9 entries short of the ring's end: the second row's straddle it.
+      uint64_t at = (g_ppu_wlog.head | (kPpuWlogEntries - 1)) - 8;
+      if (at < g_ppu_wlog.head) at += kPpuWlogEntries;
+      g_ppu_wlog.head = at;
+    }
+    if (c.wrap) {
+      // 9 entries short of the ring's end: the second row's straddle it.
+      uint64_t at = (g_ppu_wlog.head | (kPpuWlogEntries - 1)) - 8;
+      if (at < g_ppu_wlog.head) at += kPpuWlogEntries;
+      g_ppu_wlog.head = at;
+    }
     const uint64_t head = g_ppu_wlog.head, counter = g_main_cpu_cycles_estimate;
     g_cpu.master_cycles += 100;
     g_refresh_charged_upto = g_cpu.master_cycles;
@@ -1312,7 +1333,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
-                                    << (c.words ? " data words alone" : ""));
+                                    << (c.words ? " data words alone" : "") << (c.wrap ? " the log's ring ending" : ""));
     const Outcome apart = run(c, false), rows = run(c, true);
     EXPECT_EQ(rows.clocks, apart.clocks);
     EXPECT_EQ(rows.vram, apart.vram);
@@ -1327,6 +1348,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       EXPECT_EQ(rows.wlog[i].value, apart.wlog[i].value) << i;
       EXPECT_EQ(rows.wlog[i].line, apart.wlog[i].line) << i;
       EXPECT_EQ(rows.wlog[i].frame, apart.wlog[i].frame) << i;
+      EXPECT_EQ(rows.wlog[i].source, apart.wlog[i].source) << i;
     }
     EXPECT_EQ(rows.hook, apart.hook);
     EXPECT_TRUE(snapshots_agree(rows.snapshot, apart.snapshot));
@@ -2029,10 +2051,11 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       {kStore, 1, 0x00, 0x211B, 0x56, 1400, 0},   {kStore, 1, 0x00, 0x211B, 0x57, 6, 0},
       {kStore, 1, 0x00, 0x211F, 0x12, 2800, 0},   {kStore, 1, 0x00, 0x2121, 0x18, 6, 0},
       {kStore, 1, 0x00, 0x2122, 0x77, 6, 0},      {kStore, 1, 0x00, 0x2122, 0x01, 1400, 0},
-      {kRecord, 0, 0, 0, 0, 0, 0},
+      {kStore, 1, 0x00, 0x2115, 0x02, 6, 0},      {kRecord, 0, 0, 0, 0, 0, 0},
       {kWlog, 0, 0, 0, 0, 0, 0},                  {kStore, 1, 0x00, 0x211C, 0x99, 6, 0},
       {kStore, 1, 0x00, 0x211C, 0x9B, 1400, 0},   {kStore, 1, 0x00, 0x2121, 0x1A, 6, 0},
-      {kStore, 1, 0x00, 0x2122, 0x55, 6, 0},      {kWlog, 0, 0, 0, 1, 0, 0},
+      {kStore, 1, 0x00, 0x2122, 0x55, 6, 0},      {kStore, 1, 0x00, 0x2115, 0x81, 6, 0},
+      {kWlog, 0, 0, 0, 1, 0, 0},
       {kStore, 1, 0x7E, 0x211B, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x211B, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2122, 0x21, 6, 0},      {kStore, 1, 0xC0, 0x2122, 0x43, 6, 0},
       {kStore, 1, 0x7E, 0x2121, 0x1C, 6, 0},      {kStore, 1, 0xC0, 0x2121, 0x1E, 6, 0},
@@ -2040,6 +2063,9 @@ TEST_F(RegsTest, ModeSevenAndColourStoresOnABodysClocksLeaveWhatThePacedUnitStor
       // VMADD and the VRAM data ports byte by byte, one behind the
       // machine, INIDISP, a refresh line due, HDMA over a scroll, the
       // raster recorder taking writes, work RAM at a register's offset.
+      // VMAIN in line first: each step's size, a remapping, either byte.
+      {kStore, 1, 0x00, 0x2115, 0x01, 6, 0},      {kStore, 1, 0x00, 0x2115, 0x0E, 6, 0},
+      {kStore, 1, 0x00, 0x2115, 0x83, 6, 6},
       {kStore, 1, 0x00, 0x210E, 0x4F, 6, 0},      {kStore, 1, 0x00, 0x210E, 0x00, 6, 0},
       {kStore, 1, 0x80, 0x2115, 0x80, 1400, 0},   {kStore, 1, 0x00, 0x2116, 0x20, 6, 0},
       {kStore, 1, 0x00, 0x2117, 0x18, 6, 0},      {kStore, 1, 0x00, 0x2118, 0x34, 6, 0},
