@@ -1697,6 +1697,10 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
+// Whether the group's stores are a multiply's (M7A twice, then M7B).
+RT_ALWAYS_INLINE inline bool m7_group_multiplies(uint64_t regs) {
+  return (regs & 0x00FF00000000FFFFull) == 0x001C000000001B1Bull;
+}
 // Whether the group can be made at all (the tests of the five but their
 // starts').
 RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock, uint8_t bank, uint64_t regs) {
@@ -1707,7 +1711,8 @@ RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock,
          ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) | (bank & 0x40) |
           g_velkor_last_hdmaen) == 0 &&
          rec == &g_cpu && snes != nullptr && g_recomp_bus.snes == snes && !g_ppu_taps.raster_recording &&
-         ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3) && uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
+         (m7_group_multiplies(regs) || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
+         uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
 }
 // What the group makes once the beam stands at the third's start and the
 // pauses are paid: the three stores with their log entries, the bus and
@@ -1745,9 +1750,17 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
     }
   }
   Ppu* const ppu = snes->ppu;
-  ppu_m7_apply(ppu, reg, v);
-  ppu_m7_apply(ppu, reg2, v2);
-  ppu_m7_apply(ppu, reg3, v3);
+  if (__builtin_expect(m7_group_multiplies(regs), 1)) {
+    // M7A's two bytes (the latch's old byte taken by the first and dropped
+    // by the second), then M7B's word from M7A's high byte and its own.
+    ppu->m7_matrix[0] = int16_t(uint16_t(v | v2 << 8));
+    ppu->m7_matrix[1] = int16_t(uint16_t(v2 | v3 << 8));
+    ppu->m7_latch = v3;
+  } else {
+    ppu_m7_apply(ppu, reg, v);
+    ppu_m7_apply(ppu, reg2, v2);
+    ppu_m7_apply(ppu, reg3, v3);
+  }
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
   g_cpu.master_cycles = at5;
   const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
