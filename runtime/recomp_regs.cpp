@@ -1718,11 +1718,14 @@ RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock,
 // pauses are paid: the three stores with their log entries, the bus and
 // the reads, g_cpu's clock at the second read's start `at5`; the clock
 // after the five (`end`) and the reads' bytes.
+// `Multiply`: the group's stores are a multiply's (m7_group_multiplies).
+template <bool Multiply>
 RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
                                                      uint64_t end) {
-  const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
-  const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40), reg3 = uint8_t(regs >> 48),
-                v3 = uint8_t(regs >> 56);
+  const uint8_t reg = Multiply ? 0x1B : uint8_t(regs), reg2 = Multiply ? 0x1B : uint8_t(regs >> 8);
+  const uint8_t reg3 = Multiply ? 0x1C : uint8_t(regs >> 48);
+  const uint8_t v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24), v3 = uint8_t(regs >> 56);
+  const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40);
   g_main_cpu_cycles_estimate += 5 * 256;
   if (g_ppu_taps.wlog_kept) {
     const uint64_t head = g_ppu_wlog.head;
@@ -1750,21 +1753,33 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
     }
   }
   Ppu* const ppu = snes->ppu;
-  if (__builtin_expect(m7_group_multiplies(regs), 1)) {
+  uint8_t p1, p2;
+  if constexpr (Multiply) {
     // M7A's two bytes (the latch's old byte taken by the first and dropped
-    // by the second), then M7B's word from M7A's high byte and its own.
-    ppu->m7_matrix[0] = int16_t(uint16_t(v | v2 << 8));
+    // by the second), then M7B's word from M7A's high byte and its own; the
+    // product M7A x M7B's high byte.
+    const uint16_t m7a = uint16_t(v | v2 << 8);
+    ppu->m7_matrix[0] = int16_t(m7a);
     ppu->m7_matrix[1] = int16_t(uint16_t(v2 | v3 << 8));
     ppu->m7_latch = v3;
+    const uint32_t product = uint32_t(int32_t(int16_t(m7a)) * int32_t(int8_t(v3)));
+    p1 = uint8_t(product >> (8 * (r1 - 0x34)));
+    p2 = uint8_t(product >> (8 * (r2 - 0x34)));
   } else {
     ppu_m7_apply(ppu, reg, v);
     ppu_m7_apply(ppu, reg2, v2);
     ppu_m7_apply(ppu, reg3, v3);
+    p1 = ppu_m7_product_byte(ppu, r1);
+    p2 = ppu_m7_product_byte(ppu, r2);
   }
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
   g_cpu.master_cycles = at5;
-  const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
   return {end, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+}
+RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
+                                                     uint64_t end) {
+  if (__builtin_expect(m7_group_multiplies(regs), 1)) return m7_group_made_at<true>(snes, bank, regs, at5, end);
+  return m7_group_made_at<false>(snes, bank, regs, at5, end);
 }
 // A multiply's whole group (KitUnitClockReads::m7_group): the two
 // stores, the third and the reads as m7_pair_clock_store and then
