@@ -1812,12 +1812,19 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
 // accesses one by one with no pause: the starts only grow up to the
 // third's, and the reads start no earlier than it, so none is due where
 // the later of the two reads' starts is not.
-KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
-                           uint64_t rests) {
+//
+// `Far`: the clock lies past the rests' reach (0x10000 master clocks), so
+// that each access's start as its rest gives it lies before its own clock.
+template <bool Far>
+RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                      uint32_t bank_gap, uint64_t regs, uint64_t rests) {
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
   if (__builtin_expect(!m7_group_takes(rec, clock, bank, regs), 0)) return {0, 0};
   Snes* const snes = g_snes;
+  const auto rest_start = [](uint64_t at, uint64_t now, uint64_t earlier) {
+    return Far ? std::max(at, earlier) : later_start(at, now, earlier);
+  };
   // Each access's start as store_start answers it with the machine where
   // the store before left it (the reads leave it at the third's), and the
   // first clock a refresh line has fallen due by (refresh_line_due).
@@ -1827,10 +1834,10 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   const uint32_t rests3 = uint32_t(rests >> 32);
   const uint64_t now = clock + 6, third = now + 6 + uint8_t(bank_gap >> 8);
   const uint64_t start = store_start(block_start, now);
-  const uint64_t s2 = later_start(now - uint16_t(rests), now + 6, start);
-  const uint64_t s3 = later_start(third - uint16_t(rests >> 16), third + 6, s2);
-  const uint64_t s4 = later_start(third + 6 - uint16_t(rests3), third + 12, s3);
-  const uint64_t s5 = later_start(third + 12 - (rests3 >> 16), third + 18, s3);
+  const uint64_t s2 = rest_start(now - uint16_t(rests), now + 6, start);
+  const uint64_t s3 = rest_start(third - uint16_t(rests >> 16), third + 6, s2);
+  const uint64_t s4 = rest_start(third + 6 - uint16_t(rests3), third + 12, s3);
+  const uint64_t s5 = rest_start(third + 12 - (rests3 >> 16), third + 18, s3);
   // With a line due, the accesses from the first start it falls due by
   // come a pause later: the starts after it with them (each the later of
   // clocks that all moved on by the pause), but the second read's where the
@@ -1865,6 +1872,15 @@ KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, 
   }
   if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store(snes, a3), 0)) return {0, 0};
   return m7_group_made_at(snes, bank, regs, a5, end);
+}
+__attribute__((noinline)) KitClockRead m7_group_read_near(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                          uint32_t bank_gap, uint64_t regs, uint64_t rests) {
+  return m7_group_read_as<false>(rec, clock, block_start, bank_gap, regs, rests);
+}
+KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
+                           uint64_t rests) {
+  if (__builtin_expect(clock < 0x10000, 0)) return m7_group_read_near(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true>(rec, clock, block_start, bank_gap, regs, rests);
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.
