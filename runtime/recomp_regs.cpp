@@ -1728,6 +1728,90 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
+// Whether the group's stores are a multiply's (M7A twice, then M7B).
+RT_ALWAYS_INLINE inline bool m7_group_multiplies(uint64_t regs) {
+  return (regs & 0x00FF00000000FFFFull) == 0x001C000000001B1Bull;
+}
+// Whether the group can be made at all (the tests of the five but their
+// starts').
+RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock, uint8_t bank, uint64_t regs) {
+  const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), reg3 = uint8_t(regs >> 48);
+  const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40);
+  const Snes* const snes = g_snes;
+  return g_kit_dma_hold.clock != clock &&
+         ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) | (bank & 0x40) |
+          g_velkor_last_hdmaen) == 0 &&
+         rec == &g_cpu && snes != nullptr && g_recomp_bus.snes == snes && !g_ppu_taps.raster_recording &&
+         (m7_group_multiplies(regs) || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
+         uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
+}
+// What the group makes once the beam stands at the third's start and the
+// pauses are paid: the three stores with their log entries, the bus and
+// the reads, g_cpu's clock at the second read's start `at5`; the clock
+// after the five (`end`) and the reads' bytes.
+// `Multiply`: the group's stores are a multiply's (m7_group_multiplies).
+template <bool Multiply>
+RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
+                                                     uint64_t end) {
+  const uint8_t reg = Multiply ? 0x1B : uint8_t(regs), reg2 = Multiply ? 0x1B : uint8_t(regs >> 8);
+  const uint8_t reg3 = Multiply ? 0x1C : uint8_t(regs >> 48);
+  const uint8_t v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24), v3 = uint8_t(regs >> 56);
+  const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40);
+  g_main_cpu_cycles_estimate += 5 * 256;
+  if (g_ppu_taps.wlog_kept) {
+    const uint64_t head = g_ppu_wlog.head;
+    g_ppu_wlog.head = head + 3;
+    const uint64_t stamp = ppu_wlog_detail::stamp(0);
+    const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
+    if (__builtin_expect(i <= kPpuWlogEntries - 3, 1)) {
+      // The three side by side (all but two places in the ring).
+      uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
+      const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+      const uint64_t s1 = stamp | uint64_t(0x2100 | reg) << 48, s2 = stamp | uint64_t(0x2100 | reg2) << 48,
+                     s3 = stamp | uint64_t(0x2100 | reg3) << 48;
+      const uint32_t rest1 = v | source, rest2 = v2 | source, rest3 = v3 | source;
+      constexpr size_t kEntry = sizeof(RegisterWriteLogEntry);
+      std::memcpy(e, &s1, 8);
+      std::memcpy(e + 8, &rest1, 4);
+      std::memcpy(e + kEntry, &s2, 8);
+      std::memcpy(e + kEntry + 8, &rest2, 4);
+      std::memcpy(e + 2 * kEntry, &s3, 8);
+      std::memcpy(e + 2 * kEntry + 8, &rest3, 4);
+    } else {
+      ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
+      ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
+      ppu_wlog_detail::put(head + 2, stamp | uint64_t(0x2100 | reg3) << 48, v3);
+    }
+  }
+  Ppu* const ppu = snes->ppu;
+  uint8_t p1, p2;
+  if constexpr (Multiply) {
+    // M7A's two bytes (the latch's old byte taken by the first and dropped
+    // by the second), then M7B's word from M7A's high byte and its own; the
+    // product M7A x M7B's high byte.
+    const uint16_t m7a = uint16_t(v | v2 << 8);
+    ppu->m7_matrix[0] = int16_t(m7a);
+    ppu->m7_matrix[1] = int16_t(uint16_t(v2 | v3 << 8));
+    ppu->m7_latch = v3;
+    const uint32_t product = uint32_t(int32_t(int16_t(m7a)) * int32_t(int8_t(v3)));
+    p1 = uint8_t(product >> (8 * (r1 - 0x34)));
+    p2 = uint8_t(product >> (8 * (r2 - 0x34)));
+  } else {
+    ppu_m7_apply(ppu, reg, v);
+    ppu_m7_apply(ppu, reg2, v2);
+    ppu_m7_apply(ppu, reg3, v3);
+    p1 = ppu_m7_product_byte(ppu, r1);
+    p2 = ppu_m7_product_byte(ppu, r2);
+  }
+  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
+  g_cpu.master_cycles = at5;
+  return {end, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+}
+RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
+                                                     uint64_t end) {
+  if (__builtin_expect(m7_group_multiplies(regs), 1)) return m7_group_made_at<true>(snes, bank, regs, at5, end);
+  return m7_group_made_at<false>(snes, bank, regs, at5, end);
+}
 // A multiply's whole group (KitUnitClockReads::m7_group): the two
 // stores, the third and the reads as m7_pair_clock_store and then
 // m7_store_product_read make them in line from the clock the pair leaves
@@ -1752,71 +1836,82 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
 // there, as that access one by one pays it (pay_refresh_line), where it
 // takes the quick step (the next event armed for it, no HDMA) and no line
 // falls due again by the last start: the accesses from it on come a pause
-// later. The pause changes nothing the stores or reads look at, and they
-// change nothing it looks at, so it is paid once the beam has crossed.
-KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
-                           uint64_t rests) {
+// later. The pause changes nothing the stores or reads
+// look at, and they change nothing it looks at, so it is paid once the beam
+// has crossed. With none due, each access ends 6 master clocks after the
+// one before (the gap before the third), and the starts are those of the
+// accesses one by one with no pause: the starts only grow up to the
+// third's, and the reads start no earlier than it, so none is due where
+// the later of the two reads' starts is not.
+//
+// `Far`: the clock lies past the rests' reach (0x10000 master clocks), so
+// that each access's start as its rest gives it lies before its own clock.
+template <bool Far>
+RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                      uint32_t bank_gap, uint64_t regs, uint64_t rests) {
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
-  const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), v = uint8_t(regs >> 16), v2 = uint8_t(regs >> 24);
-  const uint32_t regs3 = uint32_t(regs >> 32), rests3 = uint32_t(rests >> 32);
-  const uint8_t r1 = uint8_t(regs3), r2 = uint8_t(regs3 >> 8), reg3 = uint8_t(regs3 >> 16), v3 = uint8_t(regs3 >> 24);
+  if (__builtin_expect(!m7_group_takes(rec, clock, bank, regs), 0)) return {0, 0};
   Snes* const snes = g_snes;
-  if (__builtin_expect(!ppu_way_but_refresh(rec, clock, bank) || snes == nullptr || g_recomp_bus.snes != snes ||
-                           (g_hot_path.bus_flags & kit_unit_reads::kReadSlow) != 0 || g_ppu_taps.raster_recording ||
-                           !ppu_m7_reg(reg) || !ppu_m7_reg(reg2) || !ppu_m7_reg(reg3) || uint8_t(r1 - 0x34) >= 3 ||
-                           uint8_t(r2 - 0x34) >= 3,
-                       0))
-    return {0, 0};
+  const auto rest_start = [](uint64_t at, uint64_t now, uint64_t earlier) {
+    return Far ? std::max(at, earlier) : later_start(at, now, earlier);
+  };
   // Each access's start as store_start answers it with the machine where
   // the store before left it (the reads leave it at the third's), and the
-  // clock it stands at: its start, or a pause later at the first start a
-  // refresh line has fallen due by (refresh_line_due: from `due` on).
+  // first clock a refresh line has fallen due by (refresh_line_due).
   const uint64_t upto = g_refresh_charged_upto, phase = g_hot_path.refresh_phase;
   const uint64_t due =
       upto == 0 ? ~uint64_t(0) : upto + (phase >= kRefreshLineClocks ? 0 : kRefreshLineClocks - phase);
-  uint64_t paid_at = 0;
-  bool paid = false;
-  const auto at_of = [&](uint64_t s) {
-    if (paid || s < due) return s;
-    paid = true;
-    paid_at = s;
-    return s + kRefreshPauseClocks;
-  };
-  const uint64_t now = clock + 6;
+  const uint32_t rests3 = uint32_t(rests >> 32);
+  const uint64_t now = clock + 6, third = now + 6 + uint8_t(bank_gap >> 8);
   const uint64_t start = store_start(block_start, now);
-  const uint64_t a1 = at_of(start), e1 = a1 + (now - start);
-  const uint64_t s2 = later_start(e1 - uint16_t(rests), e1 + 6, a1), a2 = at_of(s2), e2 = a2 + (e1 + 6 - s2);
-  const uint64_t third = e2 + uint8_t(bank_gap >> 8);
-  const uint64_t s3 = later_start(third - uint16_t(rests >> 16), third + 6, a2), a3 = at_of(s3),
-                 e3 = a3 + (third + 6 - s3);
-  const uint64_t s4 = later_start(e3 - uint16_t(rests3), e3 + 6, a3), a4 = at_of(s4), e4 = a4 + (e3 + 6 - s4);
-  const uint64_t s5 = later_start(e4 - (rests3 >> 16), e4 + 6, a3), a5 = at_of(s5), e5 = a5 + (e4 + 6 - s5);
-  const KitNextEvent& ev = g_kit_next_event;
+  const uint64_t s2 = rest_start(now - uint16_t(rests), now + 6, start);
+  const uint64_t s3 = rest_start(third - uint16_t(rests >> 16), third + 6, s2);
+  const uint64_t s4 = rest_start(third + 6 - uint16_t(rests3), third + 12, s3);
+  const uint64_t s5 = rest_start(third + 12 - (rests3 >> 16), third + 18, s3);
+  // With a line due, the accesses from the first start it falls due by
+  // come a pause later: the starts after it with them (each the later of
+  // clocks that all moved on by the pause), but the second read's where the
+  // pause falls on the first read (its start no earlier than the third's,
+  // which stays).
+  uint64_t e1 = now, at3 = third, a3 = s3, a5 = s5, end = third + 18;
   const uint64_t hold = g_kit_dma_hold.clock;
-  if (__builtin_expect(hold == e1 || hold == third ||
-                           (paid && (paid_at < ev.end || paid_at >= ev.line_end || s5 - ev.end >= kRefreshLineClocks)) ||
-                           !synced_to_store(snes, a3),
-                       0))
-    return {0, 0};
-  if (__builtin_expect(paid, 0)) kit_event_quick(paid_at);
-  g_main_cpu_cycles_estimate += 5 * 256;
-  if (g_ppu_taps.wlog_kept) {
-    const uint64_t head = g_ppu_wlog.head;
-    g_ppu_wlog.head = head + 3;
-    const uint64_t stamp = ppu_wlog_detail::stamp(0) & ~(uint64_t(0xFFFF) << 48);
-    ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
-    ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
-    ppu_wlog_detail::put(head + 2, stamp | uint64_t(0x2100 | reg3) << 48, v3);
+  uint64_t paid_at = 0;
+  if (__builtin_expect(std::max(s4, s5) >= due, 0)) {
+    uint64_t last = s5;  // the second read's start as the accesses one by one find it
+    if (s3 >= due) {
+      paid_at = start >= due ? start : s2 >= due ? s2 : s3;
+      if (start >= due) e1 += kRefreshPauseClocks;
+      if (s2 >= due) at3 += kRefreshPauseClocks;
+      a3 = s3 + kRefreshPauseClocks;
+      a5 = last = s5 + kRefreshPauseClocks;
+    } else if (s4 >= due) {
+      paid_at = s4;
+      const uint64_t e4 = third + 12 + kRefreshPauseClocks;
+      a5 = last = later_start(e4 - (rests3 >> 16), e4 + 6, s3);
+    } else {
+      paid_at = s5;
+      a5 = s5 + kRefreshPauseClocks;
+    }
+    end += kRefreshPauseClocks;
+    const KitNextEvent& ev = g_kit_next_event;
+    if (paid_at < ev.end || paid_at >= ev.line_end || last - ev.end >= kRefreshLineClocks || hold == e1 ||
+        hold == at3 || !synced_to_store(snes, a3))
+      return {0, 0};
+    kit_event_quick(paid_at);
+    return m7_group_made_at(snes, bank, regs, a5, end);
   }
-  Ppu* const ppu = snes->ppu;
-  ppu_m7_apply(ppu, reg, v);
-  ppu_m7_apply(ppu, reg2, v2);
-  ppu_m7_apply(ppu, reg3, v3);
-  recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
-  g_cpu.master_cycles = a5;
-  const uint8_t p1 = ppu_m7_product_byte(ppu, r1), p2 = ppu_m7_product_byte(ppu, r2);
-  return {e5, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
+  if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store(snes, a3), 0)) return {0, 0};
+  return m7_group_made_at(snes, bank, regs, a5, end);
+}
+__attribute__((noinline)) KitClockRead m7_group_read_near(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                          uint32_t bank_gap, uint64_t regs, uint64_t rests) {
+  return m7_group_read_as<false>(rec, clock, block_start, bank_gap, regs, rests);
+}
+KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
+                           uint64_t rests) {
+  if (__builtin_expect(clock < 0x10000, 0)) return m7_group_read_near(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true>(rec, clock, block_start, bank_gap, regs, rests);
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.
