@@ -744,17 +744,34 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
     return synced_walking(snes, target);
   // In the vertical blank no HDMA point lies on the way: the quiet lines the
   // last walk noted there are crossed as the noting sync crosses them.
-  if (snes->v_pos > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
-  const uint32_t clocks = uint32_t(target - now), h = snes->h_pos;
-  if (h + clocks < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_across_fixed_line(snes, clocks))
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (v > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
+  // walk_across_fixed_line, with the points' time and the move after it
+  // worked out together: the beam comes to dot `nh` of line `nv`, whose rest
+  // up to its HDMA point or its end is noted.
+  const uint32_t clocks = uint32_t(target - now), pos = h + clocks;
+  if (pos < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_stays_in_visible_lines(snes, clocks))
     return synced_walking(snes, target);
-  snes->master_clock = target;
-  const uint64_t owed = g_machine.hdma_owed;
-  if (owed && target + owed < g_snes_quiet.until) {
-    g_machine.hdma_owed = 0;
-    snes_move_in_line(snes, snes->h_pos, uint32_t(owed), target + owed);
-    return owed;
-  }
+  const uint32_t point = hdma_point_fixed_clocks(snes);
+  if (!point) return synced_walking(snes, target);
+  const uint32_t owed =
+      (uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot)) * point;
+  const bool next_line = pos >= kSnesClocksPerLine;
+  const uint32_t nh = next_line ? pos - kSnesClocksPerLine : pos;
+  const uint64_t line_start = target - nh;
+  const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+  g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(v + next_line)};
+  snes->v_pos = uint16_t(v + next_line);
+  snes->in_vblank = 0;
+  // The points' time paid by the machine itself where the move to the clock
+  // after it stays inside that rest, else through the hook.
+  const bool in_line = owed && target + owed < until;
+  const uint32_t moved = in_line ? owed : 0;
+  count_down_auto_joy(snes, clocks + moved);
+  snes->h_pos = uint16_t(nh + moved);
+  snes->master_clock = target + moved;
+  if (in_line || !owed) return moved;
+  g_machine.hdma_owed = owed;
   return paid_through_hook(snes);
 }
 
