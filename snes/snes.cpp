@@ -747,8 +747,8 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (v > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
   // walk_across_fixed_line, with the points' time and the move after it
-  // worked out together: the beam comes to dot `nh` of line `nv`, whose rest
-  // up to its HDMA point or its end is noted.
+  // worked out together: the beam comes to dot `nh` of line v or the next,
+  // whose rest up to its HDMA point or its end is noted.
   const uint32_t clocks = uint32_t(target - now), pos = h + clocks;
   if (pos < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_stays_in_visible_lines(snes, clocks))
     return synced_walking(snes, target);
