@@ -20,6 +20,8 @@ bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target);
 // the next line visible too and no timer IRQ on either, the points' time
 // is charged by the machine itself where its move to the clock after it
 // stays inside the rest of the line the walk comes to, and returned for
-// the caller to add to the CPU's clock; else the sync's own way, the time
-// charged through the hook (0 returned).
+// the caller to add to the CPU's clock; in the vertical blank, inside the
+// quiet lines the last walk noted, the beam is moved at once (nothing
+// charged, 0 returned); else the sync's own way, the time charged through
+// the hook (0 returned).
 uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*charge)(Snes*, uint64_t));

@@ -247,8 +247,11 @@ static void start_general(Dma* dma, uint8_t value) {
 // its table pointer ($43x8), line counter ($43xA) and transfer flag as they
 // stand (those the frame's start left it, or the CPU wrote since).
 // The beam's quiet stretch may run past a visible line's HDMA point only
-// while no channel runs HDMA, so every change of the switches drops it.
+// while no channel runs HDMA, so every change of the switches drops it; the
+// same switches written again (a menu re-arming its channels every frame)
+// change nothing, the stretch included (the summary holds the switches).
 static void start_hdma(Dma* dma, uint8_t value) {
+  if (value == dma->hdma_enabled && !dma->hdma_init_pending) return;
   snes_forget_quiet();
   for (int c = 0; c < 8; c++) dma->channels[c].hdma_active = (value >> c) & 1;
   dma->hdma_enabled = value;

@@ -395,9 +395,10 @@ inline bool walk_across_fixed_line(Snes* snes, uint32_t clocks) {
 inline bool walk_blank_lines(Snes* snes, uint32_t clocks) {
   if (snes->v_pos <= kLastVisibleLine || !walk_quiet_lines(snes, clocks)) return false;
   if (!g_machine.beam_hold) {
+    const uint32_t v = snes->v_pos;
     const uint64_t line_start = snes->master_clock + clocks - snes->h_pos;
-    const uint64_t until = line_start + kSnesClocksPerLine;
-    g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, snes->v_pos};
+    const uint64_t lines_end = line_start + uint64_t(quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine;
+    g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + kSnesClocksPerLine, lines_end, uint16_t(v)};
   }
   return true;
 }
@@ -635,10 +636,11 @@ void note_quiet(Snes* snes) {
   if (!snes_switches().beam_quiet_stretch || h >= kSnesClocksPerLine) return;
   if (!quiet_at(snes, h, v)) return;
   const uint64_t line_start = snes->master_clock - h;
-  // While a channel runs HDMA no quiet lines follow (every visible line's
-  // HDMA point is a stop), so a sync past the stretch walks at once.
-  if (!hdma_point_idle(snes)) {
-    const uint64_t until = line_start + (v <= kLastVisibleLine && h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+  // While a channel runs HDMA no quiet lines follow a visible line (every
+  // visible line's HDMA point is a stop), so a sync past the stretch walks
+  // at once; the vertical blank's lines have no HDMA point (walk_blank_lines).
+  if (!hdma_point_idle(snes) && v <= kLastVisibleLine) {
+    const uint64_t until = line_start + (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
     g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(v)};
     return;
   }
@@ -650,9 +652,10 @@ void note_quiet(Snes* snes) {
 // the line, or past it into the quiet lines after it
 // (SnesQuietStretch::lines_end), the beam moved at once and, where it comes
 // to another line, the rest of that line noted. Quiet lines past the line
-// are noted only while no channel runs HDMA, and a change of the HDMA
-// switches drops the stretch, so nothing here looks at the channels. False,
-// changing nothing, where the sync must walk.
+// are noted only while no channel runs HDMA or in the vertical blank (whose
+// lines up to the next frame's have no HDMA point), and a change of the
+// HDMA switches drops the stretch, so nothing here looks at the channels.
+// False, changing nothing, where the sync must walk.
 inline bool sync_in_stretch(Snes* snes, uint64_t target) {
   const SnesQuietStretch& q = g_snes_quiet;
   const uint64_t now = snes->master_clock;
@@ -739,16 +742,36 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
   if (target <= now || target - now >= 2 * kSnesClocksPerLine || g_machine.beam_hold || g_machine.hdma_owed ||
       g_machine.master_clock_charge_hook != charge)
     return synced_walking(snes, target);
-  const uint32_t clocks = uint32_t(target - now), h = snes->h_pos;
-  if (h + clocks < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_across_fixed_line(snes, clocks))
+  // In the vertical blank no HDMA point lies on the way: the quiet lines the
+  // last walk noted there are crossed as the noting sync crosses them.
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (v > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
+  // walk_across_fixed_line, with the points' time and the move after it
+  // worked out together: the beam comes to dot `nh` of line v or the next,
+  // whose rest up to its HDMA point or its end is noted.
+  const uint32_t clocks = uint32_t(target - now), pos = h + clocks;
+  if (pos < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_stays_in_visible_lines(snes, clocks))
     return synced_walking(snes, target);
-  snes->master_clock = target;
-  const uint64_t owed = g_machine.hdma_owed;
-  if (owed && target + owed < g_snes_quiet.until) {
-    g_machine.hdma_owed = 0;
-    snes_move_in_line(snes, snes->h_pos, uint32_t(owed), target + owed);
-    return owed;
-  }
+  const uint32_t point = hdma_point_fixed_clocks(snes);
+  if (!point) return synced_walking(snes, target);
+  const uint32_t owed =
+      (uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot)) * point;
+  const bool next_line = pos >= kSnesClocksPerLine;
+  const uint32_t nh = next_line ? pos - kSnesClocksPerLine : pos;
+  const uint64_t line_start = target - nh;
+  const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
+  g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(v + next_line)};
+  snes->v_pos = uint16_t(v + next_line);
+  snes->in_vblank = 0;
+  // The points' time paid by the machine itself where the move to the clock
+  // after it stays inside that rest, else through the hook.
+  const bool in_line = owed && target + owed < until;
+  const uint32_t moved = in_line ? owed : 0;
+  count_down_auto_joy(snes, clocks + moved);
+  snes->h_pos = uint16_t(nh + moved);
+  snes->master_clock = target + moved;
+  if (in_line || !owed) return moved;
+  g_machine.hdma_owed = owed;
   return paid_through_hook(snes);
 }
 

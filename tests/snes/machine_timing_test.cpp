@@ -10,6 +10,7 @@
 #include "base/state_stream.h"
 
 #include "runtime/common_rtl.h"
+#include "snes/beam_stretch.h"
 #include "snes/dma.h"
 #include "snes/joypad.h"
 #include "snes/snes.h"
@@ -322,9 +323,15 @@ TEST_F(Timing, SyncMasterClock) {
 // switched by no register write, beam holds, the raster IRQ switch, the
 // clock-driven $4212 creep, snapshots loaded from earlier, resets - run once
 // with the quiet stretch and once stepping every sync, and must leave the
-// machine the same after every step.
+// machine the same after every step. The charge hook moves the machine on
+// by what it is charged, as a CPU's clock does; some syncs are the native
+// code's charging catch-up, whose returned time is the CPU's too.
 TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
   static uint64_t charged;
+  static void (*const hook)(Snes*, uint64_t) = [](Snes* snes, uint64_t clocks) {
+    charged += clocks;
+    snes_sync_master_clock(snes, snes->master_clock + clocks);
+  };
   const auto run = [&](uint32_t seed, bool quiet, std::vector<std::string>& trace) {
     g_snes_switches.beam_quiet_stretch = quiet;
     snes_beam_hold(0);
@@ -337,7 +344,7 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
     ResetCoreCalls();
     for (int c = 0; c < 8; c++) dma_set_hdma_active(snes_->dma, c, false);
     charged = 0;
-    snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged += clocks; });
+    snes_set_master_clock_charge_hook(hook);
     std::mt19937 rng(seed);
     std::vector<uint8_t> image;
     uint64_t image_clock = 0;
@@ -350,7 +357,9 @@ TEST_F(Timing, QuietStretchSyncsAsSteppingEverySyncDoes) {
       if (op < 55) {
         const uint32_t kind = pick(10);
         const uint64_t by = kind < 7 ? pick(100) + 1 : kind < 9 ? pick(1400) : pick(6000);
-        if (pick(4)) snes_sync_master_clock_noting(snes_, now + by);
+        const uint32_t way = pick(8);
+        if (way == 0) charged += snes_sync_master_clock_charging(snes_, now + by, hook);
+        else if (way < 6) snes_sync_master_clock_noting(snes_, now + by);
         else snes_sync_master_clock(snes_, now + by);
       } else if (op < 58) {
         what = "sync back";
@@ -708,10 +717,17 @@ TEST_F(Timing, QuietClocksRunToTheBeamsNextStop) {
 // IRQ, and one in the vertical blank crosses its quiet lines at once; each
 // must leave the machine (beam, HDMA lines run and where, the time charged,
 // the automatic read's count) as the walk stop by stop, and the rest of the
-// line it notes must hold for the syncs after it.
+// line it notes (in the vertical blank, the quiet lines up to the next
+// frame's or a V-IRQ's) must hold for the syncs after it, the native code's
+// charging catch-up among them. The charge hook moves the machine on by
+// what it is charged, as a CPU's clock does.
 TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
   DmaChannel* channels = snes_->dma->channels;
   static std::vector<uint64_t> charged;
+  static void (*const hook)(Snes*, uint64_t) = [](Snes* snes, uint64_t clocks) {
+    charged.push_back(clocks);
+    snes_sync_master_clock(snes, snes->master_clock + clocks);
+  };
   struct Case {
     const char* what;
     int line, dot;
@@ -755,7 +771,7 @@ TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
       snes_->irq_late_line = snes_->irq_late_by = 0;
       ResetCoreCalls();
       charged.clear();
-      snes_set_master_clock_charge_hook([](Snes*, uint64_t clocks) { charged.push_back(clocks); });
+      snes_set_master_clock_charge_hook(hook);
       for (int ch = 0; ch < 8; ch++) dma_set_hdma_active(snes_->dma, ch, false);
       dma_set_hdma_active(snes_->dma, 1, 1);
       channels[1].mode = 0;
@@ -785,6 +801,14 @@ TEST_F(Timing, AWalkWithHdmaRunningLeavesTheMachineAsSteppingIt) {
       note("in line");
       snes_sync_master_clock_noting(snes_, snes_->master_clock + 1300);
       note("past it");
+      if (const uint64_t back = snes_sync_master_clock_charging(snes_, snes_->master_clock + 1300, hook))
+        charged.push_back(back);
+      note("charging");
+      // Just past the next frame's first dot, and one clock short of it.
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + snes_master_clocks_until_line(snes_, 0) - 1);
+      note("short of the frame");
+      snes_sync_master_clock_noting(snes_, snes_->master_clock + 2);
+      note("into the frame");
       r += " lines";
       for (const CoreCalls::Line& l : g_calls.hdma_lines) {
         std::snprintf(line, sizeof line, " %d:%d%s", l.v, l.h, l.runs ? "" : "-");

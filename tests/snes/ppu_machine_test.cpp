@@ -87,7 +87,8 @@ TEST_F(PpuMachineTest, BeamDrivenHdmaWritesOneValuePerVisibleLine) {
 // A channel switched on part-way through a line whose quiet rest a noting
 // sync has noted past the HDMA point (no channel ran HDMA then), by the
 // CPU's HDMAEN or by a frame driver's start: the syncs that follow run the
-// line's HDMA as syncs that walk every time do.
+// line's HDMA as syncs that walk every time do. The same switches written
+// again, the rest of the line noted between, keep what was noted.
 TEST_F(PpuMachineTest, AnHdmaSwitchDropsTheQuietRestOfTheLine) {
   struct Case {
     const char* what;
@@ -95,6 +96,12 @@ TEST_F(PpuMachineTest, AnHdmaSwitchDropsTheQuietRestOfTheLine) {
   } cases[] = {
       {"HDMAEN", [](Snes* s) { snes_writeReg(s, 0x420C, 0x80); }},
       {"a frame driver's start", [](Snes* s) { dma_startDma(s->dma, 0x80, true); }},
+      {"HDMAEN twice",
+       [](Snes* s) {
+         snes_writeReg(s, 0x420C, 0x80);
+         snes_sync_master_clock_noting(s, s->master_clock + 40);
+         snes_writeReg(s, 0x420C, 0x80);
+       }},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> images[2];
