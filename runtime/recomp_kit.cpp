@@ -3,7 +3,6 @@
 #include "runtime/recomp_kit.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,21 +45,13 @@ namespace kit {
 // the outermost first, as jsr_native's entry pushes them (RecompStackPush:
 // a native routine's entry S, a JSR's return frame).
 namespace {
-// A native frame's facts but its entry S, by the return kind it records:
-// one load where the push would test the kind and shift it into place.
-constexpr auto kEntryFrameFacts = [] {
-  std::array<uint64_t, 256> facts{};
-  for (int kind = 0; kind < 256; kind++)
-    facts[kind] = recomp_frame_word(0, 1, recomp_stack_detail::return_frame_of(uint8_t(kind)));
-  return facts;
-}();
 // The one frame, its outer ones pushed already.
 inline void push_fused_frame(KitFusedFrame* frame, const CpuState* rec) {
   const char* name = frame->name ? frame->name : static_cast<const RoutineVariants*>(frame->callee)->copy_for(rec).name;
   frame->pushed = true;
   // (The call found no write log watching the pushes.) A full stack counts it.
   if (__builtin_expect(g_recomp_stack_top < kRecompStackMax, 1))
-    recomp_stack_detail::push_word(name, kEntryFrameFacts[frame->kind] | frame->entry_s);
+    recomp_stack_detail::push_word(name, kit_entry_frame_facts.w[frame->kind] | frame->entry_s);
   else recomp_stack_push_slow(name, 1);
 }
 [[gnu::noinline]] void push_fused_frames_from_outer(KitFusedFrame* frame, const CpuState* rec) {

@@ -631,7 +631,8 @@ class Routine : public kit::GuestOps {
   bool entry_polled = false;
   // Set in a callee taken into its caller (jsr_fused): its `fused` is the
   // call's frame, never an entered one, and its common return needs no
-  // test of the frame's name.
+  // test of the frame's name. Only such a routine holds a frame that is not
+  // an entered one (jsr_fused is the one place that names such a frame).
   bool taken_in = false;
 
   // The routine of a body entered with the entry's facts (Routine::enter).
@@ -1310,7 +1311,10 @@ class Routine : public kit::GuestOps {
 #endif
       if (__builtin_expect(held || same, 1)) {
         kit_pulls_in_line(s, slot, f, n, !usual_modes, "return pull");  // on a plain bus nothing reads the address
-        if (fused && (taken_in || !fused->entered())) {
+        // (Only a callee taken in holds a frame that is not an entered
+        // one: every other routine's `fused` is the frame its entry
+        // deferred, so the frame's name is not read here.)
+        if (fused && taken_in) {
           fused->in_line = true;  // the caller goes on with these fields
           if (fused->pushed) RecompStackPop();
           return 0;
@@ -1596,14 +1600,20 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Bo
 // it charges without the test, as the header does after the step); where
 // the full step must run, the entry apart, whose first header takes it.
 // Apart and with internal linkage, so that the entry's common way keeps no
-// value across a call and saves no register.
-[[gnu::noinline]] static inline RoutineResult kit_enter_called_stepped(CpuState* s, KitCalled called,
-                                                                       KitCalledEntry self, KitCalledEntry slow) {
+// value across a call and saves no register; one for each entry, whose
+// two ways are constants there, so that the call's facts are the one value
+// it keeps across the step (the entry has found the record the machine's).
+// (The entry is entered again through its address, not compiled in here a
+// second time.)
+template <KitCalledEntry self, KitCalledEntry slow>
+[[gnu::noinline]] static RoutineResult kit_enter_called_stepped(KitCalled called) {
   const uint64_t after = kit_event_quick(g_cpu.master_cycles);
-  if (!after) return slow(s, called);
+  if (!after) return slow(&g_cpu, called);
   g_cpu.master_cycles = after;
   called.usual = kKitCalledStepped;
-  return self(s, called);
+  KitCalledEntry again = self;
+  asm("" : "+r"(again));
+  return again(&g_cpu, called);
 }
 // The in-line entry of a call row (name_Called): kit_enter_body's entry for
 // a native call, with every way out of line that the entry itself may take
@@ -1619,9 +1629,9 @@ inline RoutineResult kit_enter(CpuState* s, const char* name, uint16_t entry, Bo
 // their own frames), so the routine leaves with P unpacked, as
 // kit_pack_p_outermost leaves it there; the return kind is the call's (the
 // caller has just stored it in the record).
-template <class Body>
+template <KitCalledEntry slow, KitCalledEntry self, class Body>
 RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* name, uint16_t entry, Body body,
-                                                       KitCalled called, KitCalledEntry slow, KitCalledEntry self) {
+                                                       KitCalled called) {
   const int32_t top = g_recomp_stack_top;
   if (__builtin_expect(s != &g_cpu || top == 0 || !recomp_stack_detail::push_in_line_allowed() || !called.usual,
                        0))
@@ -1631,7 +1641,7 @@ RT_ALWAYS_INLINE inline RoutineResult kit_enter_called(CpuState* s, const char* 
   // after its step, charging the block without the test.)
   if (__builtin_expect(kit_next_event_due(&g_cpu), 0) && called.usual != kKitCalledStepped) {
     if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>)
-      return kit_enter_called_stepped(s, called, self, slow);
+      return kit_enter_called_stepped<self, slow>(called);
     return slow(s, called);
   }
   cpu_dbg_funcname(name);
@@ -1677,6 +1687,16 @@ RT_ALWAYS_INLINE inline uint32_t kit_expect_in_slots(uint16_t entry_s, uint8_t k
   const uint32_t bank = kind == 3 ? kit_byte_apart(slot + 3) : g_cpu.PB;
   return bank << 16 | uint16_t((kit_byte_apart(slot + 2) << 8 | kit_byte_apart(slot + 1)) + 1);
 }
+// A native frame's facts but its entry S, by the return kind it records
+// (2 or 3, else 0): one load where the push would test the kind and shift
+// it into place.
+inline constexpr struct KitEntryFrameFacts {
+  uint64_t w[256];
+  constexpr KitEntryFrameFacts() : w() {
+    for (int kind = 0; kind < 256; kind++)
+      w[kind] = recomp_frame_word(0, 1, recomp_stack_detail::return_frame_of(uint8_t(kind)));
+  }
+} kit_entry_frame_facts;
 // The in-line entry wrapper of a call row (name_Native): kit_enter's entry
 // with every way out of line it may take known before anything changes -
 // a record other than the machine's, the frame pushed the slow way, a
@@ -1691,44 +1711,57 @@ RT_ALWAYS_INLINE inline uint32_t kit_expect_in_slots(uint16_t entry_s, uint8_t k
 // deadline reached, or its diagnostics, make the event due, so the poll is
 // only made then). P is packed as the routine leaves where no frame lies
 // below, as kit_enter packs it.
+// A tail jump's entry (kit_enter_native): its caller's entry S and kind,
+// from the context it armed (taken as Routine::enter takes it), and a frame
+// that says so. Apart, so that the common way's registers stay its own.
 template <class Body>
-RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* name, uint16_t entry, Body body,
-                                                       RecompFunc apart) {
+[[gnu::noinline]] inline RoutineResult kit_enter_native_tail(CpuState* s, const char* name, uint16_t entry, Body body,
+                                                            RecompFunc apart) {
   const uint8_t kind = g_cpu.host_return_valid;
-  const uint16_t entry_s = g_cpu.S;
   const bool due = kit_next_event_due(&g_cpu);
   if (__builtin_expect(
           s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() || (due && kit_deadline_may_be_reached(&g_cpu)),
           0))
     return apart(s);
-  RoutineResult r;
-  if (__builtin_expect(g_bridge->tailcall_context_valid, 0)) {
-    // A tail jump's entry: its caller's entry S and kind, from the context
-    // it armed (taken as Routine::enter takes it), and a frame that says so.
-    const uint16_t tail_s = g_bridge->tailcall_entry_s;
-    const uint8_t tail_kind = g_bridge->tailcall_hrv;
-    if (uint32_t(tail_s) + tail_kind >= 0x2000) return apart(s);
-    cpu_tailcall_disarm();
-    g_cpu.host_return_valid = tail_kind;
-    recomp_stack_detail::push_word(name, recomp_frame_word(tail_s, 1, recomp_stack_detail::return_frame_of(kind)) |
-                                             uint64_t(1) << 8 * offsetof(RecompFrameFacts, tailcall));
-    cpu_dbg_funcname(name);
-    const uint32_t expect = uint8_t(tail_kind - 2) <= 1 ? kit_expect_in_slots(tail_s, tail_kind) : kNoReturnAddress;
-    r = kit_run_body(body, &g_cpu, KitEntry{expect, tail_s, tail_kind, false, !due}, entry);
-  } else {
-    if (__builtin_expect(uint32_t(entry_s) + kind >= 0x2000, 0)) return apart(s);
-    uint32_t expect = kNoReturnAddress;
-    if (__builtin_expect(uint8_t(kind - 2) <= 1, 1)) {
-      recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, kind));
-      expect = kit_expect_in_slots(entry_s, kind);
-    } else {
-      // A hand-off's entry (a resume point, an interrupt's handler): no
-      // return address to expect, its frame records none.
-      recomp_stack_detail::push_word(name, recomp_frame_word(entry_s, 1, 0));
-    }
-    cpu_dbg_funcname(name);
-    r = kit_run_body(body, &g_cpu, KitEntry{expect, entry_s, kind, false, !due}, entry);
+  const uint16_t tail_s = g_bridge->tailcall_entry_s;
+  const uint8_t tail_kind = g_bridge->tailcall_hrv;
+  if (uint32_t(tail_s) + tail_kind >= 0x2000) return apart(s);
+  cpu_tailcall_disarm();
+  g_cpu.host_return_valid = tail_kind;
+  recomp_stack_detail::push_word(name, recomp_frame_word(tail_s, 1, recomp_stack_detail::return_frame_of(kind)) |
+                                           uint64_t(1) << 8 * offsetof(RecompFrameFacts, tailcall));
+  cpu_dbg_funcname(name);
+  const uint32_t expect = uint8_t(tail_kind - 2) <= 1 ? kit_expect_in_slots(tail_s, tail_kind) : kNoReturnAddress;
+  const RoutineResult r = kit_run_body(body, &g_cpu, KitEntry{expect, tail_s, tail_kind, false, !due}, entry);
+  kit_pack_p_outermost(&g_cpu);
+  return r;
+}
+// A row the ROM guard withdrew (`addr24`, the row's address) is called
+// through the table. That and a tail jump's context are one byte's test on
+// the common way (HotPath::kit_calls_usual_way).
+template <class Body>
+RT_ALWAYS_INLINE inline RoutineResult kit_enter_native(CpuState* s, const char* name, uint32_t addr24, Body body,
+                                                       RecompFunc apart) {
+  const uint16_t entry = uint16_t(addr24);
+  if (const uint8_t usual_way = g_hot_path.kit_calls_usual_way; __builtin_expect(usual_way != 0, 0)) {
+    if ((usual_way & kCallsRowsWithdrawn) && kit_row_withdrawn(addr24)) return kit_call_through_table(s, addr24);
+    if ((usual_way & kCallsTailArmed) && g_bridge->tailcall_context_valid)
+      return kit_enter_native_tail(s, name, entry, body, apart);
   }
+  const uint8_t kind = g_cpu.host_return_valid;
+  const uint16_t entry_s = g_cpu.S;
+  const bool due = kit_next_event_due(&g_cpu);
+  if (__builtin_expect(s != &g_cpu || !recomp_stack_detail::push_in_line_allowed() ||
+                           (due && kit_deadline_may_be_reached(&g_cpu)) || uint32_t(entry_s) + kind >= 0x2000,
+                       0))
+    return apart(s);
+  // A hand-off's entry (a resume point, an interrupt's handler) has no
+  // return address to expect, and its frame records none.
+  recomp_stack_detail::push_word(name, kit_entry_frame_facts.w[kind] | entry_s);
+  const uint32_t expect =
+      __builtin_expect(uint8_t(kind - 2) <= 1, 1) ? kit_expect_in_slots(entry_s, kind) : kNoReturnAddress;
+  cpu_dbg_funcname(name);
+  const RoutineResult r = kit_run_body(body, &g_cpu, KitEntry{expect, entry_s, kind, false, !due}, entry);
   kit_pack_p_outermost(&g_cpu);
   return r;
 }
@@ -2157,8 +2190,8 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
     return kit_enter_body(s, #name, uint16_t(addr), kit_body_of(body), false, called);          \
   }                                                                                             \
   RoutineResult name##_Called(CpuState* s, KitCalled called) {                                  \
-    return kit_enter_called(s, #name, uint16_t(addr), kit_body_of(body), called, &name##_CalledApart, \
-                            &name##_Called);                                                  \
+    return kit_enter_called<&name##_CalledApart, &name##_Called>(s, #name, uint16_t(addr),      \
+                                                                  kit_body_of(body), called);   \
   }
 #define KIT_DEF_CALLED_POLL(name, addr, body)
 #define KIT_DEF_CALLED_INTERRUPT(name, addr, body)
@@ -2174,8 +2207,7 @@ template <uint32_t kAddr24> inline constexpr bool kit_has_row = false;
     return KIT_ENTER_CALL(s, #name, uint16_t(addr), body);                                             \
   }                                                                                                    \
   RoutineResult name##_Native(CpuState* s) {                                                           \
-    KIT_NATIVE_WITHDRAWN_(s, addr);                                                                    \
-    return kit_enter_native(s, #name, uint16_t(addr), kit_body_of(body), &name##_NativeApart);         \
+    return kit_enter_native(s, #name, uint32_t(addr), kit_body_of(body), &name##_NativeApart);         \
   }
 #define KIT_DEF_NATIVE_AS_ENTERED_(name, addr, body, kind)                                             \
   RoutineResult name##_Native(CpuState* s) {                                                           \

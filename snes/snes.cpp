@@ -1334,7 +1334,13 @@ __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
 }
 
 // general_dma_one's way up to its charge, where the start takes it with
-// the machine charging by `hook` (see snes_general_dma_one_clocks).
+// the machine charging by `hook` (the machine's charge hook) in one piece:
+// the bus address set as the start sets it, and the master clocks of the
+// start and the transfer answered, for the caller to charge as `hook` does
+// and then run the channel (dma_run_channel). 0, changing nothing, for any
+// other start (more than one channel, a channel HDMA uses, a chip to tell, a
+// timer IRQ that may stop the charge, the register trace, another charge
+// hook): snes_writeReg's way.
 inline uint32_t general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
   if (!mask || (mask & (mask - 1)) || reg_trace() || g_machine.master_clock_charge_hook != hook || !hook) return 0;
   const int ch = __builtin_ctz(mask);
@@ -1397,10 +1403,6 @@ void general_dma_channels(Snes* snes, uint8_t mask) {
 namespace {
 __attribute__((noinline)) void write_reg_other(Snes* snes, uint16_t addr, uint8_t value);
 }  // namespace
-
-uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
-  return general_dma_one_clocks(snes, mask, hook);
-}
 
 namespace {
 // The one-call start where the charge goes through the hook (the beam

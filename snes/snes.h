@@ -269,16 +269,6 @@ void snes_writeBBus_block(Snes* snes, uint8_t reg, const uint8_t* values, uint32
 // the data bus.
 uint8_t snes_readReg(Snes* snes, uint16_t addr, uint8_t open_bus = 0);
 void snes_writeReg(Snes* snes, uint16_t addr, uint8_t value);
-// MDMAEN written with `mask` where the machine would move the one channel
-// it names at once, charging its time through `hook` (the machine's charge
-// hook) in one piece: the bus address set as the start sets it, and the
-// master clocks of the start and the transfer answered, for the caller to
-// charge as `hook` does and then run the channel (dma_run_channel), which
-// is what snes_writeReg does then. 0, changing nothing, for any other
-// start (more than one channel, a channel HDMA uses, a chip to tell, a timer
-// IRQ that may stop the charge, the register trace, another charge hook):
-// snes_writeReg's way.
-uint32_t snes_general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t));
 // The CPU's I/O registers in one decoder, which the bus above and the
 // runtime's register layer share: the B bus $2100-$21FF, $4016-$4017,
 // $4200-$421F and the DMA channels $4300-$437F (`snes_isIoRegister`). A read
