@@ -1334,13 +1334,22 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
   return vmadd_mdmaen_stores<false>(rec, clock, block_start, bank, 0, values, gap);
 }
 // The tile slot's way apart: the pair as the channel pair makes it in line
-// (else nothing), then the header's event (the body's) or the rest.
+// (else nothing), then the header's event where it is due - the quick step
+// (a refresh line's charge) as the header makes it, the block starting
+// after it, else nothing more (the body's header makes the full step) - and
+// the rest.
 __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                   uint32_t offsets, uint32_t values, uint32_t gap,
                                                   TileSlotSource source) {
   if (!dma_store_in_line<1, 0x4>(rec, source.clock, source.block_start, bank, 0x4304, source.bank_byte)) return 0;
   dma_store_made<2, 0x2>(g_snes, source.clock + 6 + 16, g_cpu.master_cycles, bank, 0x4302, source.word);
-  if (kit_next_event_due_at(block_start)) return 1;
+  if (kit_next_event_due_at(block_start)) {
+    const uint64_t after = kit_event_quick(block_start);
+    if (after == 0) return 1;
+    clock += after - block_start;
+    block_start = after;
+    rec->block_start_master = block_start;
+  }
   return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
 }
 // VMADD, MDMAEN and the channel byte; where `offsets`' high byte is
@@ -1351,13 +1360,17 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // in line (so the clocks the body worked out past it hold), else nothing
 // is made (0). The block header between the pair and VMADD is the body's:
 // where its next event has fallen due by the header's start (`block_start`)
-// only the pair is made (1), and the body runs the header and the rest.
+// and is a refresh line's quick step, that step is made here as the header
+// makes it, the block (its start left in the record's block_start_master)
+// and VMADD's clock moved past it; where the full step is due only the pair
+// is made (1), and the body runs the header and the rest.
 // `offsets`: bits 16-23 the bank byte, 24-31 the master clocks from the
 // pair's first access to the header's start; `gap`: bits 8-15 the pair's
 // block's charge ahead of its first access, 16-31 the source word.
 uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
   if (const uint32_t back = offsets >> 24) {
+    rec->block_start_master = block_start;
     const uint64_t source_clock = block_start - back;
     const TileSlotSource source{source_clock, source_clock - uint8_t(gap >> 8), uint8_t(offsets >> 16),
                                 uint16_t(gap >> 16)};

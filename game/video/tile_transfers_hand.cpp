@@ -108,8 +108,8 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
 // clocks worked out as the pair's in-line way leaves them. 0: nothing done
 // (a slot whose VRAM word moves, a read outside low work RAM, or a pair the
 // register layer would not make in line), the slot's state as it came; 1:
-// the source pair made and the flow at the transfer block's header, which
-// its next event is due at; 2: the whole slot made.
+// the source pair made and the flow at the transfer block's header, whose
+// full event step is due; 2: the whole slot made.
 template <bool kPodiumLayout, KitFigures kDmaBlock>
 [[gnu::always_inline]] inline int slot_in_one_call(Routine& k, uint16_t word) {
   static_assert(kDmaBlock.dma_hold == 0 && kDmaBlock.dp_ops == 0, "the transfer block is charged here");
@@ -123,6 +123,7 @@ template <bool kPodiumLayout, KitFigures kDmaBlock>
   const uint16_t bank_byte = k.s->X;
   const auto back_out = [&] {
     k.s->master_cycles = source_clock;
+    k.s->block_start_master = copy_start;
     k.s->cycles = cycles;
     k.s->X = bank_byte;
     return 0;
@@ -155,8 +156,7 @@ template <bool kPodiumLayout, KitFigures kDmaBlock>
     k.s->master_cycles = dma_start;  // the pair's stores left the record's clock at their start
     return 1;
   }
-  k.s->block_start_master = dma_start;
-  k.s->cycles += kDmaBlock.cycles;
+  k.s->cycles += kDmaBlock.cycles;  // its start the record's: a refresh line paid at the header moves it
   k.ldx<16, 8, 0x00>(imm(0x01));
   k.s->master_cycles = end;
   k.s->open_bus = count;
