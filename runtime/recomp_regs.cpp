@@ -1366,8 +1366,10 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // is made (1), and the body runs the header and the rest.
 // `offsets`: bits 16-23 the bank byte, 24-31 the master clocks from the
 // pair's first access to the header's start; `gap`: bits 8-15 the pair's
-// block's charge ahead of its first access, 16-31 the source word.
-uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+// block's charge ahead of its first access, 16-31 the source word. Every
+// call it makes that can be taken in is (the write log's pair among them:
+// GCC left a part of it out of line).
+[[gnu::flatten]] uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
   if (const uint32_t back = offsets >> 24) {
     rec->block_start_master = block_start;
