@@ -1273,9 +1273,28 @@ __attribute__((noinline)) uint64_t channel_byte_store(CpuState* rec, uint64_t cl
                                                       uint16_t offset, uint8_t value) {
   return dma_clock_store<1>(rec, clock, block_start, bank, offset, value);
 }
-template <bool kChannel>
+// vmadd_mdmaen_stores' `kSource`: a tile slot's source pair of the block
+// before first
+// (vmadd_mdmaen_channel_clock_store). Where VMADD takes its way in line
+// with no event due at its block's start and the pair's first store not
+// the one right after a transfer's start (the hold), the pair takes the
+// channel store's way in line too (every test of that way is among
+// VMADD's, and a refresh line due by the pair's start would be due by
+// VMADD's), and nothing between the two starts sees the channel's
+// registers or the beam (no HDMA): the registers are changed, the pair's
+// notes overwritten by VMADD's, and the beam goes once to VMADD's start.
+// Else the way apart (tile_slot_rest).
+struct TileSlotSource {
+  uint64_t clock, block_start;
+  uint8_t bank_byte;
+  uint16_t word;
+};
+uint64_t tile_slot_rest(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
+                        uint32_t values, uint32_t gap, TileSlotSource source);
+template <bool kChannel, bool kSource = false>
 RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
-                                                     uint32_t offsets, uint32_t values, uint32_t gap) {
+                                                     uint32_t offsets, uint32_t values, uint32_t gap,
+                                                     [[maybe_unused]] TileSlotSource source = {}) {
   const uint64_t now = clock + 12;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
@@ -1285,10 +1304,17 @@ RT_ALWAYS_INLINE inline uint64_t vmadd_mdmaen_stores(CpuState* rec, uint64_t clo
   };
   if (__builtin_expect(!common_way<KitRegUnit::kPpu>(rec, clock, start, bank) || snes == nullptr ||
                            (kChannel && !dma_store_plain(rec, snes, bank)) || !vmadd_in_line_way(snes->ppu) ||
+                           (kSource && (g_kit_dma_hold.clock == source.clock || kit_next_event_due_at(block_start))) ||
                            !synced_to_store(snes, start),
                        0)) {
+    if constexpr (kSource) return tile_slot_rest(rec, clock, block_start, bank, offsets, values, gap, source);
     const uint64_t end = ppu_word_clock_store(rec, clock, block_start, bank, 0x2116, uint16_t(values));
     return then(cpu_clock_store(rec, end + gap, block_start, bank, 0x420B, uint8_t(values >> 16)));
+  }
+  if constexpr (kSource) {
+    g_main_cpu_cycles_estimate += 2 * 256;
+    dma_channel_store<1, 0x4>(snes, 0x4304, source.bank_byte);
+    dma_channel_store<2, 0x2>(snes, 0x4302, source.word);
   }
   kit_unit_stores::unit_access_noted(bank, 0x2116);
   g_cpu.master_cycles = start;
@@ -1324,8 +1350,52 @@ uint64_t vmadd_mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_
                                   uint32_t values, uint32_t gap) {
   return vmadd_mdmaen_stores<false>(rec, clock, block_start, bank, 0, values, gap);
 }
-uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+// The tile slot's way apart: the pair as the channel pair makes it in line
+// (else nothing), then the header's event where it is due - the quick step
+// (a refresh line's charge) as the header makes it, the block starting
+// after it, else nothing more (the body's header makes the full step) - and
+// the rest.
+__attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                  uint32_t offsets, uint32_t values, uint32_t gap,
+                                                  TileSlotSource source) {
+  if (!dma_store_in_line<1, 0x4>(rec, source.clock, source.block_start, bank, 0x4304, source.bank_byte)) return 0;
+  dma_store_made<2, 0x2>(g_snes, source.clock + 6 + 16, g_cpu.master_cycles, bank, 0x4302, source.word);
+  if (kit_next_event_due_at(block_start)) {
+    const uint64_t after = kit_event_quick(block_start);
+    if (after == 0) return 1;
+    clock += after - block_start;
+    block_start = after;
+    rec->block_start_master = block_start;
+  }
+  return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
+}
+// VMADD, MDMAEN and the channel byte; where `offsets`' high byte is
+// nonzero, a tile slot's channel source pair of the block before first
+// (A1B0 and then A1T0 at their known offsets, the pair's work-RAM read of
+// a low-RAM word, 16 master clocks, between them): the tile list's slot in
+// one call. The pair is made only where both take the channel store's way
+// in line (so the clocks the body worked out past it hold), else nothing
+// is made (0). The block header between the pair and VMADD is the body's:
+// where its next event has fallen due by the header's start (`block_start`)
+// and is a refresh line's quick step, that step is made here as the header
+// makes it, the block (its start left in the record's block_start_master)
+// and VMADD's clock moved past it; where the full step is due only the pair
+// is made (1), and the body runs the header and the rest.
+// `offsets`: bits 16-23 the bank byte, 24-31 the master clocks from the
+// pair's first access to the header's start; `gap`: bits 8-15 the pair's
+// block's charge ahead of its first access, 16-31 the source word. Every
+// call it makes that can be taken in is (the write log's pair among them:
+// GCC left a part of it out of line).
+[[gnu::flatten]] uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
+  if (const uint32_t back = offsets >> 24) {
+    rec->block_start_master = block_start;
+    const uint64_t source_clock = block_start - back;
+    const TileSlotSource source{source_clock, source_clock - uint8_t(gap >> 8), uint8_t(offsets >> 16),
+                                uint16_t(gap >> 16)};
+    return vmadd_mdmaen_stores<true, true>(rec, clock, block_start, bank, offsets & 0xFFFF, values, gap & 0xFF,
+                                           source);
+  }
   return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
 }
 }  // namespace

@@ -101,6 +101,68 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
   if (next) k.sty<16, 8>(DAS0L);
 }
 
+// A slot but the last from its copy block's first instruction (its header
+// charged) through the next slot's count, where the channel's source, VMADD,
+// MDMAEN and the count can be one call (vmadd_mdmaen_channel with the source
+// pair of the block before, kit_block_stores.h): the reads run first, the
+// clocks worked out as the pair's in-line way leaves them. 0: nothing done
+// (a slot whose VRAM word moves, a read outside low work RAM, or a pair the
+// register layer would not make in line), the slot's state as it came; 1:
+// the source pair made and the flow at the transfer block's header, whose
+// full event step is due; 2: the whole slot made.
+template <bool kPodiumLayout, KitFigures kDmaBlock>
+[[gnu::always_inline]] inline int slot_in_one_call(Routine& k, uint16_t word) {
+  static_assert(kDmaBlock.dma_hold == 0 && kDmaBlock.dp_ops == 0, "the transfer block is charged here");
+  constexpr uint32_t kPairClocks = 6 + 16 + 12;  // A1B0, the source word's read, A1T0
+  const KitUnitClockStoreTwo slot_call = g_kit_unit_clock_stores.vmadd_mdmaen_channel;
+  const uint8_t bank = k.data_bank();
+  if (!slot_call || !block_pair_takes(k, bank)) return 0;
+  const uint64_t source_clock = k.s->master_cycles;
+  const uint64_t copy_start = k.s->block_start_master;
+  const uint64_t cycles = k.s->cycles;
+  const uint16_t bank_byte = k.s->X;
+  const auto back_out = [&] {
+    k.s->master_cycles = source_clock;
+    k.s->block_start_master = copy_start;
+    k.s->cycles = cycles;
+    k.s->X = bank_byte;
+    return 0;
+  };
+  k.lda<16, 8, 0x00>(ab(TileDmaSources + word));
+  if (k.s->master_cycles != source_clock + 16 || source_clock - copy_start > 0xFF) return back_out();
+  const uint16_t source = k.s->A;
+  k.s->master_cycles = source_clock + kPairClocks;
+  if (kPodiumLayout) {
+    k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
+    k.ldx<16, 8>(RaceLoopState);
+  } else {
+    k.lda<16, 8>(ab(TileDmaVram + word));
+    k.bit<16, 8>(imm(kMoveBit));
+  }
+  if (!k.s->flag_z) return back_out();
+  k.taken();
+  const uint64_t dma_start = k.s->master_cycles;
+  const uint64_t back = dma_start - source_clock;
+  if (back > 0xFF) return back_out();
+  const uint64_t clock = dma_start + (k.fast_fetch() ? kDmaBlock.fast : kDmaBlock.slow);
+  const uint8_t count = uint8_t(k.s->Y);
+  kit_fused_frames_out(k.fused, k.rec);
+  const uint64_t end =
+      slot_call(k.rec, clock, dma_start, bank, uint32_t(back) << 24 | uint32_t(uint8_t(bank_byte)) << 16 | DAS0L,
+                uint32_t(count) << 24 | 0x01u << 16 | k.s->A,
+                uint32_t(source) << 16 | uint32_t(source_clock - copy_start) << 8);
+  if (end == 0) return back_out();
+  if (end == 1) {
+    k.s->master_cycles = dma_start;  // the pair's stores left the record's clock at their start
+    return 1;
+  }
+  k.s->cycles += kDmaBlock.cycles;  // its start the record's: a refresh line paid at the header moves it
+  k.ldx<16, 8, 0x00>(imm(0x01));
+  k.s->master_cycles = end;
+  k.s->open_bus = count;
+  return 2;
+}
+
 // Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
 // before); 0 when the list has ended (at a marker or after slot 80), else
 // the yield's result. The list runs with 16-bit A and 8-bit index
@@ -119,6 +181,15 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
     }
     k.taken();
     SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
+    if (i < kLastSlot) {
+      const int made = slot_in_one_call<kPodiumLayout, (kPodiumLayout ? kPodiumDma : kRaceDma)>(k, word);
+      if (made == 2) continue;
+      if (made == 1) {
+        SLOT_BLOCK((kPodiumLayout ? kPodiumDma : kRaceDma), uint16_t(slot + kDma));
+        vram_word_and_start(k, true);
+        continue;
+      }
+    }
     source_to_channel(k, ab(TileDmaSources + word));
     if (kPodiumLayout) {
       k.lda<16, 8, 0x00>(ab(TileDmaVram + word));

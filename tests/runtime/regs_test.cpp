@@ -642,7 +642,12 @@ TEST_F(RegsTest, StoresOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
 // MDMAEN of the same block (with the next slot's count right after it
 // where that lies in the block too), as the register layer's pairs and
 // threes of one call (kit_block_stores.h): the same, but for the clocks
-// and holds between the stores of one call, which no one sees.
+// and holds between the stores of one call, which no one sees. A fourth
+// makes a whole slot - the bank byte and the source word, and VMADD,
+// MDMAEN and the next count of the block after - as the tile list's one
+// call where it can (the source pair handed over with the three), with no
+// event due at VMADD's block or with the event armed as a header's step
+// leaves it (the pair alone made where it is due), else as the third.
 TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
   struct Store {
     uint8_t bytes;
@@ -662,7 +667,9 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     // the pair's second store then starts past the first's start.
     const bool start_past = slot % 6 == 5;
     program.push_back({1, 0x4304, 0x7E, 30, start_past ? -40 : 4, true});
-    program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * (slot % 12)), 22, 0, false});
+    // From slot 18 on, the source word's read as the tile list's (a word
+    // of low work RAM).
+    program.push_back({2, 0x4302, uint16_t(0x0200 + 0x20 * (slot % 12)), slot >= 18 ? 16u : 22u, 0, false});
     program.push_back({2, 0x2116, uint16_t(0x1000 + 0x10 * slot), 30, start_past ? -46 : 6, start_in_block});
     // From slot 18 on, the next slot's count in MDMAEN's block right
     // after it, as the tile list has it.
@@ -704,7 +711,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     std::vector<uint8_t> snapshot;
     uint32_t bus_address;
     uint64_t counter, refresh_upto, refresh_phase;
-    uint32_t pairs = 0, threes = 0;
+    uint32_t pairs = 0, threes = 0, slots = 0;
   };
   constexpr uint64_t kUnseen = ~uint64_t(0);  // the clock and hold between a pair's stores
 
@@ -713,8 +720,8 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
     for (uint32_t lead = 0; lead < 1364; lead += 62) {
       for (const uint32_t phase : refresh_phases) {
         SCOPED_TRACE(testing::Message() << "HDMA " << hdma << ", start " << lead << " into the run, refresh " << phase);
-        Outcome outcome[3];
-        for (int way = 0; way < 3; way++) {
+        Outcome outcome[4];
+        for (int way = 0; way < 4; way++) {
           TearDown();
           SetUp();
           for (uint32_t i = 0; i < 0x200; i++) g_ram[0x0200 + i] = uint8_t(i * 7 + 3);
@@ -745,10 +752,51 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
             g_cpu.master_cycles += st.gap;
             if (i == 0 || !program[i - 1].same_block) block_start = uint64_t(int64_t(g_cpu.master_cycles) - st.back);
             const KitUnitClockStoreTwo pair = i + 1 < program.size() ? pair_of(layer, st, program[i + 1]) : nullptr;
+            // The whole slot: the pair's clocks as its way in line leaves
+            // them, VMADD's block after it.
+            if (way == 3 && pair == layer.channel_source && st.back >= 0 && i + 4 < program.size() &&
+                program[i + 1].gap == 16 && program[i + 2].same_block && program[i + 2].back >= 0 &&
+                program[i + 3].same_block && program[i + 4].address == 0x4305 && program[i + 4].gap == 0) {
+              const Store &source = program[i + 1], &vmadd = program[i + 2], &enable = program[i + 3],
+                          &count = program[i + 4];
+              // No event due at the slot's header on every other start,
+              // else the event armed as a header's step leaves it.
+              if (lead / 62 % 2 == 0) g_kit_next_event.end = ~uint64_t(0);
+              else kit_next_event_arm();
+              const uint64_t source_clock = g_cpu.master_cycles;
+              const uint64_t clock = source_clock + 6 + 16 + 12 + vmadd.gap;
+              const uint64_t vmadd_start = clock - uint64_t(vmadd.back);
+              const uint64_t end = layer.vmadd_mdmaen_channel(
+                  &g_cpu, clock, vmadd_start, 0x00,
+                  uint32_t(vmadd_start - source_clock) << 24 | uint32_t(st.value) << 16 | count.address,
+                  uint32_t(count.value) << 24 | uint32_t(enable.value) << 16 | vmadd.value,
+                  uint32_t(source.value) << 16 | uint32_t(st.back) << 8 | enable.gap);
+              if (end == 1) {  // the pair alone: the rest as the third way makes it
+                g_cpu.master_cycles = source_clock + 6 + 16 + 12;
+                o.clocks.push_back(kUnseen);
+                o.holds.push_back(kUnseen);
+                o.clocks.push_back(g_cpu.master_cycles);
+                o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+                i++;
+                continue;
+              }
+              if (end != 0) {
+                o.slots++;
+                for (int unseen = 0; unseen < 4; unseen++) {
+                  o.clocks.push_back(kUnseen);
+                  o.holds.push_back(kUnseen);
+                }
+                g_cpu.master_cycles = end;
+                o.clocks.push_back(g_cpu.master_cycles);
+                o.holds.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+                i += 4;
+                continue;
+              }
+            }
             if (way == 0) {
               g_cpu.block_start_master = block_start;
               by_record(st);
-            } else if (way == 2 && pair == layer.vmadd_mdmaen && program[i + 1].same_block &&
+            } else if (way >= 2 && pair == layer.vmadd_mdmaen && program[i + 1].same_block &&
                        program[i + 2].address == 0x4305 && program[i + 2].bytes == 1 && program[i + 2].gap == 0) {
               const Store &next = program[i + 1], &count = program[i + 2];
               g_cpu.master_cycles = layer.vmadd_mdmaen_channel(
@@ -760,7 +808,7 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
                 o.holds.push_back(kUnseen);
               }
               i += 2;
-            } else if (way == 2 && pair) {
+            } else if (way >= 2 && pair) {
               const Store& next = program[i + 1];
               const uint64_t end = pair(&g_cpu, g_cpu.master_cycles, block_start, 0x00,
                                         uint32_t(next.address) << 16 | st.address,
@@ -786,8 +834,11 @@ TEST_F(RegsTest, TransferSlotsOnABodysClocksLeaveWhatThePacedUnitStoresLeave) {
         EXPECT_GT(outcome[0].clocks.back(), outcome[0].clocks.front() + 24 * 8 * 0x21);  // the DMAs charged
         EXPECT_EQ(outcome[2].pairs, 30u);
         EXPECT_EQ(outcome[2].threes, 6u);
-        for (const int way : {1, 2}) {
-          SCOPED_TRACE(way == 1 ? "the stores one by one" : "the pairs");
+        if (!hdma && lead / 62 % 2 == 0) {
+          EXPECT_GT(outcome[3].slots, 0u);
+        }
+        for (const int way : {1, 2, 3}) {
+          SCOPED_TRACE(way == 1 ? "the stores one by one" : way == 2 ? "the pairs" : "the slots");
           Outcome& o = outcome[way];
           for (size_t i = 0; i < o.clocks.size(); i++) {
             if (o.clocks[i] != kUnseen) continue;
