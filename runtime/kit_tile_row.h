@@ -126,14 +126,18 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
 // whole loop at 16-bit widths. Called at the block's start, its header just
 // charged: where the usual modes hold, the words the iterations that branch
 // back load lie in one stretch of work RAM or one learnt ROM page with X
-// not wrapping, no header of the run reaches the next event and the
-// register layer makes every store on its in-line way
+// not wrapping and the register layer makes every store on its in-line way
 // (KitUnitClockStores::vram_word_row), it runs those iterations in one go,
 // leaving A, X, the flags the loop's operations compute, open bus and the
 // clocks as the operations one by one and the taken branch's headers leave
-// them; the body then runs the iteration after them the ordinary way. `R`
-// is the rest of the block's charge from the store on. The checking builds
-// leave it out.
+// them; the body then runs the iteration after them the ordinary way. A
+// header of the run that reaches the next event takes the event's quick
+// step as the block's header does (kit_event_quick) where that step is
+// sure to stand (the clock short of KitNextEvent::line_end, the record
+// g_cpu) and the store before it starts short of the event (so no refresh
+// line is due at it), and the run goes on from there; anywhere else the run
+// ends before that header. `R` is the rest of the block's charge from the
+// store on. The checking builds leave it out.
 template <KitFigures F, KitFigures R, bool kLong, bool kAdd, unsigned LdaFlags, unsigned AdcFlags, unsigned Inx1Flags,
           unsigned Inx2Flags, unsigned CpxFlags, class K>
 RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t add, uint16_t limit) {
@@ -176,22 +180,53 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
     // iteration stands at m0 + (j - 1) * per + lead.
     const uint64_t lead = read + 12 + 6;
     const uint64_t per = lead + fetch;
-    const uint64_t m0 = s->master_cycles;
-    n = row_run_before_event(n, m0, lead, per);
-    if (n == 0) return;
     uint16_t words[kTileRowRun];
-    uint16_t loaded = 0;
     for (uint32_t j = 0; j < n; j++) {
-      loaded = recomp_bus_detail::le16(from + 2 * j);
+      const uint16_t loaded = recomp_bus_detail::le16(from + 2 * j);
       words[j] = kAdd ? uint16_t(loaded + add) : loaded;
     }
-    const uint64_t clock = m0 + read;
-    kit_fused_frames_out(k.fused, k.rec);
-    const uint64_t after = row(k.rec, clock, clock - rest, bank, words, n, uint32_t(per));
-    if (__builtin_expect(after == 0, 0)) return;
-    // The row may have made fewer: those up to the word it ended with.
-    n = uint32_t((after - clock - 12) / per + 1);
-    loaded = recomp_bus_detail::le16(from + 2 * (n - 1));
+    // Runs up to the next event's header, each made by one call.
+    uint32_t done = 0;
+    bool fused_out = false;
+    while (done < n) {
+      const uint64_t m0 = s->master_cycles;
+      const uint32_t left = n - done;
+      uint32_t run = row_run_before_event(left, m0, lead, per);
+      // The iteration after them, whose header reaches the event: taken in
+      // where its store starts short of the event and the header's quick
+      // step stands.
+      bool step = false;
+      if (run < left && k.rec == &g_cpu) {
+        const uint64_t at = m0 + read + uint64_t(run) * per;
+        if (at - rest < g_kit_next_event.end && at + 12 + 6 < g_kit_next_event.line_end) {
+          run++;
+          step = true;
+        }
+      }
+      if (run == 0) break;
+      const uint64_t clock = m0 + read;
+      if (!fused_out) {
+        kit_fused_frames_out(k.fused, k.rec);
+        fused_out = true;
+      }
+      const uint64_t after = row(k.rec, clock, clock - rest, bank, words + done, run, uint32_t(per));
+      if (__builtin_expect(after == 0, 0)) break;
+      // The row may have made fewer: those up to the word it ended with.
+      const uint32_t made = uint32_t((after - clock - 12) / per + 1);
+      done += made;
+      s->cycles += uint64_t(made) * (F.cycles + 1);
+      if (!step || made != run || after + 6 < g_kit_next_event.end) {
+        s->master_cycles = after + 6 + fetch;
+        s->block_start_master = after + 6;
+        break;
+      }
+      // The header after the last: its event's quick step, then its charge.
+      const uint64_t stepped = kit_event_quick(after + 6);
+      s->block_start_master = stepped;
+      s->master_cycles = stepped + fetch;
+    }
+    if (done == 0) return;
+    const uint16_t loaded = recomp_bus_detail::le16(from + 2 * (done - 1));
     // The last iteration's operations on its own values leave the flags.
     s->A = loaded;
     k.template set_nz16<LdaFlags & 0xC3>(loaded);
@@ -199,12 +234,11 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       k.clc();
       k.template adc_value<16, AdcFlags & 0xC3>(add);
     }
-    s->X = uint16_t(x0 + 2 * (n - 1));
+    s->X = uint16_t(x0 + 2 * (done - 1));
     k.template inx<16, 16, Inx1Flags & 0xC3>();
     k.template inx<16, 16, Inx2Flags & 0xC3>();
     k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
-    s->open_bus = uint8_t(words[n - 1] >> 8);
-    row_run_clocks<F>(s, n, after, fetch);
+    s->open_bus = uint8_t(words[done - 1] >> 8);
   }
 #else
   (void)k;

@@ -1073,16 +1073,15 @@ RT_ALWAYS_INLINE inline Snes* row_machine(const CpuState* rec, uint64_t clock, u
 }
 // Then: no remapping (and, where the row stores VMADD, no raster
 // recorder), no one hearing a data word, no refresh line due by the last
-// data word's start `last` and the beam crossing there in line (synced);
-// a row of pairs also where the beam crosses the quiet lines after its
-// line to there (as the pairs one by one cross them, each of the stores
-// after the line's end then in line on the next: one move by their sum).
+// data word's start `last` and the beam crossing there in line (synced),
+// also where it crosses the quiet lines after its line to there (as the
+// stores one by one cross them, each store after the line's end then in
+// line on the next: one move by their sum).
 template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint64_t last) {
   const Ppu* const ppu = snes->ppu;
   const bool way = kVmadd ? vmadd_in_line_way(ppu) : ppu->vram_remap == 0;
   if (__builtin_expect(!way || !vram_word_quiet() || kit_unit_stores::refresh_line_due(last), 0)) return false;
-  if constexpr (kVmadd) return synced_to_store(snes, last);
-  return snes_sync_master_clock_in_line(snes, last);
+  return synced_to_store(snes, last);
 }
 
 // A row of VMADD and data word pairs (KitUnitClockStoreRow; a tile row's
@@ -1173,19 +1172,22 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
 // in-line way, the later ones meet it too, as for the pairs above (nothing
 // a data word makes changes the bus, HDMA, the listeners or the remapping,
 // the starts follow each other by `per`), and the beam's moves inside the
-// line are one move by their sum. The hold's clock must lie clear of every
+// line are one move by their sum, across the quiet lines after the beam's
+// line too (as the words one by one cross them, each word after the line's
+// end then in line on the next). The hold's clock must lie clear of every
 // word's clock. The words are stored in order where the address steps,
 // as the stores one by one make them. A row whose later words start where
-// a refresh line falls due or past the quiet rest of the beam's line makes
-// the words before those (the clock it returns tells the caller how many).
+// a refresh line falls due or past the quiet lines after the beam's line
+// makes the words before those (the clock it returns tells the caller how
+// many).
 uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                    const uint16_t* words, uint32_t n, uint32_t per) {
   if (n == 0) return 0;
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
   // The first clock a refresh line is due at (refresh_line_due) and the
-  // quiet stretch's end bound the starts.
-  uint64_t bound = g_snes_quiet.until;
+  // end of the quiet stretch's lines bound the starts.
+  uint64_t bound = g_snes_quiet.until != 0 ? g_snes_quiet.lines_end : 0;
   if (const uint64_t upto = g_refresh_charged_upto; upto != 0) {
     const uint64_t phase = g_hot_path.refresh_phase;
     const uint64_t due = phase >= kRefreshLineClocks ? upto : upto + (kRefreshLineClocks - phase);

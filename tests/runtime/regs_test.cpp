@@ -1215,10 +1215,9 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 // (KitUnitClockStores::vram_word_row) against the word stores one by one,
 // each way on a fresh machine over one program of
 // rows: 1 to 12 or 32 pairs of 40 to 90 master clocks each from every
-// offset of a line (rows that reach the line's end, and past it, make none,
-// or a row of data words the words before it, as do rows on a line no
-// store has walked to yet; a row of pairs is made across the quiet lines
-// after a noted one), a
+// offset of a line (rows on a line no store has walked to yet make none,
+// or a row of data words the words before the line's end; a row is made
+// across the quiet lines after a noted one), a
 // general DMA's hold at a pair's clock or VMADD's end, a refresh line
 // falling due at a pair of the row, the machine past the first VMADD's
 // start, a pair whose data word starts after the next VMADD's start, bank
@@ -1270,7 +1269,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     std::vector<RegisterWriteLogEntry> wlog;
     std::vector<std::pair<uint32_t, uint8_t>> hook;
     uint32_t rows_made = 0, rows_left = 0, rows_cut = 0;  // rows of data words may make their first words
-    uint32_t rows_crossing = 0;  // rows of pairs made whose beam crossed to the next line
+    uint32_t rows_crossing = 0;  // rows made whose beam crossed to the next line
   };
   const auto run = [&](const Case& c, bool rows) {
     TearDown();
@@ -1328,9 +1327,11 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
         // The words the row made (the first ones), then the rest one by one.
         uint32_t made = 0;
         if (rows) {
+          const uint32_t line = g_snes->v_pos;
           end = words_row(&g_cpu, clock, clock - r.rest, r.bank, data.data(), r.n, r.per);
           made = end ? uint32_t((end - clock - 12) / r.per + 1) : 0;
           (made == r.n ? o.rows_made : made ? o.rows_cut : o.rows_left)++;
+          if (made && g_snes->v_pos != line) o.rows_crossing++;
         }
         uint64_t at = clock;
         for (uint32_t j = made; j < r.n; j++) {
@@ -1410,9 +1411,8 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       EXPECT_GT(rows.rows_left + rows.rows_cut, 40u);
       if (c.words) {
         EXPECT_GT(rows.rows_cut, 10u);
-      } else {
-        EXPECT_GT(rows.rows_crossing, 0u);
       }
+      EXPECT_GT(rows.rows_crossing, 0u);
     } else {
       EXPECT_EQ(rows.rows_made + rows.rows_cut, 0u);
     }
