@@ -169,4 +169,111 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
   return kKitBitsOn;
 }
 
+// The whole read of a bit reader whose shift loop the blocks above make:
+// PHA; LDA dp(high); LDX dp(count); BEQ refill in front of the loop's first
+// block, and behind the block Y counts out in, DEX; STX dp; STA dp; PLA
+// (its RTS after it). Called after the operations in front of the PHA, A
+// the value the PHA pushes and Y the bit count. Where the usual modes hold,
+// the count at dp is not 0 and no more than Y (the refill is not reached),
+// Y is 1 to 32, the two stack slots lie in low work RAM above the direct
+// page and no header of the read reaches the next event, it leaves what
+// the operations one by one and their headers leave - A (the value pulled
+// back), X, Y, S, N and Z (`PlaFlags`, as PLA computes them), C (the last
+// bit shifted out), the words at dp and the stack's slots (their pages
+// marked written), open bus (the pulled word's high byte) and the clocks -
+// and returns true: the body goes on at the RTS. Else nothing has changed
+// and the body goes on as written. `Done` is the block behind the loop.
+template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, KitFigures Done,
+          unsigned PlaFlags, class K>
+RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint8_t count, uint8_t stx_dp,
+                                          uint8_t sta_dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Shift.dma_hold == 0 && Count.dma_hold == 0 && Shift2.dma_hold == 0 && Count2.dma_hold == 0 &&
+                Done.dma_hold == 0 && Shift.cycles == Shift2.cycles && Shift.slow == Shift2.slow &&
+                Shift.fast == Shift2.fast && Count.cycles == Count2.cycles && Count.slow == Count2.slow &&
+                Count.fast == Count2.fast) {
+    if (!k.usual_modes) return false;
+    CpuState* const s = k.s;
+    uint8_t* const ram = s->ram;
+    const uint32_t y = s->Y;
+    const uint32_t x = recomp_bus_detail::le16(ram + count);
+    const uint32_t sp = s->S;
+    // Y counts out before X (no refill), within the closed form's 32 bits;
+    // the slots S - 1 and S above every word at dp (page 0, D = 0).
+    if (y - 1 >= 32 || y > x || sp < 0x102 || sp >= recomp_bus_detail::kLowRamByteEnd) return false;
+    const bool fast = k.fast_fetch();
+    const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow;
+    const uint32_t f_done = fast ? Done.fast : Done.slow;
+    constexpr uint32_t kWord = 2 * 8;    // a word at work RAM's time
+    constexpr uint32_t kRotate = 4 * 8;  // ROR dp's two reads and two stores
+    // The loop's header after the push and the two loads; after bit y's
+    // rotate, the clocks of every way back before it; Done's header after
+    // the taken branch, the last header of the read.
+    const uint64_t head = s->master_cycles + 3 * kWord;
+    const uint64_t at = head + f_shift + uint64_t(kRotate) * y + uint64_t(y - 1) * (f_count + f_shift) +
+                        uint64_t((y - 1) / 2) * 6;
+    uint64_t done = at + 6;
+    const uint64_t end = g_kit_next_event.end;
+    uint64_t step_at = 0;  // the header that takes a refresh line's quick step (0: none)
+    if (done >= end) {
+      // One line's quick step, at the first header that reaches the event,
+      // where it stands for sure (kit_event_quick_line's common way: no HDMA,
+      // the deadline past the next line's step, the line's credit left) and
+      // the read ends before the next line's clock, which it arms.
+      const uint64_t deadline = g_bridge->lle_master_deadline;
+      if (k.rec != &g_cpu || kit_hdma_on() || (deadline != 0 && deadline < end + 2 * kRefreshLineClocks) ||
+          done + kRefreshPauseClocks >= end + kRefreshLineClocks)
+        return false;
+      uint64_t h = head;  // bit j's shift block's header
+      for (uint32_t j = 1;; j++) {
+        if (h >= end) break;
+        const uint64_t rotated = h + f_shift + kRotate;
+        if (j == y) {
+          h = done;
+          break;
+        }
+        if (rotated >= end) {  // the count block's header after bit j
+          h = rotated;
+          break;
+        }
+        h = rotated + f_count + (j % 2 == 0 ? 6 : 0);  // the branch back after every second
+      }
+      if (h >= g_kit_next_event.line_end) return false;
+      step_at = h;
+    }
+    if (step_at) done += kit_event_quick(step_at) - step_at;
+    const uint16_t pushed = s->A;
+    ram[sp] = uint8_t(pushed >> 8);
+    ram[sp - 1] = uint8_t(pushed);
+    wram_written_at(sp - 1);
+    // A above the word: each bit leaves A's low bit in the word's top.
+    const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + high)) << 16 | recomp_bus_detail::le16(ram + word);
+    const uint32_t after = uint32_t(v >> y);
+    recomp_bus_detail::put16(ram + word, uint16_t(after));
+    wram_written_at(word);
+    recomp_bus_detail::put16(ram + stx_dp, uint16_t(x - y));
+    wram_written_at(stx_dp);
+    recomp_bus_detail::put16(ram + sta_dp, uint16_t(after >> 16));
+    wram_written_at(sta_dp);
+    s->flag_c = uint8_t((v >> (y - 1)) & 1);
+    k.template set_nz16<PlaFlags>(pushed);
+    s->open_bus = uint8_t(pushed >> 8);
+    s->X = uint16_t(x - y);
+    s->Y = 0;
+    s->cycles += Shift.cycles + (y - 1) * (Count.cycles + Shift.cycles) + (y - 1) / 2 + 1 + Done.cycles;
+    s->block_start_master = done;
+    s->master_cycles = done + f_done + 3 * kWord;
+    return true;
+  }
+#else
+  (void)k;
+  (void)word;
+  (void)high;
+  (void)count;
+  (void)stx_dp;
+  (void)sta_dp;
+#endif
+  return false;
+}
+
 }  // namespace kit
