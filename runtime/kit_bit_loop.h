@@ -25,6 +25,36 @@ enum KitBitsEnd : int {
   kKitBitsBack = 7,      // the branch back to the start taken, its header due
 };
 
+// Whether a refresh line's quick step at a header at clock `h`, which
+// reaches the next event at `end`, stands for sure - it is the common way
+// of kit_event_quick_line: on the machine's record (`on_machine`: the
+// body's record is the machine's, whose clock the step keeps), the line's credit left,
+// no HDMA, the deadline past the next line's step, so that it adds the
+// line's pause and arms the next line's clock - and a run whose last header
+// lies at `last` then ends before that clock.
+RT_ALWAYS_INLINE inline bool kit_quick_step_sure(bool on_machine, uint64_t h, uint64_t end, uint64_t last) {
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  return on_machine && h < g_kit_next_event.line_end && !kit_hdma_on() &&
+         (deadline == 0 || deadline >= end + 2 * kRefreshLineClocks) &&
+         last + kRefreshPauseClocks < end + kRefreshLineClocks;
+}
+
+// The first header of a bit shift run at or past `end`, from the count
+// block's header after the first bit (`count1`): the count blocks' and the
+// shift blocks' headers in turn, the branch back after every second bit.
+// Only for a run one of whose headers reaches `end`.
+RT_ALWAYS_INLINE inline uint64_t kit_bit_first_due(uint64_t count1, uint64_t end, uint32_t f_shift,
+                                                   uint32_t f_count) {
+  constexpr uint32_t kRotate = 4 * 8;
+  uint64_t h = count1;
+  for (uint32_t j = 1;; j++) {
+    if (h >= end) return h;
+    h += f_count + (j % 2 == 0 ? 6 : 0);  // bit j + 1's shift block
+    if (h >= end) return h;
+    h += f_shift + kRotate;  // the count block after it
+  }
+}
+
 // Called at the first shift block's start, its header just charged
 // (`Shift`, `Count`, `Shift2`, `Count2` the four blocks' charges). Where
 // the usual modes hold (D = 0: the word at dp is low work RAM), it counts
@@ -43,6 +73,7 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
   if constexpr (Shift.dma_hold == 0 && Count.dma_hold == 0 && Shift2.dma_hold == 0 && Count2.dma_hold == 0) {
     if (!k.usual_modes) return kKitBitsOn;
     CpuState* const s = k.s;
+    const bool on_machine = k.rec == &g_cpu;
     const bool fast = k.fast_fetch();
     const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow,
                    f_shift2 = fast ? Shift2.fast : Shift2.slow, f_count2 = fast ? Count2.fast : Count2.slow;
@@ -67,11 +98,23 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
       const bool counted = y != 0 && (x == 0 || y <= x);
       const uint32_t k = counted ? y : x;
       if (k - 1 < 32) {
-        const uint64_t at = m + uint64_t(kRotate) * k + uint64_t(k - 1) * per + uint64_t((k - 1) / 2) * 6;
+        uint64_t at = m + uint64_t(kRotate) * k + uint64_t(k - 1) * per + uint64_t((k - 1) / 2) * 6;
         // The last header: the shift block's of bit k where Y counts out,
         // else the count block's after bit k.
-        const uint64_t last = counted ? at - kRotate - f_shift : at;
-        if (__builtin_expect(k == 1 && counted ? true : last < end, 1)) {
+        uint64_t last = counted ? at - kRotate - f_shift : at;
+        uint64_t past = 0;  // the clocks a refresh line's quick step adds
+        if (__builtin_expect(!(k == 1 && counted) && last >= end, 0)) {
+          // A header of the run reaches the event: its line's quick step
+          // where it stands for sure (kit_bit_read's test) and the run's
+          // last header lies before the next line's clock.
+          const uint64_t h = kit_bit_first_due(m + kRotate, end, f_shift, f_count);
+          if (kit_quick_step_sure(on_machine, h, end, last)) {
+            past = kit_event_quick(h) - h;
+            last += past;
+          }
+        }
+        if (__builtin_expect(k == 1 && counted ? true : last < g_kit_next_event.end, 1)) {
+          at += past;
           bits = k;
           cycles = (k - 1) * (Count.cycles + Shift.cycles) + (k - 1) / 2;
           if (counted) {
@@ -220,25 +263,11 @@ RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint
       // where it stands for sure (kit_event_quick_line's common way: no HDMA,
       // the deadline past the next line's step, the line's credit left) and
       // the read ends before the next line's clock, which it arms.
-      const uint64_t deadline = g_bridge->lle_master_deadline;
-      if (k.rec != &g_cpu || kit_hdma_on() || (deadline != 0 && deadline < end + 2 * kRefreshLineClocks) ||
-          done + kRefreshPauseClocks >= end + kRefreshLineClocks)
-        return false;
-      uint64_t h = head;  // bit j's shift block's header
-      for (uint32_t j = 1;; j++) {
-        if (h >= end) break;
-        const uint64_t rotated = h + f_shift + kRotate;
-        if (j == y) {
-          h = done;
-          break;
-        }
-        if (rotated >= end) {  // the count block's header after bit j
-          h = rotated;
-          break;
-        }
-        h = rotated + f_count + (j % 2 == 0 ? 6 : 0);  // the branch back after every second
-      }
-      if (h >= g_kit_next_event.line_end) return false;
+      // The first header that reaches it: the loop's, one inside it, or
+      // the last block's.
+      const uint64_t before = at - kRotate - f_shift;  // the last shift block's header
+      const uint64_t h = head >= end ? head : y > 1 && before >= end ? kit_bit_first_due(head + f_shift + kRotate, end, f_shift, f_count) : done;
+      if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, done)) return false;
       step_at = h;
     }
     if (step_at) done += kit_event_quick(step_at) - step_at;
