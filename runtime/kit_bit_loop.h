@@ -305,4 +305,55 @@ RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint
   return false;
 }
 
+// The left shift loop of the generated bodies: ASL A; ROL dp; DEY; BNE to
+// its own start - the word at dp above A shifted left as one 32-bit value
+// until Y counts out (the decompressor's resync). Called at the block's
+// start, its header just charged (`Loop` its charge). Where the usual
+// modes hold, Y is 2 to 32 and no header of the iterations that branch back
+// reaches the next event but one whose refresh line's quick step stands
+// for sure, those iterations run in one step, leaving A, the word (its
+// page marked), C, the flags DEY computes (`DeyFlags`), Y, open bus and
+// the clocks (the quick step taken at the header that reaches the event)
+// as they leave them, in front of the last iteration's operations, which
+// run as written. Only where ASL and ROL keep no more than C.
+template <KitFigures Loop, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void kit_shift_left_loop(K& k, uint8_t dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Loop.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    CpuState* const s = k.s;
+    const uint32_t y = s->Y;
+    if (y - 2 >= 31) return;
+    const uint32_t n = y - 1;  // the iterations that branch back
+    constexpr uint32_t kRotate = 4 * 8;  // ROL dp's two reads and two stores
+    const uint32_t per = (k.fast_fetch() ? Loop.fast : Loop.slow) + kRotate + 6;  // header to header, the branch taken
+    const uint64_t first = s->block_start_master;  // this iteration's header
+    uint64_t last = first + uint64_t(per) * n;  // the header of the iteration that runs as written
+    const uint64_t end = g_kit_next_event.end;
+    if (last >= end) {
+      // The first header after this one at or past the event.
+      const uint64_t h = first + uint64_t(per) * ((end - first + per - 1) / per);
+      if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, last)) return;
+      last += kit_event_quick(h) - h;
+    }
+    uint8_t* const ram = s->ram;
+    const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + dp)) << 16 | s->A;
+    const uint64_t after = v << n;
+    s->flag_c = uint8_t((v >> (32 - n)) & 1);
+    s->A = uint16_t(after);
+    recomp_bus_detail::put16(ram + dp, uint16_t(after >> 16));
+    wram_written_at(dp);
+    s->open_bus = uint8_t(after >> 16);
+    s->Y = 1;
+    k.template set_nz16<DeyFlags & kFlagsAll>(1);
+    s->cycles += n * (Loop.cycles + 1);
+    s->block_start_master = last;
+    s->master_cycles = last + (s->master_cycles - first);
+  }
+#else
+  (void)k;
+  (void)dp;
+#endif
+}
+
 }  // namespace kit

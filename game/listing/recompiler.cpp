@@ -1256,6 +1256,7 @@ struct Emitter {
     plan_table_searches(mine, blocks, live_width);
     plan_bit_shifts(mine, blocks, live_width);
     plan_bit_reads(mine, blocks, live_width);
+    plan_shift_lefts(mine, blocks, live_width);
     prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
@@ -1335,6 +1336,7 @@ struct Emitter {
         if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
           table_search(st, c->second);
         if (const auto c = bit_shifts_.find(i); plain_header && c != bit_shifts_.end()) bit_shift(st, c->second);
+        if (const auto c = shift_lefts_.find(i); plain_header && c != shift_lefts_.end()) shift_left(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -2460,6 +2462,61 @@ struct Emitter {
         << "    default: break;\n  }\n" << (b.plain_only ? "  }\n" : "");
   }
   std::map<size_t, BitShift> bit_shifts_;  // by the statement that starts such a loop
+  // ---- left shift loops
+  //
+  // A block that is a whole left shift loop at 16-bit widths - ASL A; ROL
+  // dp; DEY; BNE to its own start (the decompressor's resync: the word at
+  // dp above A shifted left until Y counts out) - runs the iterations that
+  // branch back in one step where nothing tells them apart
+  // (kit_shift_left_loop; runtime/kit_bit_loop.h); the next iteration runs
+  // as written. Only where ASL and ROL keep no more than C and DEY no more
+  // than N and Z; a body written twice runs it in its plain copy only.
+  struct ShiftLeft {
+    uint8_t dp;
+    unsigned dey_flags;
+    bool plain_only;
+  };
+  void plan_shift_lefts(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    shift_lefts_.clear();
+    if (!usual_modes_ || dynamic_) return;
+    static const std::vector<std::string> kShape = {"ASL", "ROL", "DEY", "BNE"};
+    const bool via = written_twice();
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i) || table_searches_.count(i) ||
+          bit_shifts_.count(i))
+        continue;
+      const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, kShape, both_wide);
+      if (steps.empty()) continue;
+      const ListingStatement& rol = m.statements[steps[1]];
+      if (std::string(kOp65816Table[first.opcode].mode) != "accumulator" ||
+          std::string(kOp65816Table[rol.opcode].mode) != "dp" ||
+          direct_target(m.statements[steps[3]]) != first.addr24)
+        continue;
+      bool fits = true;
+      unsigned dey = 0;
+      for (size_t k = 0; k < 3; k++) {
+        const size_t q = steps[k];
+        const int plain = held_mask(q, flags_of(flags_plain_copy_, q), branch_beyond_plain_);
+        const int own = held_mask(q, flags_of(flags_to_compute_, q), branch_beyond_);
+        if (!via && plain != own) fits = false;
+        const unsigned kept = unsigned(plain) & kFlagsAll;
+        if (k < 2 ? (kept & ~0x01u) != 0 : (kept & ~0x82u) != 0) fits = false;
+        if (k == 2) dey = kept;
+      }
+      if (!fits) continue;
+      shift_lefts_[i] = ShiftLeft{uint8_t(operand_value(rol)), dey, via};
+    }
+  }
+  void shift_left(const ListingStatement& st, const ShiftLeft& l) {
+    bit_shifts_used_ = true;
+    out << "  " << (l.plain_only ? "if constexpr (!kit_rows_) " : "") << "kit_shift_left_loop<"
+        << listing_block(st.addr24) << ", " << hex(l.dey_flags, 2) << ">(k, " << hex(l.dp, 2)
+        << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
+  }
+  std::map<size_t, ShiftLeft> shift_lefts_;  // by the statement that starts such a block
+
   // ---- whole bit reads
   //
   // A bit shift loop whose first block follows PHA; LDA dp; LDX dp; BEQ to

@@ -959,6 +959,49 @@ TEST(RecompBitRead, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The left shift loop in one step: Y at 0, 1 (no iteration branches back),
+// 2, and the run's edges at 32 and 33 bits, the next event at every header
+// and at each clock across the run, at FastROM.
+TEST(RecompShiftLeft, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint16_t y;
+    bool fast;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  std::vector<Row> rows = {
+      {"Y at 1: no iteration goes back", 1, false, kFar},
+      {"one iteration goes back", 2, false, kFar},
+      {"fifteen", 15, false, kFar},
+      {"32 bits", 32, false, kFar},
+      {"33 bits", 33, false, kFar},
+      {"Y at 0", 0, false, kFar},
+      {"each header takes the event step", 9, false, 0},
+      {"at FastROM", 9, true, kFar},
+      {"at FastROM, the next event in the middle", 9, true, 400},
+  };
+  for (uint64_t e = 40; e < 40 + 1000; e += 5) rows.push_back({"the next event at one clock of the run", 9, false, e});
+  const RecompForm& f = form_named("Loop_ShiftLeft_m0x0_call");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.a = 0xB5C3;
+    s.y = r.y;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    lay(s, 0x000010, 0x6D);
+    lay(s, 0x000011, 0x9A);
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+  }
+}
+
 // The forms the build generated and what the recompiler refuses, one line
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
