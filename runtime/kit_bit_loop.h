@@ -25,6 +25,36 @@ enum KitBitsEnd : int {
   kKitBitsBack = 7,      // the branch back to the start taken, its header due
 };
 
+// Whether a refresh line's quick step at a header at clock `h`, which
+// reaches the next event at `end`, stands for sure - it is the common way
+// of kit_event_quick_line: on the machine's record (`on_machine`: the
+// body's record is the machine's, whose clock the step keeps), the line's credit left,
+// no HDMA, the deadline past the next line's step, so that it adds the
+// line's pause and arms the next line's clock - and a run whose last header
+// lies at `last` then ends before that clock.
+RT_ALWAYS_INLINE inline bool kit_quick_step_sure(bool on_machine, uint64_t h, uint64_t end, uint64_t last) {
+  const uint64_t deadline = g_bridge->lle_master_deadline;
+  return on_machine && h < g_kit_next_event.line_end && !kit_hdma_on() &&
+         (deadline == 0 || deadline >= end + 2 * kRefreshLineClocks) &&
+         last + kRefreshPauseClocks < end + kRefreshLineClocks;
+}
+
+// The first header of a bit shift run at or past `end`, from the count
+// block's header after the first bit (`count1`): the count blocks' and the
+// shift blocks' headers in turn, the branch back after every second bit.
+// Only for a run one of whose headers reaches `end`.
+RT_ALWAYS_INLINE inline uint64_t kit_bit_first_due(uint64_t count1, uint64_t end, uint32_t f_shift,
+                                                   uint32_t f_count) {
+  constexpr uint32_t kRotate = 4 * 8;
+  uint64_t h = count1;
+  for (uint32_t j = 1;; j++) {
+    if (h >= end) return h;
+    h += f_count + (j % 2 == 0 ? 6 : 0);  // bit j + 1's shift block
+    if (h >= end) return h;
+    h += f_shift + kRotate;  // the count block after it
+  }
+}
+
 // Called at the first shift block's start, its header just charged
 // (`Shift`, `Count`, `Shift2`, `Count2` the four blocks' charges). Where
 // the usual modes hold (D = 0: the word at dp is low work RAM), it counts
@@ -43,6 +73,7 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
   if constexpr (Shift.dma_hold == 0 && Count.dma_hold == 0 && Shift2.dma_hold == 0 && Count2.dma_hold == 0) {
     if (!k.usual_modes) return kKitBitsOn;
     CpuState* const s = k.s;
+    const bool on_machine = k.rec == &g_cpu;
     const bool fast = k.fast_fetch();
     const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow,
                    f_shift2 = fast ? Shift2.fast : Shift2.slow, f_count2 = fast ? Count2.fast : Count2.slow;
@@ -67,11 +98,23 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
       const bool counted = y != 0 && (x == 0 || y <= x);
       const uint32_t k = counted ? y : x;
       if (k - 1 < 32) {
-        const uint64_t at = m + uint64_t(kRotate) * k + uint64_t(k - 1) * per + uint64_t((k - 1) / 2) * 6;
+        uint64_t at = m + uint64_t(kRotate) * k + uint64_t(k - 1) * per + uint64_t((k - 1) / 2) * 6;
         // The last header: the shift block's of bit k where Y counts out,
         // else the count block's after bit k.
-        const uint64_t last = counted ? at - kRotate - f_shift : at;
-        if (__builtin_expect(k == 1 && counted ? true : last < end, 1)) {
+        uint64_t last = counted ? at - kRotate - f_shift : at;
+        uint64_t past = 0;  // the clocks a refresh line's quick step adds
+        if (__builtin_expect(!(k == 1 && counted) && last >= end, 0)) {
+          // A header of the run reaches the event: its line's quick step
+          // where it stands for sure (kit_bit_read's test) and the run's
+          // last header lies before the next line's clock.
+          const uint64_t h = kit_bit_first_due(m + kRotate, end, f_shift, f_count);
+          if (kit_quick_step_sure(on_machine, h, end, last)) {
+            past = kit_event_quick(h) - h;
+            last += past;
+          }
+        }
+        if (__builtin_expect(k == 1 && counted ? true : last < g_kit_next_event.end, 1)) {
+          at += past;
           bits = k;
           cycles = (k - 1) * (Count.cycles + Shift.cycles) + (k - 1) / 2;
           if (counted) {
@@ -167,6 +210,150 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
   (void)dp;
 #endif
   return kKitBitsOn;
+}
+
+// The whole read of a bit reader whose shift loop the blocks above make:
+// PHA; LDA dp(high); LDX dp(count); BEQ refill in front of the loop's first
+// block, and behind the block Y counts out in, DEX; STX dp; STA dp; PLA
+// (its RTS after it). Called after the operations in front of the PHA, A
+// the value the PHA pushes and Y the bit count. Where the usual modes hold,
+// the count at dp is not 0 and no more than Y (the refill is not reached),
+// Y is 1 to 32, the two stack slots lie in low work RAM above the direct
+// page and no header of the read reaches the next event, it leaves what
+// the operations one by one and their headers leave - A (the value pulled
+// back), X, Y, S, N and Z (`PlaFlags`, as PLA computes them), C (the last
+// bit shifted out), the words at dp and the stack's slots (their pages
+// marked written), open bus (the pulled word's high byte) and the clocks -
+// and returns true: the body goes on at the RTS. Else nothing has changed
+// and the body goes on as written. `Done` is the block behind the loop.
+template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, KitFigures Done,
+          unsigned PlaFlags, class K>
+RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint8_t count, uint8_t stx_dp,
+                                          uint8_t sta_dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Shift.dma_hold == 0 && Count.dma_hold == 0 && Shift2.dma_hold == 0 && Count2.dma_hold == 0 &&
+                Done.dma_hold == 0 && Shift.cycles == Shift2.cycles && Shift.slow == Shift2.slow &&
+                Shift.fast == Shift2.fast && Count.cycles == Count2.cycles && Count.slow == Count2.slow &&
+                Count.fast == Count2.fast) {
+    if (!k.usual_modes) return false;
+    CpuState* const s = k.s;
+    uint8_t* const ram = s->ram;
+    const uint32_t y = s->Y;
+    const uint32_t x = recomp_bus_detail::le16(ram + count);
+    const uint32_t sp = s->S;
+    // Y counts out before X (no refill), within the closed form's 32 bits;
+    // the slots S - 1 and S above every word at dp (page 0, D = 0).
+    if (y - 1 >= 32 || y > x || sp < 0x102 || sp >= recomp_bus_detail::kLowRamByteEnd) return false;
+    const bool fast = k.fast_fetch();
+    const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow;
+    const uint32_t f_done = fast ? Done.fast : Done.slow;
+    constexpr uint32_t kWord = 2 * 8;    // a word at work RAM's time
+    constexpr uint32_t kRotate = 4 * 8;  // ROR dp's two reads and two stores
+    // The loop's header after the push and the two loads; after bit y's
+    // rotate, the clocks of every way back before it; Done's header after
+    // the taken branch, the last header of the read.
+    const uint64_t head = s->master_cycles + 3 * kWord;
+    const uint64_t at = head + f_shift + uint64_t(kRotate) * y + uint64_t(y - 1) * (f_count + f_shift) +
+                        uint64_t((y - 1) / 2) * 6;
+    uint64_t done = at + 6;
+    const uint64_t end = g_kit_next_event.end;
+    uint64_t step_at = 0;  // the header that takes a refresh line's quick step (0: none)
+    if (done >= end) {
+      // One line's quick step, at the first header that reaches the event,
+      // where it stands for sure (kit_event_quick_line's common way: no HDMA,
+      // the deadline past the next line's step, the line's credit left) and
+      // the read ends before the next line's clock, which it arms.
+      // The first header that reaches it: the loop's, one inside it, or
+      // the last block's.
+      const uint64_t before = at - kRotate - f_shift;  // the last shift block's header
+      const uint64_t h = head >= end ? head : y > 1 && before >= end ? kit_bit_first_due(head + f_shift + kRotate, end, f_shift, f_count) : done;
+      if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, done)) return false;
+      step_at = h;
+    }
+    if (step_at) done += kit_event_quick(step_at) - step_at;
+    const uint16_t pushed = s->A;
+    ram[sp] = uint8_t(pushed >> 8);
+    ram[sp - 1] = uint8_t(pushed);
+    wram_written_at(sp - 1);
+    // A above the word: each bit leaves A's low bit in the word's top.
+    const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + high)) << 16 | recomp_bus_detail::le16(ram + word);
+    const uint32_t after = uint32_t(v >> y);
+    recomp_bus_detail::put16(ram + word, uint16_t(after));
+    wram_written_at(word);
+    recomp_bus_detail::put16(ram + stx_dp, uint16_t(x - y));
+    wram_written_at(stx_dp);
+    recomp_bus_detail::put16(ram + sta_dp, uint16_t(after >> 16));
+    wram_written_at(sta_dp);
+    s->flag_c = uint8_t((v >> (y - 1)) & 1);
+    k.template set_nz16<PlaFlags>(pushed);
+    s->open_bus = uint8_t(pushed >> 8);
+    s->X = uint16_t(x - y);
+    s->Y = 0;
+    s->cycles += Shift.cycles + (y - 1) * (Count.cycles + Shift.cycles) + (y - 1) / 2 + 1 + Done.cycles;
+    s->block_start_master = done;
+    s->master_cycles = done + f_done + 3 * kWord;
+    return true;
+  }
+#else
+  (void)k;
+  (void)word;
+  (void)high;
+  (void)count;
+  (void)stx_dp;
+  (void)sta_dp;
+#endif
+  return false;
+}
+
+// The left shift loop of the generated bodies: ASL A; ROL dp; DEY; BNE to
+// its own start - the word at dp above A shifted left as one 32-bit value
+// until Y counts out (the decompressor's resync). Called at the block's
+// start, its header just charged (`Loop` its charge). Where the usual
+// modes hold, Y is 2 to 32 and no header of the iterations that branch back
+// reaches the next event but one whose refresh line's quick step stands
+// for sure, those iterations run in one step, leaving A, the word (its
+// page marked), C, the flags DEY computes (`DeyFlags`), Y, open bus and
+// the clocks (the quick step taken at the header that reaches the event)
+// as they leave them, in front of the last iteration's operations, which
+// run as written. Only where ASL and ROL keep no more than C.
+template <KitFigures Loop, unsigned DeyFlags, class K>
+RT_ALWAYS_INLINE inline void kit_shift_left_loop(K& k, uint8_t dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Loop.dma_hold == 0) {
+    if (!k.usual_modes) return;
+    CpuState* const s = k.s;
+    const uint32_t y = s->Y;
+    if (y - 2 >= 31) return;
+    const uint32_t n = y - 1;  // the iterations that branch back
+    constexpr uint32_t kRotate = 4 * 8;  // ROL dp's two reads and two stores
+    const uint32_t per = (k.fast_fetch() ? Loop.fast : Loop.slow) + kRotate + 6;  // header to header, the branch taken
+    const uint64_t first = s->block_start_master;  // this iteration's header
+    uint64_t last = first + uint64_t(per) * n;  // the header of the iteration that runs as written
+    const uint64_t end = g_kit_next_event.end;
+    if (last >= end) {
+      // The first header after this one at or past the event.
+      const uint64_t h = first + uint64_t(per) * ((end - first + per - 1) / per);
+      if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, last)) return;
+      last += kit_event_quick(h) - h;
+    }
+    uint8_t* const ram = s->ram;
+    const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + dp)) << 16 | s->A;
+    const uint64_t after = v << n;
+    s->flag_c = uint8_t((v >> (32 - n)) & 1);
+    s->A = uint16_t(after);
+    recomp_bus_detail::put16(ram + dp, uint16_t(after >> 16));
+    wram_written_at(dp);
+    s->open_bus = uint8_t(after >> 16);
+    s->Y = 1;
+    k.template set_nz16<DeyFlags & kFlagsAll>(1);
+    s->cycles += n * (Loop.cycles + 1);
+    s->block_start_master = last;
+    s->master_cycles = last + (s->master_cycles - first);
+  }
+#else
+  (void)k;
+  (void)dp;
+#endif
 }
 
 }  // namespace kit

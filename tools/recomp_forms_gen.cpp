@@ -894,6 +894,89 @@ bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
   return true;
 }
 
+// The whole bit read native code makes in one step (kit_bit_read): AND
+// $10; PHA; LDA $12; LDX $14; BEQ refill in front of the bit shift loop
+// on $10, and DEX; STX $14; STA $12; PLA; RTS where Y counts out, at
+// 16-bit widths; the refill ROL $16 falls into it. Its states
+// (recomp_forms_test.cpp, RecompBitRead) lay A, Y, the words at $10, $12
+// and $14 and the caller's frame (entered as a callee).
+bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = "Loop_BitRead_m0x0_call";
+  const uint32_t at = L.cursor;
+  L.org(at, true, true);
+  L.line(".routine " + name + " m0x0 fastrom call");
+  L.line(name + ":");
+  L.op("nop");
+  L.op("and $10");
+  L.op("pha");
+  L.op("lda $12");
+  L.op("ldx $14");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S:");
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C:");
+  L.op("dex");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S2:");
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C2:");
+  L.op("dex");
+  L.op("bne " + name + "_S");
+  L.line(name + "_R:");
+  L.op("rol $16");
+  L.line(name + "_D:");
+  L.op("dex");
+  L.op("stx $14");
+  L.op("sta $12");
+  L.op("pla");
+  L.op("rts");
+  const uint32_t end = at + 37;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}, at, {0x66}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
+// The left shift loop native code runs in one step (kit_shift_left_loop):
+// ASL A; ROL $10; DEY; BNE back, then INX, at 16-bit widths. Its states
+// (recomp_forms_test.cpp, RecompShiftLeft) lay A, Y and the word at $10.
+bool lay_shift_left(Part& p, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = "Loop_ShiftLeft_m0x0_call";
+  const uint32_t at = L.cursor;
+  L.org(at, true, true);
+  L.line(".routine " + name + " m0x0 fastrom call");
+  L.line(name + ":");
+  L.op("asl a");
+  L.op("rol $10");
+  L.op("dey");
+  L.op("bne " + name);
+  L.line(name + "_F:");
+  L.op("inx");
+  const uint32_t end = at + 7;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  RecordedForm r{name, FormSpec{0x26, true, true, false, true, RecompShape::kSequence}, at, {0x26}, {end}, {}, p.index};
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(r);
+  return true;
+}
+
 // The routines every part's calls and jumps share: written high in the bank.
 void lay_shared(Part& p) {
   const uint32_t b = p.bank << 16;
@@ -1138,6 +1221,18 @@ int main(int argc, char** argv) {
 
   // The bit shift loop.
   if (!lay_bit_shift(ps[1], forms)) {
+    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+    return 1;
+  }
+
+  // The whole bit read.
+  if (!lay_bit_read(ps[1], forms)) {
+    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+    return 1;
+  }
+
+  // The left shift loop.
+  if (!lay_shift_left(ps[1], forms)) {
     std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
     return 1;
   }

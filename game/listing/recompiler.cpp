@@ -1255,6 +1255,8 @@ struct Emitter {
     plan_pointer_loops(mine);
     plan_table_searches(mine, blocks, live_width);
     plan_bit_shifts(mine, blocks, live_width);
+    plan_bit_reads(mine, blocks, live_width);
+    plan_shift_lefts(mine, blocks, live_width);
     prologue += seen_pointer_decls();
     if (!fell_.empty()) prologue += "  [[maybe_unused]] bool kit_fell_ = false;\n";
     fell_into_ = 0;
@@ -1334,6 +1336,7 @@ struct Emitter {
         if (const auto c = table_searches_.find(i); plain_header && c != table_searches_.end())
           table_search(st, c->second);
         if (const auto c = bit_shifts_.find(i); plain_header && c != bit_shifts_.end()) bit_shift(st, c->second);
+        if (const auto c = shift_lefts_.find(i); plain_header && c != shift_lefts_.end()) shift_left(st, c->second);
         live = true;
       } else if (enters.count(st.addr24)) {
         const Row& r = *enters.at(st.addr24);
@@ -1364,6 +1367,7 @@ struct Emitter {
       } else if (!instruction(b, st, blocks, f.pushed_calls.count(i) != 0, live)) {
         return false;
       }
+      if (const auto r = bit_reads_.find(i); r != bit_reads_.end()) bit_read(r->second);
       // The back-out's pushed call checks the modes itself (the flow goes
       // on at the label or the next instruction).
       if (changes_modes(st, f.pushed_calls.count(i) != 0) && !f.back_points.count(st.addr24))
@@ -2458,6 +2462,141 @@ struct Emitter {
         << "    default: break;\n  }\n" << (b.plain_only ? "  }\n" : "");
   }
   std::map<size_t, BitShift> bit_shifts_;  // by the statement that starts such a loop
+  // ---- left shift loops
+  //
+  // A block that is a whole left shift loop at 16-bit widths - ASL A; ROL
+  // dp; DEY; BNE to its own start (the decompressor's resync: the word at
+  // dp above A shifted left until Y counts out) - runs the iterations that
+  // branch back in one step where nothing tells them apart
+  // (kit_shift_left_loop; runtime/kit_bit_loop.h); the next iteration runs
+  // as written. Only where ASL and ROL keep no more than C and DEY no more
+  // than N and Z; a body written twice runs it in its plain copy only.
+  struct ShiftLeft {
+    uint8_t dp;
+    unsigned dey_flags;
+    bool plain_only;
+  };
+  void plan_shift_lefts(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                        const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    shift_lefts_.clear();
+    if (!usual_modes_ || dynamic_) return;
+    static const std::vector<std::string> kShape = {"ASL", "ROL", "DEY", "BNE"};
+    const bool via = written_twice();
+    for (size_t i : mine) {
+      const ListingStatement& first = m.statements[i];
+      if (first.opcode < 0 || copy_loops_.count(i) || fill_loops_.count(i) || table_searches_.count(i) ||
+          bit_shifts_.count(i))
+        continue;
+      const std::vector<size_t> steps = loop_steps(i, mine, blocks, live_width, kShape, both_wide);
+      if (steps.empty()) continue;
+      const ListingStatement& rol = m.statements[steps[1]];
+      if (std::string(kOp65816Table[first.opcode].mode) != "accumulator" ||
+          std::string(kOp65816Table[rol.opcode].mode) != "dp" ||
+          direct_target(m.statements[steps[3]]) != first.addr24)
+        continue;
+      bool fits = true;
+      unsigned dey = 0;
+      for (size_t k = 0; k < 3; k++) {
+        const size_t q = steps[k];
+        const int plain = held_mask(q, flags_of(flags_plain_copy_, q), branch_beyond_plain_);
+        const int own = held_mask(q, flags_of(flags_to_compute_, q), branch_beyond_);
+        if (!via && plain != own) fits = false;
+        const unsigned kept = unsigned(plain) & kFlagsAll;
+        if (k < 2 ? (kept & ~0x01u) != 0 : (kept & ~0x82u) != 0) fits = false;
+        if (k == 2) dey = kept;
+      }
+      if (!fits) continue;
+      shift_lefts_[i] = ShiftLeft{uint8_t(operand_value(rol)), dey, via};
+    }
+  }
+  void shift_left(const ListingStatement& st, const ShiftLeft& l) {
+    bit_shifts_used_ = true;
+    out << "  " << (l.plain_only ? "if constexpr (!kit_rows_) " : "") << "kit_shift_left_loop<"
+        << listing_block(st.addr24) << ", " << hex(l.dey_flags, 2) << ">(k, " << hex(l.dp, 2)
+        << ");  // the iterations that go back to the start, in one run where nothing tells them apart\n";
+  }
+  std::map<size_t, ShiftLeft> shift_lefts_;  // by the statement that starts such a block
+
+  // ---- whole bit reads
+  //
+  // A bit shift loop whose first block follows PHA; LDA dp; LDX dp; BEQ to
+  // its refill, those after an AND dp (of the loop's word) in one block,
+  // and whose block Y counts out in is DEX; STX dp; STA dp; PLA; RTS, all
+  // at 16-bit widths (the decompressor's bit reader, from its mask to its
+  // return): from the AND on, a read that needs no refill and meets no
+  // event runs in one step (kit_bit_read; runtime/kit_bit_loop.h) and goes
+  // on at the RTS; any other goes on as written. Only where none of the
+  // operations besides PLA keeps a flag (the shifts C alone, checked with
+  // the loop); in the loop's copies.
+  struct BitRead {
+    size_t shift;                      // the loop's first statement
+    uint8_t high, count, stx_dp, sta_dp;
+    unsigned pla_flags;
+    uint32_t rts;                      // the RTS's address
+  };
+  void plan_bit_reads(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
+                      const std::map<size_t, std::pair<bool, bool>>& live_width) {
+    bit_reads_.clear();
+    if (bit_shifts_.empty() || !f.back_points.empty()) return;
+    static const std::vector<std::string> kHead = {"PHA", "LDA", "LDX", "BEQ"},
+                                          kDone = {"DEX", "STX", "STA", "PLA", "RTS"};
+    auto after = [](const ListingStatement& st) {
+      return (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
+    };
+    auto mode = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mode); };
+    auto mnemonic = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mnemonic); };
+    auto kept = [&](size_t q) {
+      return unsigned(held_mask(q, flags_of(flags_plain_copy_, q), branch_beyond_plain_)) & kFlagsAll;
+    };
+    for (const auto& [shift, b] : bit_shifts_) {
+      // The four instructions in front of the loop, the AND before them.
+      const ListingStatement& first = m.statements[shift];
+      std::vector<size_t> head;
+      for (size_t q = shift; q-- > 0 && head.size() < 5;) {
+        const ListingStatement& st = m.statements[q];
+        if (st.opcode < 0 || !mine.count(q) || f.interpreted.count(q) || live_width.count(q) || !both_wide(st) ||
+            after(st) != (head.empty() ? first.addr24 : m.statements[head.back()].addr24))
+          break;
+        head.push_back(q);
+        if (blocks.count(st.addr24)) break;
+      }
+      if (head.size() != 5) continue;
+      std::reverse(head.begin(), head.end());
+      const size_t andi = head[0];
+      if (mnemonic(andi) != "AND" || mode(andi) != "dp" || operand_value(m.statements[andi]) != b.dp ||
+          blocks.count(m.statements[andi].addr24))
+        continue;
+      bool fits = true;
+      for (size_t k = 0; k < kHead.size(); k++) {
+        const size_t q = head[k + 1];
+        if (mnemonic(q) != kHead[k] || blocks.count(m.statements[q].addr24)) fits = false;
+      }
+      if (!fits || mode(head[1]) != "stack" || mode(head[2]) != "dp" || mode(head[3]) != "dp" ||
+          direct_target(m.statements[head[4]]) != b.refill)
+        continue;
+      const auto out = at_addr.find(b.out);
+      if (out == at_addr.end()) continue;
+      const std::vector<size_t> done = loop_steps(out->second, mine, blocks, live_width, kDone, both_wide);
+      if (done.empty() || mode(done[1]) != "dp" || mode(done[2]) != "dp") continue;
+      if (kept(head[2]) != 0 || kept(head[3]) != 0 || kept(done[0]) != 0) continue;
+      bit_reads_[andi] = BitRead{shift, uint8_t(operand_value(m.statements[head[2]])),
+                                 uint8_t(operand_value(m.statements[head[3]])),
+                                 uint8_t(operand_value(m.statements[done[1]])),
+                                 uint8_t(operand_value(m.statements[done[2]])), kept(done[3]),
+                                 m.statements[done[4]].addr24};
+    }
+  }
+  void bit_read(const BitRead& r) {
+    const BitShift& b = bit_shifts_.at(r.shift);
+    const uint32_t shift = m.statements[r.shift].addr24;
+    out << "  " << (b.plain_only ? "if constexpr (!kit_rows_) { " : "{ ") << "if (kit_bit_read<"
+        << listing_block(shift) << ", " << listing_block(b.count) << ", " << listing_block(b.shift2) << ", "
+        << listing_block(b.count2) << ", " << listing_block(b.out) << ", " << hex(r.pla_flags, 2) << ">(k, "
+        << hex(b.dp, 2) << ", " << hex(r.high, 2) << ", " << hex(r.count, 2) << ", " << hex(r.stx_dp, 2) << ", "
+        << hex(r.sta_dp, 2) << ")) return k.rts(" << hex16(r.rts)
+        << "); }  // the read in one run where it needs no refill and nothing tells its blocks apart\n";
+  }
+  std::map<size_t, BitRead> bit_reads_;  // by the AND in front of the loop
   bool bit_shifts_used_ = false;           // a body of the source has one (its header included)
   bool m7_store_product_used_ = false;  // a body of the source has a store and product loads as one (its header included)
   bool fill_loops_used_ = false;                              // a body of the source has one (its header included)

@@ -900,6 +900,108 @@ TEST(RecompBitShift, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The bit read in one step: Y counting out before X, at X and past it
+// (the refill), at the first bit and the closed form's last, X or Y at 0,
+// the stack's slots just above the direct page and on it, the next event
+// at every header and at each clock across the read, at FastROM.
+TEST(RecompBitRead, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint16_t x, y, s;
+    bool fast;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  std::vector<Row> rows = {
+      {"Y counts out in the first half", 16, 3, 0x1F00, false, kFar},
+      {"Y counts out in the second half", 16, 4, 0x1F00, false, kFar},
+      {"Y counts out with X", 6, 6, 0x1F00, false, kFar},
+      {"X counts out first: the refill", 3, 10, 0x1F00, false, kFar},
+      {"Y counts out at the first bit", 5, 1, 0x1F00, false, kFar},
+      {"32 bits", 40, 32, 0x1F00, false, kFar},
+      {"33 bits", 40, 33, 0x1F00, false, kFar},
+      {"Y at 0", 40, 0, 0x1F00, false, kFar},
+      {"X at 0", 0, 5, 0x1F00, false, kFar},
+      {"the stack's slots just above the direct page", 16, 9, 0x0102, false, kFar},
+      {"the stack's slots on the direct page", 16, 9, 0x0101, false, kFar},
+      {"each header takes the event step", 16, 9, 0x1F00, false, 0},
+      {"at FastROM", 16, 9, 0x1F00, true, kFar},
+      {"at FastROM, the next event in the middle", 16, 9, 0x1F00, true, 500},
+  };
+  for (uint64_t e = 40; e < 40 + 1500; e += 7)
+    rows.push_back({"the next event at one clock of the read", 16, 9, 0x1F00, false, e});
+  const RecompForm& f = form_named("Loop_BitRead_m0x0_call");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.called = true;
+    s.s = r.s;
+    s.a = 0xB5C3;
+    s.y = r.y;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    const uint32_t back = recomp_bench::sentinel24(f, s) - 1;
+    lay(s, uint32_t(r.s) + 1, uint8_t(back));
+    lay(s, uint32_t(r.s) + 2, uint8_t(back >> 8));
+    lay(s, 0x000010, 0x6D);
+    lay(s, 0x000011, 0x9A);
+    lay(s, 0x000012, 0x27);
+    lay(s, 0x000013, 0xE4);
+    lay(s, 0x000014, uint8_t(r.x));
+    lay(s, 0x000015, uint8_t(r.x >> 8));
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+  }
+}
+
+// The left shift loop in one step: Y at 0, 1 (no iteration branches back),
+// 2, and the run's edges at 32 and 33 bits, the next event at every header
+// and at each clock across the run, at FastROM.
+TEST(RecompShiftLeft, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  struct Row {
+    const char* why;
+    uint16_t y;
+    bool fast;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  std::vector<Row> rows = {
+      {"Y at 1: no iteration goes back", 1, false, kFar},
+      {"one iteration goes back", 2, false, kFar},
+      {"fifteen", 15, false, kFar},
+      {"32 bits", 32, false, kFar},
+      {"33 bits", 33, false, kFar},
+      {"Y at 0", 0, false, kFar},
+      {"each header takes the event step", 9, false, 0},
+      {"at FastROM", 9, true, kFar},
+      {"at FastROM, the next event in the middle", 9, true, 400},
+  };
+  for (uint64_t e = 40; e < 40 + 1000; e += 5) rows.push_back({"the next event at one clock of the run", 9, false, e});
+  const RecompForm& f = form_named("Loop_ShiftLeft_m0x0_call");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.a = 0xB5C3;
+    s.y = r.y;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    lay(s, 0x000010, 0x6D);
+    lay(s, 0x000011, 0x9A);
+    const Outcome native = recomp_bench::run(f, s, true);
+    const Outcome interpreted = recomp_bench::run(f, s, false);
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+  }
+}
+
 // The forms the build generated and what the recompiler refuses, one line
 // each way: opcode x width x mode.
 TEST(RecompFormsCoverage, EveryOpcodeHasFormsOrARefusal) {
