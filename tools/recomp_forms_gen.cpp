@@ -651,6 +651,32 @@ bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<Re
 
 // ---------------------------------------------------------------- copy loops
 
+// A loop form's head: the routine at the cursor at widths m16/x16, and its
+// label. The form's address.
+uint32_t begin_loop_form(Listing& L, const std::string& name, bool m16, bool x16) {
+  const uint32_t at = L.cursor;
+  L.org(at, m16, x16);
+  L.line(".routine " + name + " " + width_name(m16, x16) + " fastrom call");
+  L.line(name + ":");
+  return at;
+}
+// A loop form's tail: the interpreter's stretch behind it, its STP at
+// `end`, and the form (`spec`, its one instruction spec.op) recorded from
+// `at` with its one stop at `end`. False, recording nothing, where the part
+// has no room left before its rows.
+bool end_loop_form(Part& p, std::vector<RecordedForm>& out, const std::string& name, uint32_t at, uint32_t end,
+                   const FormSpec& spec) {
+  Listing& L = p.forms;
+  L.line(".interpreter \"the form ends here\"");
+  L.line(name + "_E:");
+  L.op("stp");
+  L.cursor = end + 1;
+  L.ends_at(end + 1);
+  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
+  out.push_back(RecordedForm{name, spec, at, {spec.op}, {end}, {}, p.index});
+  return true;
+}
+
 // The word copy loop the recompiler runs a stretch of in one go
 // (Routine::copy_loop): LDA (s),Y or LDA [s],Y; STA (d),Y; INY; INY; DEX;
 // BNE back, at 16-bit widths, its pointers at $10 and $20, then a stretch.
@@ -659,10 +685,7 @@ bool lay_sequence(Part& p, const Sequence& q, bool m16, bool x16, std::vector<Re
 bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_Copy") + (long_source ? "IndLongY" : "IndY") + "_m0x0_call";
-  const uint32_t at = L.cursor;
-  L.org(at, true, true);
-  L.line(".routine " + name + " m0x0 fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, true, true);
   L.op(long_source ? "lda [$10],y" : "lda ($10),y");
   L.op("sta ($20),y");
   L.op("iny");
@@ -670,16 +693,7 @@ bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
   L.op("dex");
   L.op("bne " + name);
   const uint32_t end = at + 9;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{uint8_t(long_source ? 0xB7 : 0xB1), true, true, false, true, RecompShape::kSequence},
-                 at, {uint8_t(long_source ? 0xB7 : 0xB1)}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{uint8_t(long_source ? 0xB7 : 0xB1), true, true, false, true, RecompShape::kSequence});
 }
 
 // The byte fill loop the recompiler stores a stretch of in one go
@@ -690,23 +704,12 @@ bool lay_copy_loop(Part& p, bool long_source, std::vector<RecordedForm>& out) {
 bool lay_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_FillAbsY_") + width_name(false, x16) + "_call";
-  const uint32_t at = L.cursor;
-  L.org(at, false, x16);
-  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, false, x16);
   L.op("sta $FFF0,y");
   L.op("dey");
   L.op("bpl " + name);
   const uint32_t end = at + 6;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0x99, false, x16, false, true, RecompShape::kSequence}, at, {0x99}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0x99, false, x16, false, true, RecompShape::kSequence});
 }
 
 // The save-RAM fill the recompiler stores a stretch of in one go
@@ -718,24 +721,13 @@ bool lay_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
 bool lay_sram_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_FillSramLongX_") + width_name(false, x16) + "_call";
-  const uint32_t at = L.cursor;
-  L.org(at, false, x16);
-  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, false, x16);
   L.op("tyx");
   L.op("sta $700FF0,x");
   L.op("dey");
   L.op("bpl " + name);
   const uint32_t end = at + 8;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0xBB, false, x16, false, true, RecompShape::kSequence}, at, {0xBB}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0xBB, false, x16, false, true, RecompShape::kSequence});
 }
 
 // The byte copy loop the recompiler runs a stretch of in one go
@@ -747,24 +739,13 @@ bool lay_sram_fill_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
 bool lay_byte_copy_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_CopyAbsY_") + width_name(false, x16) + "_call";
-  const uint32_t at = L.cursor;
-  L.org(at, false, x16);
-  L.line(".routine " + name + " " + width_name(false, x16) + " fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, false, x16);
   L.op("lda $80F0,y");
   L.op("sta $0400,y");
   L.op("dey");
   L.op("bpl " + name);
   const uint32_t end = at + 9;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0xB9, false, x16, false, true, RecompShape::kSequence}, at, {0xB9}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0xB9, false, x16, false, true, RecompShape::kSequence});
 }
 
 // A loop that reads through the long pointer at $10 again and again (the
@@ -778,10 +759,7 @@ bool lay_byte_copy_loop(Part& p, bool x16, std::vector<RecordedForm>& out) {
 bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = std::string("Loop_SeenIndLongY_") + width_name(m16, true) + "_call";
-  const uint32_t at = L.cursor;
-  L.org(at, m16, true);
-  L.line(".routine " + name + " " + width_name(m16, true) + " fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, m16, true);
   L.op("lda [$10],y");
   L.op("iny");
   L.op("eor [$10],y");
@@ -800,15 +778,7 @@ bool lay_seen_loop(Part& p, bool m16, std::vector<RecordedForm>& out) {
   L.line(name + "_X:");
   L.op("ora [$10],y");
   const uint32_t end = at + 25;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0xB7, m16, true, false, true, RecompShape::kSequence}, at, {0xB7}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0xB7, m16, true, false, true, RecompShape::kSequence});
 }
 
 // The table search native code runs in registers (kit_table_search): BRA
@@ -821,10 +791,7 @@ bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = absolute ? "Loop_TableSearchAbsY_m0x0_call" : "Loop_TableSearch_m0x0_call";
   const std::string operand = absolute ? "$1000,y" : "[$10],y";
-  const uint32_t at = L.cursor;
-  L.org(at, true, true);
-  L.line(".routine " + name + " m0x0 fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, true, true);
   L.op("bra " + name + "_T");
   L.line(name + "_N:");
   L.op("iny");
@@ -839,16 +806,8 @@ bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
   L.line(name + "_F:");
   L.op("inx");
   const uint32_t end = at + (absolute ? 16 : 14);
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
   const uint8_t op = absolute ? 0x39 : 0x37;
-  RecordedForm r{name, FormSpec{op, true, true, false, true, RecompShape::kSequence}, at, {op}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{op, true, true, false, true, RecompShape::kSequence});
 }
 
 // The bit shift loop native code counts in one run (kit_bit_shift_loop):
@@ -859,10 +818,7 @@ bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
 bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_BitShift_m0x0_call";
-  const uint32_t at = L.cursor;
-  L.org(at, true, true);
-  L.line(".routine " + name + " m0x0 fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, true, true);
   L.op("lsr a");
   L.op("ror $10");
   L.op("dey");
@@ -883,15 +839,7 @@ bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
   L.line(name + "_D:");
   L.op("rol $14");
   const uint32_t end = at + 22;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}, at, {0x66}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence});
 }
 
 // The whole bit read native code makes in one step (kit_bit_read): AND
@@ -903,10 +851,7 @@ bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
 bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_BitRead_m0x0_call";
-  const uint32_t at = L.cursor;
-  L.org(at, true, true);
-  L.line(".routine " + name + " m0x0 fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, true, true);
   L.op("nop");
   L.op("and $10");
   L.op("pha");
@@ -938,15 +883,7 @@ bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
   L.op("pla");
   L.op("rts");
   const uint32_t end = at + 37;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}, at, {0x66}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence});
 }
 
 // The left shift loop native code runs in one step (kit_shift_left_loop):
@@ -955,10 +892,7 @@ bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
 bool lay_shift_left(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_ShiftLeft_m0x0_call";
-  const uint32_t at = L.cursor;
-  L.org(at, true, true);
-  L.line(".routine " + name + " m0x0 fastrom call");
-  L.line(name + ":");
+  const uint32_t at = begin_loop_form(L, name, true, true);
   L.op("asl a");
   L.op("rol $10");
   L.op("dey");
@@ -966,15 +900,7 @@ bool lay_shift_left(Part& p, std::vector<RecordedForm>& out) {
   L.line(name + "_F:");
   L.op("inx");
   const uint32_t end = at + 7;
-  L.line(".interpreter \"the form ends here\"");
-  L.line(name + "_E:");
-  L.op("stp");
-  RecordedForm r{name, FormSpec{0x26, true, true, false, true, RecompShape::kSequence}, at, {0x26}, {end}, {}, p.index};
-  L.cursor = end + 1;
-  L.ends_at(end + 1);
-  if ((L.cursor & 0xFFFF) >= p.row_cursor - 0x40) return false;
-  out.push_back(r);
-  return true;
+  return end_loop_form(p, out, name, at, end, FormSpec{0x26, true, true, false, true, RecompShape::kSequence});
 }
 
 // The routines every part's calls and jumps share: written high in the bank.
