@@ -28,6 +28,13 @@ RT_ALWAYS_INLINE inline bool refresh_line_due(uint64_t clock) {
   const uint64_t upto = g_refresh_charged_upto;
   return upto != 0 && clock >= upto && g_hot_path.refresh_phase + (clock - upto) >= kRefreshLineClocks;
 }
+// The first clock refresh_line_due answers true at (~0 where no charge
+// has started), for bounding several starts at once.
+RT_ALWAYS_INLINE inline uint64_t refresh_line_due_from() {
+  const uint64_t upto = g_refresh_charged_upto, phase = g_hot_path.refresh_phase;
+  if (upto == 0) return ~uint64_t(0);
+  return phase >= kRefreshLineClocks ? upto : upto + (kRefreshLineClocks - phase);
+}
 
 // What a register store does to a general DMA's hold (g_kit_dma_hold),
 // known before the store: nothing, laid at the clock the store leaves

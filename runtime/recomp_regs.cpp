@@ -1123,15 +1123,12 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
     if (__builtin_expect(i + 2 * uint64_t(n) <= kPpuWlogEntries, 1)) {
       // The row's entries side by side where the ring does not wrap among
       // them (as ppu_wlog_put_pair writes a pair's two).
-      uint8_t* e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
-      const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
+      uint8_t* e = ppu_wlog_detail::place(i);
+      const uint32_t source = ppu_wlog_detail::source();
       constexpr size_t kEntry = sizeof(RegisterWriteLogEntry);
       for (uint32_t j = 0; j < n; j++, e += 2 * kEntry) {
-        const uint32_t rest = uint32_t(uint8_t(words[j])) | source, rest1 = uint32_t(uint8_t(words[j] >> 8)) | source;
-        std::memcpy(e, &stamp, 8);
-        std::memcpy(e + 8, &rest, 4);
-        std::memcpy(e + kEntry, &stamp_hi, 8);
-        std::memcpy(e + kEntry + 8, &rest1, 4);
+        ppu_wlog_detail::put_in(e, stamp, uint8_t(words[j]), source);
+        ppu_wlog_detail::put_in(e + kEntry, stamp_hi, uint8_t(words[j] >> 8), source);
       }
     } else {
       for (uint32_t j = 0; j < n; j++) {
@@ -1187,12 +1184,8 @@ uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block
   const uint64_t start = block_start < now ? block_start : now;
   // The first clock a refresh line is due at (refresh_line_due) and the
   // end of the quiet stretch's lines bound the starts.
-  uint64_t bound = g_snes_quiet.until != 0 ? g_snes_quiet.lines_end : 0;
-  if (const uint64_t upto = g_refresh_charged_upto; upto != 0) {
-    const uint64_t phase = g_hot_path.refresh_phase;
-    const uint64_t due = phase >= kRefreshLineClocks ? upto : upto + (kRefreshLineClocks - phase);
-    if (due < bound) bound = due;
-  }
+  const uint64_t bound =
+      std::min(g_snes_quiet.until != 0 ? g_snes_quiet.lines_end : 0, kit_unit_stores::refresh_line_due_from());
   if (bound <= start) return 0;
   n = uint32_t(std::min<uint64_t>(n, (bound - 1 - start) / per + 1));
   const uint64_t span = uint64_t(n - 1) * per;
@@ -1837,18 +1830,12 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
     const uint32_t i = uint32_t(head) & (kPpuWlogEntries - 1);
     if (__builtin_expect(i <= kPpuWlogEntries - 3, 1)) {
       // The three side by side (all but two places in the ring).
-      uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
-      const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
-      const uint64_t s1 = stamp | uint64_t(0x2100 | reg) << 48, s2 = stamp | uint64_t(0x2100 | reg2) << 48,
-                     s3 = stamp | uint64_t(0x2100 | reg3) << 48;
-      const uint32_t rest1 = v | source, rest2 = v2 | source, rest3 = v3 | source;
+      uint8_t* const e = ppu_wlog_detail::place(i);
+      const uint32_t source = ppu_wlog_detail::source();
       constexpr size_t kEntry = sizeof(RegisterWriteLogEntry);
-      std::memcpy(e, &s1, 8);
-      std::memcpy(e + 8, &rest1, 4);
-      std::memcpy(e + kEntry, &s2, 8);
-      std::memcpy(e + kEntry + 8, &rest2, 4);
-      std::memcpy(e + 2 * kEntry, &s3, 8);
-      std::memcpy(e + 2 * kEntry + 8, &rest3, 4);
+      ppu_wlog_detail::put_in(e, stamp | uint64_t(0x2100 | reg) << 48, v, source);
+      ppu_wlog_detail::put_in(e + kEntry, stamp | uint64_t(0x2100 | reg2) << 48, v2, source);
+      ppu_wlog_detail::put_in(e + 2 * kEntry, stamp | uint64_t(0x2100 | reg3) << 48, v3, source);
     } else {
       ppu_wlog_detail::put(head, stamp | uint64_t(0x2100 | reg) << 48, v);
       ppu_wlog_detail::put(head + 1, stamp | uint64_t(0x2100 | reg2) << 48, v2);
@@ -1931,9 +1918,7 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t cl
   // Each access's start as store_start answers it with the machine where
   // the store before left it (the reads leave it at the third's), and the
   // first clock a refresh line has fallen due by (refresh_line_due).
-  const uint64_t upto = g_refresh_charged_upto, phase = g_hot_path.refresh_phase;
-  const uint64_t due =
-      upto == 0 ? ~uint64_t(0) : upto + (phase >= kRefreshLineClocks ? 0 : kRefreshLineClocks - phase);
+  const uint64_t due = refresh_line_due_from();
   const uint32_t rests3 = uint32_t(rests >> 32);
   const uint64_t now = clock + 6, third = now + 6 + uint8_t(bank_gap >> 8);
   const uint64_t start = store_start(block_start, now);

@@ -29,11 +29,19 @@ inline uint64_t stamp(uint16_t address) {
   const int16_t line = int16_t(g_ppu_wlog.line_frame == frame ? g_ppu_wlog.line : 0);
   return frame | uint64_t(uint16_t(line)) << 32 | uint64_t(address) << 48;
 }
+// The source part of an entry's second store.
+inline uint32_t source() { return uint32_t(g_ppu_wlog_src) << 8; }
+// The ring's place `i` (inside the ring), for entries written side by side
+// from one index (put_in).
+inline uint8_t* place(uint32_t i) { return reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]); }
+// An entry written at `e`, `source` as source() gives it.
+inline void put_in(uint8_t* e, uint64_t stamp, uint8_t value, uint32_t source) {
+  const uint32_t rest = uint32_t(value) | source;
+  std::memcpy(e, &stamp, 8);
+  std::memcpy(e + 8, &rest, 4);
+}
 inline void put(uint64_t head, uint64_t stamp, uint8_t value) {
-  RegisterWriteLogEntry& e = g_ppu_wlog.entries[head & (kPpuWlogEntries - 1)];
-  const uint32_t rest = uint32_t(value) | uint32_t(g_ppu_wlog_src) << 8;
-  std::memcpy(&e, &stamp, 8);
-  std::memcpy(reinterpret_cast<uint8_t*>(&e) + 8, &rest, 4);
+  put_in(reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[head & (kPpuWlogEntries - 1)]), stamp, value, source());
 }
 }  // namespace ppu_wlog_detail
 
@@ -68,11 +76,8 @@ inline void ppu_wlog_put_pair(uint16_t address, uint8_t low, uint8_t high) {
     ppu_wlog_detail::put(head + 1, stamp1, high);
     return;
   }
-  uint8_t* const e = reinterpret_cast<uint8_t*>(&g_ppu_wlog.entries[i]);
-  const uint32_t source = uint32_t(g_ppu_wlog_src) << 8;
-  const uint32_t rest = uint32_t(low) | source, rest1 = uint32_t(high) | source;
-  std::memcpy(e, &stamp, 8);
-  std::memcpy(e + 8, &rest, 4);
-  std::memcpy(e + sizeof(RegisterWriteLogEntry), &stamp1, 8);
-  std::memcpy(e + sizeof(RegisterWriteLogEntry) + 8, &rest1, 4);
+  uint8_t* const e = ppu_wlog_detail::place(i);
+  const uint32_t source = ppu_wlog_detail::source();
+  ppu_wlog_detail::put_in(e, stamp, low, source);
+  ppu_wlog_detail::put_in(e + sizeof(RegisterWriteLogEntry), stamp1, high, source);
 }

@@ -374,15 +374,18 @@ inline uint32_t hdma_point_fixed_clocks(const Snes* snes) {
 // walk_across_line where the HDMA points on the way take a fixed time
 // (hdma_point_fixed_clocks): the points' time added to what the CPU owes,
 // the beam moved at once. False, changing nothing, elsewhere.
+// The visible lines' HDMA points a walk such as walk_stays_in_visible_lines
+// allows crosses, from dot `h` to `pos` dots from its line's first.
+inline uint32_t hdma_points_crossed(uint32_t h, uint32_t pos) {
+  return uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
+}
 inline bool walk_across_fixed_line(Snes* snes, uint32_t clocks) {
   if (!walk_stays_in_visible_lines(snes, clocks)) return false;
   const uint32_t point = hdma_point_fixed_clocks(snes);
   if (!point) return false;
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   const uint32_t pos = h + clocks;
-  const uint32_t points =
-      uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot);
-  g_machine.hdma_owed += uint64_t(points) * point;
+  g_machine.hdma_owed += uint64_t(hdma_points_crossed(h, pos)) * point;
   count_down_auto_joy(snes, clocks);
   walk_lands(snes, clocks, pos, v);
   return true;
@@ -747,28 +750,21 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (v > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
   // walk_across_fixed_line, with the points' time and the move after it
-  // worked out together: the beam comes to dot `nh` of line v or the next,
-  // whose rest up to its HDMA point or its end is noted.
+  // worked out together: the beam comes to line v or the next, whose rest
+  // up to its HDMA point or its end is noted (walk_lands).
   const uint32_t clocks = uint32_t(target - now), pos = h + clocks;
   if (pos < (h < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine) || !walk_stays_in_visible_lines(snes, clocks))
     return synced_walking(snes, target);
   const uint32_t point = hdma_point_fixed_clocks(snes);
   if (!point) return synced_walking(snes, target);
-  const uint32_t owed =
-      (uint32_t(h < kSnesHdmaDot && pos >= kSnesHdmaDot) + uint32_t(pos >= kSnesClocksPerLine + kSnesHdmaDot)) * point;
-  const bool next_line = pos >= kSnesClocksPerLine;
-  const uint32_t nh = next_line ? pos - kSnesClocksPerLine : pos;
-  const uint64_t line_start = target - nh;
-  const uint64_t until = line_start + (nh < kSnesHdmaDot ? kSnesHdmaDot : kSnesClocksPerLine);
-  g_snes_quiet = SnesQuietStretch{snes, line_start, until, until, uint16_t(v + next_line)};
-  snes->v_pos = uint16_t(v + next_line);
-  snes->in_vblank = 0;
+  const uint32_t owed = hdma_points_crossed(h, pos) * point;
+  walk_lands(snes, clocks, pos, v);
   // The points' time paid by the machine itself where the move to the clock
   // after it stays inside that rest, else through the hook.
-  const bool in_line = owed && target + owed < until;
+  const bool in_line = owed && target + owed < g_snes_quiet.until;
   const uint32_t moved = in_line ? owed : 0;
   count_down_auto_joy(snes, clocks + moved);
-  snes->h_pos = uint16_t(nh + moved);
+  snes->h_pos = uint16_t(snes->h_pos + moved);
   snes->master_clock = target + moved;
   if (in_line || !owed) return moved;
   g_machine.hdma_owed = owed;

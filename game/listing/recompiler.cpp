@@ -2389,9 +2389,6 @@ struct Emitter {
     const auto wide = both_wide;
     const auto flags = flags_of;
     const bool via = written_twice();
-    auto after = [](const ListingStatement& st) {
-      return (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
-    };
     // A block the run may go on at: compiled, the body's own, its headers written the plain way.
     auto plain_block = [&](uint32_t a) {
       const auto it = at_addr.find(a);
@@ -2408,7 +2405,7 @@ struct Emitter {
         std::vector<size_t> steps = loop_steps(at, mine, blocks, live_width, *shape, wide);
         if (steps.empty()) break;
         parts.push_back(steps);
-        const auto n = at_addr.find(after(m.statements[steps.back()]));
+        const auto n = at_addr.find(next_of(m.statements[steps.back()]));
         if (n == at_addr.end()) break;
         at = n->second;
       }
@@ -2421,7 +2418,7 @@ struct Emitter {
           std::string(kOp65816Table[ror.opcode].mode) != "dp" ||
           std::string(kOp65816Table[st(2, 1).opcode].mode) != "dp" || operand_value(ror) != operand_value(st(2, 1)) ||
           direct_target(st(2, 3)) != out || direct_target(st(3, 1)) != first.addr24 ||
-          after(st(3, 1)) != refill || !plain_block(out) || !plain_block(refill))
+          next_of(st(3, 1)) != refill || !plain_block(out) || !plain_block(refill))
         continue;
       // No N or Z kept, C alone from the shifts, in the plain copy; a body
       // written twice runs the run there only.
@@ -2540,9 +2537,6 @@ struct Emitter {
     if (bit_shifts_.empty() || !f.back_points.empty()) return;
     static const std::vector<std::string> kHead = {"PHA", "LDA", "LDX", "BEQ"},
                                           kDone = {"DEX", "STX", "STA", "PLA", "RTS"};
-    auto after = [](const ListingStatement& st) {
-      return (st.addr24 & 0xFF0000) | ((st.addr24 + st.bytes.size()) & 0xFFFF);
-    };
     auto mode = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mode); };
     auto mnemonic = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mnemonic); };
     auto kept = [&](size_t q) {
@@ -2555,7 +2549,7 @@ struct Emitter {
       for (size_t q = shift; q-- > 0 && head.size() < 5;) {
         const ListingStatement& st = m.statements[q];
         if (st.opcode < 0 || !mine.count(q) || f.interpreted.count(q) || live_width.count(q) || !both_wide(st) ||
-            after(st) != (head.empty() ? first.addr24 : m.statements[head.back()].addr24))
+            next_of(st) != (head.empty() ? first.addr24 : m.statements[head.back()].addr24))
           break;
         head.push_back(q);
         if (blocks.count(st.addr24)) break;

@@ -101,6 +101,18 @@ constexpr KitFigures kPodiumLastDma = SLOT_FIGURES(kPodiumLast + kDma, 0xD192);
   if (next) k.sty<16, 8>(DAS0L);
 }
 
+// A slot's VRAM word into A, then the test whose Z says it stays where it
+// is: the race layout's move bit, the podium's loop byte.
+template <bool kPodiumLayout> [[gnu::always_inline]] inline void vram_word_and_move_test(Routine& k, uint16_t word) {
+  if (kPodiumLayout) {
+    k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
+    k.ldx<16, 8>(RaceLoopState);
+  } else {
+    k.lda<16, 8>(ab(TileDmaVram + word));
+    k.bit<16, 8>(imm(kMoveBit));
+  }
+}
+
 // A slot but the last from its copy block's first instruction (its header
 // charged) through the next slot's count, where the channel's source, VMADD,
 // MDMAEN and the count can be one call (vmadd_mdmaen_channel with the source
@@ -132,13 +144,7 @@ template <bool kPodiumLayout, KitFigures kDmaBlock>
   if (k.s->master_cycles != source_clock + 16 || source_clock - copy_start > 0xFF) return back_out();
   const uint16_t source = k.s->A;
   k.s->master_cycles = source_clock + kPairClocks;
-  if (kPodiumLayout) {
-    k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
-    k.ldx<16, 8>(RaceLoopState);
-  } else {
-    k.lda<16, 8>(ab(TileDmaVram + word));
-    k.bit<16, 8>(imm(kMoveBit));
-  }
+  vram_word_and_move_test<kPodiumLayout>(k, word);
   if (!k.s->flag_z) return back_out();
   k.taken();
   const uint64_t dma_start = k.s->master_cycles;
@@ -191,13 +197,7 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
       }
     }
     source_to_channel(k, ab(TileDmaSources + word));
-    if (kPodiumLayout) {
-      k.lda<16, 8, 0x00>(ab(TileDmaVram + word));
-      k.ldx<16, 8>(RaceLoopState);
-    } else {
-      k.lda<16, 8>(ab(TileDmaVram + word));
-      k.bit<16, 8>(imm(kMoveBit));
-    }
+    vram_word_and_move_test<kPodiumLayout>(k, word);
     if (!k.s->flag_z) {
       SLOT_BLOCK((kPodiumLayout ? kPodiumMove : kRaceMove), uint16_t(slot + kMove));
       k.adc<16, 8>(imm(kUpperTiles));
