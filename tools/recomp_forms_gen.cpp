@@ -810,6 +810,27 @@ bool lay_table_search(Part& p, bool absolute, std::vector<RecordedForm>& out) {
   return end_loop_form(p, out, name, at, end, FormSpec{op, true, true, false, true, RecompShape::kSequence});
 }
 
+// The bit shift loop's four blocks on the word at $10 (LSR A; ROR $10;
+// DEY; BEQ out - DEX; BEQ refill - the same shift - DEX; BNE `back`), the
+// form's labels _D (out) and _R (refill) laid by the caller.
+void lay_bit_shift_blocks(Listing& L, const std::string& name, const std::string& back) {
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C:");
+  L.op("dex");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S2:");
+  L.op("lsr a");
+  L.op("ror $10");
+  L.op("dey");
+  L.op("beq " + name + "_D");
+  L.line(name + "_C2:");
+  L.op("dex");
+  L.op("bne " + back);
+}
+
 // The bit shift loop native code counts in one run (kit_bit_shift_loop):
 // LSR A; ROR $10; DEY; BEQ out - DEX; BEQ refill - the same shift - DEX;
 // BNE back, at 16-bit widths; the refill ROL $12 falls into the out ROL
@@ -819,21 +840,7 @@ bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_BitShift_m0x0_call";
   const uint32_t at = begin_loop_form(L, name, true, true);
-  L.op("lsr a");
-  L.op("ror $10");
-  L.op("dey");
-  L.op("beq " + name + "_D");
-  L.line(name + "_C:");
-  L.op("dex");
-  L.op("beq " + name + "_R");
-  L.line(name + "_S:");
-  L.op("lsr a");
-  L.op("ror $10");
-  L.op("dey");
-  L.op("beq " + name + "_D");
-  L.line(name + "_C2:");
-  L.op("dex");
-  L.op("bne " + name);
+  lay_bit_shift_blocks(L, name, name);
   L.line(name + "_R:");
   L.op("rol $12");
   L.line(name + "_D:");
@@ -859,21 +866,7 @@ bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
   L.op("ldx $14");
   L.op("beq " + name + "_R");
   L.line(name + "_S:");
-  L.op("lsr a");
-  L.op("ror $10");
-  L.op("dey");
-  L.op("beq " + name + "_D");
-  L.line(name + "_C:");
-  L.op("dex");
-  L.op("beq " + name + "_R");
-  L.line(name + "_S2:");
-  L.op("lsr a");
-  L.op("ror $10");
-  L.op("dey");
-  L.op("beq " + name + "_D");
-  L.line(name + "_C2:");
-  L.op("dex");
-  L.op("bne " + name + "_S");
+  lay_bit_shift_blocks(L, name, name + "_S");
   L.line(name + "_R:");
   L.op("rol $16");
   L.line(name + "_D:");
