@@ -590,9 +590,37 @@ __attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t cl
     return unit_clock_store_any<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, 0x420B, value);
   return mdmaen_store_made(snes, bank, start, now, uint8_t(value));
 }
+// MEMSEL's and HDMAEN's stores on a body's clocks (a race sets MEMSEL
+// every frame, a menu re-arms its HDMA channels every frame): the common
+// way's store with what the CPU unit's store makes of the register worked
+// out here - the sync, then the ROM speed (the machine keeps nothing of
+// $420D), or the machine's HDMAEN store; any other way takes the unit's
+// store.
+template <uint16_t kOffset>
+__attribute__((noinline)) uint64_t cpu_reg_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
+                                                       uint16_t value) {
+  static_assert(kOffset == 0x420C || kOffset == 0x420D);
+  using namespace kit_unit_stores;
+  const uint64_t now = clock + 6;
+  const uint64_t start = store_start(block_start, now);
+  Snes* const snes = g_snes;
+  if (__builtin_expect(snes == nullptr || !common_way<KitRegUnit::kCpu>(rec, clock, start, bank), 0))
+    return cpu_clock_store_other(rec, clock, block_start, bank, kOffset, value);
+  unit_access_noted(bank, kOffset);
+  const HoldAfter after = hold_after<1, KitRegUnit::kCpu>(clock, kOffset, value);
+  g_cpu.master_cycles = start;
+  sync_for_store(snes);
+  if constexpr (kOffset == 0x420D) g_memsel = value & 1;
+  else snes_writeReg(snes, kOffset, uint8_t(value));
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, after);
+  return end;
+}
 uint64_t cpu_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint16_t offset,
                          uint16_t value) {
   if (offset == 0x420B) return mdmaen_clock_store(rec, clock, block_start, bank, value);
+  if (offset == 0x420C) return cpu_reg_clock_store<0x420C>(rec, clock, block_start, bank, value);
+  if (offset == 0x420D) return cpu_reg_clock_store<0x420D>(rec, clock, block_start, bank, value);
   return cpu_clock_store_other(rec, clock, block_start, bank, offset, value);
 }
 }  // namespace
