@@ -604,8 +604,9 @@ __attribute__((noinline)) uint64_t cpu_reg_clock_store(CpuState* rec, uint64_t c
   const uint64_t now = clock + 6;
   const uint64_t start = store_start(block_start, now);
   Snes* const snes = g_snes;
-  if (__builtin_expect(snes == nullptr || !common_way<KitRegUnit::kCpu>(rec, clock, start, bank), 0))
-    return cpu_clock_store_other(rec, clock, block_start, bank, kOffset, value);
+  if (__builtin_expect(snes == nullptr, 0)) return cpu_clock_store_other(rec, clock, block_start, bank, kOffset, value);
+  if (__builtin_expect(!common_way<KitRegUnit::kCpu>(rec, clock, start, bank), 0))
+    return unit_clock_store_any<1, KitRegUnit::kCpu, store_cpu>(rec, clock, block_start, bank, kOffset, value);
   unit_access_noted(bank, kOffset);
   const HoldAfter after = hold_after<1, KitRegUnit::kCpu>(clock, kOffset, value);
   g_cpu.master_cycles = start;
