@@ -1095,6 +1095,35 @@ template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint
 // lie clear of every pair's clock and VMADD's end. Each pair's VMADD is
 // stored, its latch prefetched, and its data word stored in order, as the
 // pairs one by one make them.
+// The row where a refresh line falls due by the last data word's start
+// `last2` (the other tests of the in-line way passed): where it falls due
+// by the last pair alone - at its VMADD's start or its data word's, none
+// of the earlier data words' starts reaching it - and the line's quick
+// step pays it, the last pair is made as vmadd_vram_word_across_paused
+// makes a pair, the pause at the start it falls due by, and the others
+// before it as the row makes them. Every test is made before anything
+// changes: the clock after the last data word's start, the pause in it,
+// or 0 with nothing changed.
+__attribute__((noinline)) uint64_t vmadd_vram_row_paused(Snes* snes, uint64_t clock, uint64_t block_start,
+                                                         uint32_t n, uint32_t per, uint32_t gap, uint64_t last2) {
+  const uint64_t span = uint64_t(n - 1) * per;
+  if (n > 1 && kit_unit_stores::refresh_line_due(vmadd_vram_word_start2(clock + span - per, block_start + span - per, gap)))
+    return 0;
+  const uint64_t last_now = clock + span + 12, last_block = block_start + span;
+  const uint64_t start = last_block < last_now ? last_block : last_now;
+  const bool first = kit_unit_stores::refresh_line_due(start);
+  const uint64_t due = first ? start : last2;
+  const KitNextEvent& ev = g_kit_next_event;
+  if (__builtin_expect(due < ev.end || due >= ev.line_end, 0)) return 0;
+  const uint64_t at2 = last2 + kRefreshPauseClocks;
+  // The hold's clock clear of the last VMADD's end after the pause too,
+  // and no second line due by the data word's start after it.
+  if (g_kit_dma_hold.clock == last_now + kRefreshPauseClocks || at2 - ev.end >= kRefreshLineClocks) return 0;
+  if (__builtin_expect(!synced_to_store(snes, at2), 0)) return 0;
+  kit_event_quick(due);
+  return at2;
+}
+
 uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                     const uint32_t* words, uint32_t n, uint32_t per, uint32_t gap) {
   if (n == 0) return 0;
@@ -1102,14 +1131,23 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
   const uint64_t first2 = vmadd_vram_word_start2(clock, block_start, gap);
-  const uint64_t last2 = vmadd_vram_word_start2(clock + span, block_start + span, gap);
+  uint64_t last2 = vmadd_vram_word_start2(clock + span, block_start + span, gap);
   // The next pair's VMADD starts no earlier than this pair's data word.
   if (n > 1) {
     const uint64_t next_now = now + per, next_block = block_start + per;
     if ((next_block < next_now ? next_block : next_now) < first2) return 0;
   }
   Snes* const snes = row_machine(rec, clock, now + span, start, bank);
-  if (__builtin_expect(snes == nullptr || !row_in_line<true>(snes, last2), 0)) return 0;
+  if (__builtin_expect(snes == nullptr, 0)) return 0;
+  uint64_t pause = 0;
+  if (__builtin_expect(!row_in_line<true>(snes, last2), 0)) {
+    // A refresh line due by the last pair alone is paid in the row.
+    if (!vmadd_in_line_way(snes->ppu) || !vram_word_quiet() || !kit_unit_stores::refresh_line_due(last2)) return 0;
+    const uint64_t at2 = vmadd_vram_row_paused(snes, clock, block_start, n, per, gap, last2);
+    if (at2 == 0) return 0;
+    pause = kRefreshPauseClocks;
+    last2 = at2;
+  }
   Ppu* const ppu = snes->ppu;
   recomp_bus_detail::note(bank, 0x2118);
   g_main_cpu_cycles_estimate += uint64_t(n) * (2 * 256);
@@ -1161,7 +1199,7 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
       vram_word_stepped_after_low(ppu, uint16_t(w >> 16));
     }
   }
-  return clock + span + 24;
+  return clock + span + 24 + pause;
 }
 
 // A row of VRAM data words with no VMADD between them (KitUnitClockStoreWords;
