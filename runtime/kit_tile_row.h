@@ -164,13 +164,14 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
 // (KitUnitClockStores::vram_word_row), it runs those iterations in one go,
 // leaving A, X, the flags the loop's operations compute, open bus and the
 // clocks as the operations one by one and the taken branch's headers leave
-// them; the body then runs the iteration after them the ordinary way. A
-// header of the run that reaches the next event takes the event's quick
-// step as the block's header does (kit_event_quick) where that step is
-// sure to stand (the clock short of KitNextEvent::line_end, the record
-// g_cpu) and the store before it starts short of the event (so no refresh
-// line is due at it), and the run goes on from there; anywhere else the run
-// ends before that header. `R` is the rest of the block's charge from the
+// them; the body then runs the iteration after them the ordinary way. The
+// iteration the next event falls due in is taken in where its header's
+// quick step is sure to stand with a pause to spare (the clock short of
+// KitNextEvent::line_end, the record g_cpu): a refresh line due by its
+// store's start is paid by the row, one due by the header after it by that
+// header's quick step as the block's header takes it (kit_event_quick),
+// and the run goes on from there; anywhere else the run ends before that
+// header. `R` is the rest of the block's charge from the
 // store on. The checking builds leave it out.
 template <KitFigures F, KitFigures R, bool kLong, bool kAdd, unsigned LdaFlags, unsigned AdcFlags, unsigned Inx1Flags,
           unsigned Inx2Flags, unsigned CpxFlags, class K>
@@ -226,16 +227,15 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       const uint64_t m0 = s->master_cycles;
       const uint32_t left = n - done;
       uint32_t run = row_run_before_event(left, m0, lead, per);
-      // The iteration after them, whose header reaches the event: taken in
-      // where its store starts short of the event and the header's quick
-      // step stands.
+      // The iteration after them, the event falling due in it: taken in
+      // where the header's quick step stands with a pause to spare (a line
+      // due by its store's start is paid by the row, one due by the header
+      // after it by the header's quick step).
       bool step = false;
-      if (run < left && k.rec == &g_cpu) {
-        const uint64_t at = m0 + read + uint64_t(run) * per;
-        if (at - rest < g_kit_next_event.end && at + 12 + 6 < g_kit_next_event.line_end) {
-          run++;
-          step = true;
-        }
+      if (run < left && k.rec == &g_cpu &&
+          m0 + read + uint64_t(run) * per + 12 + 6 + kRefreshPauseClocks < g_kit_next_event.line_end) {
+        run++;
+        step = true;
       }
       if (run == 0) break;
       const uint64_t clock = m0 + read;
@@ -249,15 +249,14 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       const uint32_t made = uint32_t((after - clock - 12) / per + 1);
       done += made;
       s->cycles += uint64_t(made) * (F.cycles + 1);
-      if (!step || made != run || after + 6 < g_kit_next_event.end) {
-        s->master_cycles = after + 6 + fetch;
-        s->block_start_master = after + 6;
-        break;
-      }
-      // The header after the last: its event's quick step, then its charge.
-      const uint64_t stepped = kit_event_quick(after + 6);
-      s->block_start_master = stepped;
-      s->master_cycles = stepped + fetch;
+      uint64_t header = after + 6;
+      // The header after the last: its event's quick step where it is due
+      // there (a row that paid the line leaves none due), then its charge.
+      const bool on = step && made == run;
+      if (on && header >= g_kit_next_event.end) header = kit_event_quick(header);
+      s->block_start_master = header;
+      s->master_cycles = header + fetch;
+      if (!on) break;
     }
     if (done == 0) return;
     const uint16_t loaded = recomp_bus_detail::le16(from + 2 * (done - 1));

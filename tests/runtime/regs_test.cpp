@@ -1220,8 +1220,8 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 // across the quiet lines after a noted one), a
 // general DMA's hold at a pair's clock or VMADD's end, a refresh line
 // falling due at a pair of the row (and, with the headers' event armed,
-// the lines falling due as the clock runs: one due by the last pair alone
-// is paid in the row), the machine past the first VMADD's start, a pair
+// the lines falling due as the clock runs: one due by the last pair alone,
+// or by a data word of a row of them, is paid in the row), the machine past the first VMADD's start, a pair
 // whose data word starts after the next VMADD's start, bank $80; in VMAIN
 // steps after either byte, with the raster recorder, the write log off and
 // a VRAM hook. After every row the clocks, the machine's clock, the bus
@@ -1242,7 +1242,9 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
                         {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true},
                         {0x80, kNone, false, true},
                         {0x80, kNone, false, false, true},
-                        {0x00, kNone, false, false, true}};
+                        {0x00, kNone, false, false, true},
+                        {0x80, kNone, true, false, true},
+                        {0x00, kNone, true, false, true}};
   struct Row {
     uint32_t n, per, rest, gap, before;
     uint8_t bank;
@@ -1341,10 +1343,12 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
         uint32_t made = 0;
         if (rows) {
           const uint32_t line = g_snes->v_pos;
+          const uint64_t upto = g_refresh_charged_upto;
           end = words_row(&g_cpu, clock, clock - r.rest, r.bank, data.data(), r.n, r.per);
           made = end ? uint32_t((end - clock - 12) / r.per + 1) : 0;
           (made == r.n ? o.rows_made : made ? o.rows_cut : o.rows_left)++;
           if (made && g_snes->v_pos != line) o.rows_crossing++;
+          if (made && g_refresh_charged_upto != upto) o.rows_paused++;
         }
         uint64_t at = clock;
         for (uint32_t j = made; j < r.n; j++) {
@@ -1433,8 +1437,8 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
         EXPECT_GT(rows.rows_cut, 10u);
       }
       EXPECT_GT(rows.rows_crossing, 0u);
-      // Armed, a refresh line due by a row's last pair alone is paid in
-      // the row.
+      // Armed, a refresh line due by a row's last pair alone, or by a data
+      // word of a row of them, is paid in the row.
       if (c.armed) {
         EXPECT_GT(rows.rows_paused, 5u);
       }
