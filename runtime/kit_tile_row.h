@@ -28,15 +28,6 @@ RT_ALWAYS_INLINE inline uint32_t row_run_before_event(uint32_t n, uint64_t m0, u
   if (end <= m0 + lead) return 0;
   return uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
 }
-// The clocks as a run of `n` iterations leaves them, its last store ending
-// at `after`, the taken branch's header charged (`fetch` its fetches).
-template <KitFigures F>
-RT_ALWAYS_INLINE inline void row_run_clocks(CpuState* s, uint32_t n, uint64_t after, uint32_t fetch) {
-  s->cycles += uint64_t(n) * (F.cycles + 1);
-  s->master_cycles = after + 6 + fetch;
-  s->block_start_master = after + 6;
-}
-
 // Called at the block's start, its header just charged: where the usual
 // modes hold, the codes the iterations that branch back load lie in one
 // stretch of work RAM, no header of the run reaches the next event and
@@ -45,8 +36,13 @@ RT_ALWAYS_INLINE inline void row_run_clocks(CpuState* s, uint32_t n, uint64_t af
 // go, leaving A, X, Y, the flags the loop's operations compute (`LdaFlags`,
 // `AdcFlags`, `InyFlags`, `InxFlags`, `CpxFlags`), open bus and the clocks
 // as the operations one by one and the taken branch's headers leave them.
-// The body then runs the iteration after them (at least the last, which
-// falls out of the loop) the ordinary way. `R1` and `R2` are the rests of
+// A header of the run that reaches the next event takes the event's quick
+// step as kit_vram_word_row_loop's runs take it (the pair before it
+// starting its data word short of the event, the clock short of
+// KitNextEvent::line_end, the record g_cpu), and the run goes on from
+// there; anywhere else the run ends before that header. The body then runs
+// the iteration after them (at least the last, which falls out of the
+// loop) the ordinary way. `R1` and `R2` are the rests of
 // the block's charge from the VMADD and the data word store, as the pair
 // one by one is handed them. The checking builds leave it out: their
 // operations check each access and width.
@@ -78,37 +74,75 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
     // iteration stands at m0 + (j - 1) * per + lead.
     constexpr uint64_t lead = 8 + 24 + 6;
     const uint64_t per = lead + fetch;
-    const uint64_t m0 = s->master_cycles;
-    n = row_run_before_event(n, m0, lead, per);
-    if (n == 0) return;
     // The words the pairs store, A as each iteration leaves it.
     uint32_t words[kTileRowRun];
     const uint8_t* const from = s->ram + at;
-    uint16_t a = s->A;
-    uint16_t loaded = a;  // A after the last iteration's load
+    const uint16_t a0 = s->A;
+    uint16_t a = a0;
     for (uint32_t j = 0; j < n; j++) {
-      loaded = uint16_t((a & 0xFF00) | from[j]);
+      const uint16_t loaded = uint16_t((a & 0xFF00) | from[j]);
       a = kAdd ? uint16_t(loaded + add) : loaded;
       words[j] = uint32_t(a) << 16 | uint16_t(y0 + j);
     }
-    const uint64_t clock = m0 + 8;
-    kit_fused_frames_out(k.fused, k.rec);
-    const uint64_t after = row(k.rec, clock, clock - rest1, bank, words, n, uint32_t(per), rest1 - rest2);
-    if (__builtin_expect(after == 0, 0)) return;
+    // Runs up to the next event, each made by one call, the iteration the
+    // event falls due in taken in where its header's quick step stands
+    // with the pause after it: the event due by its VMADD's or data word's
+    // start is paid by the row (a refresh line's quick step, the pair after
+    // the pause), one due by the header after it by that header's quick
+    // step, as the block's header takes it. The header after a pause lies
+    // short of the next event: the quick step armed the next line, or a
+    // deadline past the line's end less the pause.
+    uint32_t done = 0;
+    bool fused_out = false;
+    while (done < n) {
+      const uint64_t m0 = s->master_cycles;
+      const uint32_t left = n - done;
+      uint32_t run = row_run_before_event(left, m0, lead, per);
+      bool step = false;
+      if (run < left && k.rec == &g_cpu &&
+          m0 + lead + uint64_t(run) * per + kRefreshPauseClocks < g_kit_next_event.line_end) {
+        run++;
+        step = true;
+      }
+      if (run == 0) break;
+      const uint64_t clock = m0 + 8;
+      if (!fused_out) {
+        kit_fused_frames_out(k.fused, k.rec);
+        fused_out = true;
+      }
+      uint64_t after = row(k.rec, clock, clock - rest1, bank, words + done, run, uint32_t(per), rest1 - rest2);
+      if (__builtin_expect(after == 0 && step, 0)) {
+        // The row did not take the event: the iterations before it alone.
+        step = false;
+        if (--run != 0) after = row(k.rec, clock, clock - rest1, bank, words + done, run, uint32_t(per), rest1 - rest2);
+      }
+      if (__builtin_expect(after == 0, 0)) break;
+      done += run;
+      s->cycles += uint64_t(run) * (F.cycles + 1);
+      uint64_t header = after + 6;
+      // The header after the last: the event's quick step where it is due
+      // there.
+      if (step && header >= g_kit_next_event.end) header = kit_event_quick(header);
+      s->block_start_master = header;
+      s->master_cycles = header + fetch;
+      if (!step) break;
+    }
+    if (done == 0) return;
     // The last iteration's operations on its own values leave the flags.
+    const uint16_t before = done > 1 ? uint16_t(words[done - 2] >> 16) : a0;
+    const uint16_t loaded = uint16_t((before & 0xFF00) | from[done - 1]);
     s->A = loaded;
     k.template set_nz8<LdaFlags & 0xC3>(uint8_t(loaded));
     if constexpr (kAdd) {
       k.clc();
       k.template adc_value<16, AdcFlags & 0xC3>(add);
     }
-    s->Y = uint16_t(y0 + n - 1);
+    s->Y = uint16_t(y0 + done - 1);
     k.template iny<16, 16, InyFlags & 0xC3>();
-    s->X = uint16_t(x0 + n - 1);
+    s->X = uint16_t(x0 + done - 1);
     k.template inx<16, 16, InxFlags & 0xC3>();
     k.template cpx<16, 16, CpxFlags & 0xC3>(imm(limit));
-    s->open_bus = uint8_t(a >> 8);
-    row_run_clocks<F>(s, n, after, fetch);
+    s->open_bus = uint8_t(words[done - 1] >> 24);
   }
 #else
   (void)k;
@@ -130,13 +164,14 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
 // (KitUnitClockStores::vram_word_row), it runs those iterations in one go,
 // leaving A, X, the flags the loop's operations compute, open bus and the
 // clocks as the operations one by one and the taken branch's headers leave
-// them; the body then runs the iteration after them the ordinary way. A
-// header of the run that reaches the next event takes the event's quick
-// step as the block's header does (kit_event_quick) where that step is
-// sure to stand (the clock short of KitNextEvent::line_end, the record
-// g_cpu) and the store before it starts short of the event (so no refresh
-// line is due at it), and the run goes on from there; anywhere else the run
-// ends before that header. `R` is the rest of the block's charge from the
+// them; the body then runs the iteration after them the ordinary way. The
+// iteration the next event falls due in is taken in where its header's
+// quick step is sure to stand with a pause to spare (the clock short of
+// KitNextEvent::line_end, the record g_cpu): a refresh line due by its
+// store's start is paid by the row, one due by the header after it by that
+// header's quick step as the block's header takes it (kit_event_quick),
+// and the run goes on from there; anywhere else the run ends before that
+// header. `R` is the rest of the block's charge from the
 // store on. The checking builds leave it out.
 template <KitFigures F, KitFigures R, bool kLong, bool kAdd, unsigned LdaFlags, unsigned AdcFlags, unsigned Inx1Flags,
           unsigned Inx2Flags, unsigned CpxFlags, class K>
@@ -192,16 +227,15 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       const uint64_t m0 = s->master_cycles;
       const uint32_t left = n - done;
       uint32_t run = row_run_before_event(left, m0, lead, per);
-      // The iteration after them, whose header reaches the event: taken in
-      // where its store starts short of the event and the header's quick
-      // step stands.
+      // The iteration after them, the event falling due in it: taken in
+      // where the header's quick step stands with a pause to spare (a line
+      // due by its store's start is paid by the row, one due by the header
+      // after it by the header's quick step).
       bool step = false;
-      if (run < left && k.rec == &g_cpu) {
-        const uint64_t at = m0 + read + uint64_t(run) * per;
-        if (at - rest < g_kit_next_event.end && at + 12 + 6 < g_kit_next_event.line_end) {
-          run++;
-          step = true;
-        }
+      if (run < left && k.rec == &g_cpu &&
+          m0 + read + uint64_t(run) * per + 12 + 6 + kRefreshPauseClocks < g_kit_next_event.line_end) {
+        run++;
+        step = true;
       }
       if (run == 0) break;
       const uint64_t clock = m0 + read;
@@ -215,15 +249,14 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       const uint32_t made = uint32_t((after - clock - 12) / per + 1);
       done += made;
       s->cycles += uint64_t(made) * (F.cycles + 1);
-      if (!step || made != run || after + 6 < g_kit_next_event.end) {
-        s->master_cycles = after + 6 + fetch;
-        s->block_start_master = after + 6;
-        break;
-      }
-      // The header after the last: its event's quick step, then its charge.
-      const uint64_t stepped = kit_event_quick(after + 6);
-      s->block_start_master = stepped;
-      s->master_cycles = stepped + fetch;
+      uint64_t header = after + 6;
+      // The header after the last: its event's quick step where it is due
+      // there (a row that paid the line leaves none due), then its charge.
+      const bool on = step && made == run;
+      if (on && header >= g_kit_next_event.end) header = kit_event_quick(header);
+      s->block_start_master = header;
+      s->master_cycles = header + fetch;
+      if (!on) break;
     }
     if (done == 0) return;
     const uint16_t loaded = recomp_bus_detail::le16(from + 2 * (done - 1));

@@ -1124,6 +1124,35 @@ template <bool kVmadd> RT_ALWAYS_INLINE inline bool row_in_line(Snes* snes, uint
 // lie clear of every pair's clock and VMADD's end. Each pair's VMADD is
 // stored, its latch prefetched, and its data word stored in order, as the
 // pairs one by one make them.
+// The row where a refresh line falls due by the last data word's start
+// `last2` (the other tests of the in-line way passed): where it falls due
+// by the last pair alone - at its VMADD's start or its data word's, none
+// of the earlier data words' starts reaching it - and the line's quick
+// step pays it, the last pair is made as vmadd_vram_word_across_paused
+// makes a pair, the pause at the start it falls due by, and the others
+// before it as the row makes them. Every test is made before anything
+// changes: the clock after the last data word's start, the pause in it,
+// or 0 with nothing changed.
+__attribute__((noinline)) uint64_t vmadd_vram_row_paused(Snes* snes, uint64_t clock, uint64_t block_start,
+                                                         uint32_t n, uint32_t per, uint32_t gap, uint64_t last2) {
+  const uint64_t span = uint64_t(n - 1) * per;
+  if (n > 1 && kit_unit_stores::refresh_line_due(vmadd_vram_word_start2(clock + span - per, block_start + span - per, gap)))
+    return 0;
+  const uint64_t last_now = clock + span + 12, last_block = block_start + span;
+  const uint64_t start = last_block < last_now ? last_block : last_now;
+  const bool first = kit_unit_stores::refresh_line_due(start);
+  const uint64_t due = first ? start : last2;
+  const KitNextEvent& ev = g_kit_next_event;
+  if (__builtin_expect(due < ev.end || due >= ev.line_end, 0)) return 0;
+  const uint64_t at2 = last2 + kRefreshPauseClocks;
+  // The hold's clock clear of the last VMADD's end after the pause too,
+  // and no second line due by the data word's start after it.
+  if (g_kit_dma_hold.clock == last_now + kRefreshPauseClocks || at2 - ev.end >= kRefreshLineClocks) return 0;
+  if (__builtin_expect(!synced_to_store(snes, at2), 0)) return 0;
+  kit_event_quick(due);
+  return at2;
+}
+
 uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                     const uint32_t* words, uint32_t n, uint32_t per, uint32_t gap) {
   if (n == 0) return 0;
@@ -1131,14 +1160,23 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
   const uint64_t now = clock + 12;
   const uint64_t start = block_start < now ? block_start : now;
   const uint64_t first2 = vmadd_vram_word_start2(clock, block_start, gap);
-  const uint64_t last2 = vmadd_vram_word_start2(clock + span, block_start + span, gap);
+  uint64_t last2 = vmadd_vram_word_start2(clock + span, block_start + span, gap);
   // The next pair's VMADD starts no earlier than this pair's data word.
   if (n > 1) {
     const uint64_t next_now = now + per, next_block = block_start + per;
     if ((next_block < next_now ? next_block : next_now) < first2) return 0;
   }
   Snes* const snes = row_machine(rec, clock, now + span, start, bank);
-  if (__builtin_expect(snes == nullptr || !row_in_line<true>(snes, last2), 0)) return 0;
+  if (__builtin_expect(snes == nullptr, 0)) return 0;
+  uint64_t pause = 0;
+  if (__builtin_expect(!row_in_line<true>(snes, last2), 0)) {
+    // A refresh line due by the last pair alone is paid in the row.
+    if (!vmadd_in_line_way(snes->ppu) || !vram_word_quiet() || !kit_unit_stores::refresh_line_due(last2)) return 0;
+    const uint64_t at2 = vmadd_vram_row_paused(snes, clock, block_start, n, per, gap, last2);
+    if (at2 == 0) return 0;
+    pause = kRefreshPauseClocks;
+    last2 = at2;
+  }
   Ppu* const ppu = snes->ppu;
   recomp_bus_detail::note(bank, 0x2118);
   g_main_cpu_cycles_estimate += uint64_t(n) * (2 * 256);
@@ -1190,7 +1228,7 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
       vram_word_stepped_after_low(ppu, uint16_t(w >> 16));
     }
   }
-  return clock + span + 24;
+  return clock + span + 24 + pause;
 }
 
 // A row of VRAM data words with no VMADD between them (KitUnitClockStoreWords;
@@ -1206,6 +1244,41 @@ uint64_t vmadd_vram_row_clock_store(CpuState* rec, uint64_t clock, uint64_t bloc
 // a refresh line falls due or past the quiet lines after the beam's line
 // makes the words before those (the clock it returns tells the caller how
 // many).
+//
+// Where the refresh line bounds the row and the word it falls due at can
+// pay it by the line's quick step (the headers' next event standing at the
+// line, that word's start short of KitNextEvent::line_end, `per` longer
+// than the pause, so that the caller still counts the words from the
+// clock), the row goes on past it as the words one by one go (each store
+// paying a line due by its start, ppu_word_paused): that word and the ones
+// after it later by the pause, up to the next line or the quiet lines' end.
+// Every test is made before anything changes (0: nothing changed, the
+// words before the line left to the row's own way).
+__attribute__((noinline)) uint64_t vram_word_row_paused(Snes* snes, uint8_t bank, const uint16_t* words, uint32_t n,
+                                                        uint32_t n1, uint64_t now, uint64_t start, uint32_t per,
+                                                        uint64_t due) {
+  const uint64_t quiet = g_snes_quiet.lines_end;
+  const uint64_t paid = start + uint64_t(n1) * per;  // the first word's start past the line
+  // The rest after the pause, up to the next line and the quiet lines' end.
+  const uint64_t bound = std::min(quiet, due + kRefreshLineClocks);
+  if (paid + kRefreshPauseClocks >= bound) return 0;
+  n = n1 + uint32_t(std::min<uint64_t>(n - n1, (bound - 1 - paid - kRefreshPauseClocks) / per + 1));
+  const uint64_t span = uint64_t(n - 1) * per, last = start + span + kRefreshPauseClocks;
+  const KitDmaHold& hold = g_kit_dma_hold;
+  if (hold.clock > now - 12 + span && hold.clock <= now - 12 + span + kRefreshPauseClocks) return 0;
+  if (__builtin_expect(snes->ppu->vram_remap != 0 || !vram_word_quiet() || !synced_to_store(snes, last), 0)) return 0;
+  kit_event_quick(paid);
+  recomp_bus_detail::note(bank, 0x2118);
+  g_main_cpu_cycles_estimate += uint64_t(n) * 256;
+  g_cpu.master_cycles = last;
+  Ppu* const ppu = snes->ppu;
+  if (__builtin_expect(ppu->vram_inc_on_high != 0, 1))
+    for (uint32_t j = 0; j < n; j++) vram_word_stepped_after_high(ppu, words[j]);
+  else
+    for (uint32_t j = 0; j < n; j++) vram_word_stepped_after_low(ppu, words[j]);
+  return now + span + kRefreshPauseClocks;
+}
+
 uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                    const uint16_t* words, uint32_t n, uint32_t per) {
   if (n == 0) return 0;
@@ -1213,10 +1286,22 @@ uint64_t vram_word_row_clock_store(CpuState* rec, uint64_t clock, uint64_t block
   const uint64_t start = block_start < now ? block_start : now;
   // The first clock a refresh line is due at (refresh_line_due) and the
   // end of the quiet stretch's lines bound the starts.
-  const uint64_t bound =
-      std::min(g_snes_quiet.until != 0 ? g_snes_quiet.lines_end : 0, kit_unit_stores::refresh_line_due_from());
-  if (bound <= start) return 0;
-  n = uint32_t(std::min<uint64_t>(n, (bound - 1 - start) / per + 1));
+  const uint64_t due = kit_unit_stores::refresh_line_due_from();
+  const uint64_t bound = std::min(g_snes_quiet.until != 0 ? g_snes_quiet.lines_end : 0, due);
+  const uint32_t n1 = bound <= start ? 0 : uint32_t(std::min<uint64_t>(n, (bound - 1 - start) / per + 1));
+  if (__builtin_expect(n1 < n, 0)) {
+    // The line's quick step where the refresh line bounds the row.
+    const KitNextEvent& ev = g_kit_next_event;
+    const uint64_t paid = start + uint64_t(n1) * per;
+    if (g_snes_quiet.until != 0 && due < g_snes_quiet.lines_end && ev.end == due && paid < ev.line_end &&
+        per > kRefreshPauseClocks) {
+      Snes* const snes = row_machine(rec, clock, clock + uint64_t(n - 1) * per, start, bank);
+      if (snes != nullptr)
+        if (const uint64_t after = vram_word_row_paused(snes, bank, words, n, n1, now, start, per, due)) return after;
+    }
+    if (n1 == 0) return 0;
+    n = n1;
+  }
   const uint64_t span = uint64_t(n - 1) * per;
   Snes* const snes = row_machine(rec, clock, clock + span, start, bank);
   if (__builtin_expect(snes == nullptr || !row_in_line<false>(snes, start + span), 0)) return 0;

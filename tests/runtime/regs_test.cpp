@@ -1219,11 +1219,13 @@ TEST_F(RegsTest, AVmaddAndVramWordPairMakesWhatItsTwoStoresMake) {
 // or a row of data words the words before the line's end; a row is made
 // across the quiet lines after a noted one), a
 // general DMA's hold at a pair's clock or VMADD's end, a refresh line
-// falling due at a pair of the row, the machine past the first VMADD's
-// start, a pair whose data word starts after the next VMADD's start, bank
-// $80; in VMAIN steps after either byte, with the raster recorder, the
-// write log off and a VRAM hook. After every row the clocks, the machine's
-// clock, the bus address and the hold; at the end the machine, VRAM, the
+// falling due at a pair of the row (and, with the headers' event armed,
+// the lines falling due as the clock runs: one due by the last pair alone,
+// or by a data word of a row of them, is paid in the row), the machine past the first VMADD's start, a pair
+// whose data word starts after the next VMADD's start, bank $80; in VMAIN
+// steps after either byte, with the raster recorder, the write log off and
+// a VRAM hook. After every row the clocks, the machine's clock, the bus
+// address, the hold and the refresh state; at the end the machine, VRAM, the
 // address, the latch, the VRAM generation, the write log and the register
 // counter.
 TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
@@ -1231,13 +1233,18 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   struct Case {
     uint8_t vmain;
     Listener listener;
-    bool words;         // rows of data words alone
-    bool wrap = false;  // the write log's ring ends among the first rows' entries
+    bool words;          // rows of data words alone
+    bool wrap = false;   // the write log's ring ends among the first rows' entries
+    bool armed = false;  // the block headers' next event armed: refresh lines fall due as the clock runs
   };
   const Case cases[] = {{0x80, kNone, false},  {0x00, kNone, false},  {0x81, kNone, false}, {0x80, kRaster, false},
                         {0x80, kHook, false},  {0x80, kLogOff, false}, {0x80, kNone, true},  {0x00, kNone, true},
                         {0x81, kNone, true},   {0x80, kRaster, true}, {0x80, kHook, true},  {0x80, kLogOff, true},
-                        {0x80, kNone, false, true}};
+                        {0x80, kNone, false, true},
+                        {0x80, kNone, false, false, true},
+                        {0x00, kNone, false, false, true},
+                        {0x80, kNone, true, false, true},
+                        {0x00, kNone, true, false, true}};
   struct Row {
     uint32_t n, per, rest, gap, before;
     uint8_t bank;
@@ -1270,6 +1277,7 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     std::vector<std::pair<uint32_t, uint8_t>> hook;
     uint32_t rows_made = 0, rows_left = 0, rows_cut = 0;  // rows of data words may make their first words
     uint32_t rows_crossing = 0;  // rows made whose beam crossed to the next line
+    uint32_t rows_paused = 0;    // rows made that paid a refresh line
   };
   const auto run = [&](const Case& c, bool rows) {
     TearDown();
@@ -1303,13 +1311,20 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
     g_cpu.master_cycles += 100;
     g_refresh_charged_upto = g_cpu.master_cycles;
     g_hot_path.refresh_phase = 0;
+    if (c.armed) {
+      kit_deadline_reached(&g_cpu);  // a first poll finds the deadline's diagnostics off
+      snes_refresh_state_set(0, g_cpu.master_cycles);
+      WatchdogCheck();  // the line credit
+      kit_next_event_arm();
+      EXPECT_NE(g_kit_next_event.line_end, 0u) << "armed for the quick step";
+    }
     uint32_t serial = 0;
     for (const Row& r : program) {
       g_cpu.master_cycles += r.before;
       const uint64_t clock = g_cpu.master_cycles;
       const uint64_t mid = clock + uint64_t(r.n / 2) * r.per;
       if (r.hold) g_kit_dma_hold = {r.hold == 1 ? mid : mid + 12, true};
-      if (r.refresh) g_hot_path.refresh_phase = kRefreshLineClocks - 4;
+      if (r.refresh && !c.armed) g_hot_path.refresh_phase = kRefreshLineClocks - 4;
       std::vector<uint32_t> words;
       std::vector<uint16_t> data;
       for (uint32_t j = 0; j < r.n; j++, serial++) {
@@ -1321,17 +1336,19 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       // machine ahead as for the pairs).
       const uint32_t gap = c.words ? 0 : r.gap;
       if (r.ahead) snes_sync_master_clock(g_snes, clock - r.rest - gap + 6);
-      if (r.refresh) g_refresh_charged_upto = mid - r.rest - gap;
+      if (r.refresh && !c.armed) g_refresh_charged_upto = mid - r.rest - gap;
       uint64_t end = 0;
       if (c.words) {
         // The words the row made (the first ones), then the rest one by one.
         uint32_t made = 0;
         if (rows) {
           const uint32_t line = g_snes->v_pos;
+          const uint64_t upto = g_refresh_charged_upto;
           end = words_row(&g_cpu, clock, clock - r.rest, r.bank, data.data(), r.n, r.per);
           made = end ? uint32_t((end - clock - 12) / r.per + 1) : 0;
           (made == r.n ? o.rows_made : made ? o.rows_cut : o.rows_left)++;
           if (made && g_snes->v_pos != line) o.rows_crossing++;
+          if (made && g_refresh_charged_upto != upto) o.rows_paused++;
         }
         uint64_t at = clock;
         for (uint32_t j = made; j < r.n; j++) {
@@ -1341,9 +1358,11 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
         }
       } else if (rows) {
         const uint32_t line = g_snes->v_pos;
+        const uint64_t upto = g_refresh_charged_upto;
         end = row(&g_cpu, clock, clock - r.rest - r.gap, r.bank, words.data(), r.n, r.per, r.gap);
         (end ? o.rows_made : o.rows_left)++;
         if (end && g_snes->v_pos != line) o.rows_crossing++;
+        if (end && g_refresh_charged_upto != upto) o.rows_paused++;
       }
       if (!end) {
         uint64_t at = clock;
@@ -1366,6 +1385,10 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
       o.clocks.push_back(g_snes->master_clock);
       o.clocks.push_back(*g_recomp_bus.cpu_bus_addr);
       o.clocks.push_back(g_kit_dma_hold.clock << 1 | g_kit_dma_hold.followed);
+      o.clocks.push_back(g_refresh_charged_upto);
+      o.clocks.push_back(g_hot_path.refresh_phase);
+      o.clocks.push_back(g_kit_next_event.end);
+      o.clocks.push_back(g_kit_next_event.line_end);
       g_kit_dma_hold = {};
     }
     o.snapshot = machine_snapshot();
@@ -1385,7 +1408,8 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "VMAIN $" << std::hex << int(c.vmain) << " listener " << int(c.listener)
-                                    << (c.words ? " data words alone" : "") << (c.wrap ? " the log's ring ending" : ""));
+                                    << (c.words ? " data words alone" : "") << (c.wrap ? " the log's ring ending" : "")
+                                    << (c.armed ? " armed" : ""));
     const Outcome apart = run(c, false), rows = run(c, true);
     EXPECT_EQ(rows.clocks, apart.clocks);
     EXPECT_EQ(rows.vram, apart.vram);
@@ -1413,6 +1437,11 @@ TEST_F(RegsTest, ARowOfVmaddAndVramWordPairsMakesWhatThePairsMake) {
         EXPECT_GT(rows.rows_cut, 10u);
       }
       EXPECT_GT(rows.rows_crossing, 0u);
+      // Armed, a refresh line due by a row's last pair alone, or by a data
+      // word of a row of them, is paid in the row.
+      if (c.armed) {
+        EXPECT_GT(rows.rows_paused, 5u);
+      }
     } else {
       EXPECT_EQ(rows.rows_made + rows.rows_cut, 0u);
     }
