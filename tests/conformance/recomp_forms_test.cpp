@@ -996,6 +996,8 @@ TEST(RecompBitRefill, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     SCOPED_TRACE(r.next_event);
     SCOPED_TRACE(r.why);
     State s;
+    s.save_ram = 0x800;  // a LoROM board whose ROM pages the paced reads learn
+    s.rom_pages = true;
     s.called = true;
     s.s = r.s;
     s.a = 0xB5C3;
@@ -1014,8 +1016,11 @@ TEST(RecompBitRefill, RunsNativelyAsInTheInterpreterFromEveryEdge) {
     lay(s, 0x000016, uint8_t(r.from));
     lay(s, 0x000017, uint8_t(r.from >> 8));
     lay(s, 0x000018, uint8_t(f.entry24 >> 16 | (r.fast ? 0x80 : 0)));
-    const Outcome native = recomp_bench::run(f, s, true);
-    const Outcome interpreted = recomp_bench::run(f, s, false);
+    Outcome native = recomp_bench::run(f, s, true);
+    Outcome interpreted = recomp_bench::run(f, s, false);
+    // Reads from a learnt ROM page reach no cartridge handler natively.
+    for (Outcome* o : {&native, &interpreted})
+      std::erase_if(o->accesses, [](const recomp_bench::Access& a) { return a.kind == 'r' && (a.addr24 & 0x8000); });
     EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
     EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
     EXPECT_FALSE(native.refused_at_entry);
