@@ -46,6 +46,7 @@ uint8_t pattern(uint32_t a) {
 struct Bench {
   bool started = false;
   bool rom_pages = false;           // a run learnt ROM pages (State::rom_pages)
+  int other_cart = 0;               // another cartridge, connected for a moment to start them over
   std::vector<uint8_t> space;       // everything outside work RAM and the registers
   std::vector<bool> code;           // the forms' code bytes
   std::vector<uint8_t> regs;        // $2000-$5FFF
@@ -65,7 +66,6 @@ struct Bench {
 };
 Bench s_bench;
 int s_cart;  // what the bus takes for its cartridge: any address
-int s_other_cart;  // another, connected for a moment to start the ROM pages over
 
 bool system_bank(uint8_t bank) { return !(bank & 0x40); }
 bool wram_address(uint32_t a) {
@@ -262,7 +262,7 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
     // Pages another run learnt: forgotten (the bus starts them over for
     // another cartridge).
     RecompBusBackend other{};
-    other.cart = &s_other_cart;
+    other.cart = &b.other_cart;
     cpu_bus_connect(&other);
     connect_board(false);
     b.rom_pages = false;

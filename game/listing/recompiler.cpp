@@ -2679,7 +2679,8 @@ struct Emitter {
     out << ">(k, "
         << hex(b.dp, 2) << ", " << hex(r.high, 2) << ", " << hex(r.count, 2) << ", " << hex(r.stx_dp, 2) << ", "
         << hex(r.sta_dp, 2) << ")) return k.rts(" << hex16(r.rts)
-        << "); }  // the read in one run where it needs no refill and nothing tells its blocks apart\n";
+        << "); }  // the read in one run where " << (r.refill ? "" : "it needs no refill and ")
+        << "nothing tells its blocks apart\n";
   }
   std::map<size_t, BitRead> bit_reads_;  // by the AND in front of the loop
   bool bit_shifts_used_ = false;           // a body of the source has one (its header included)
