@@ -226,8 +226,29 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
 // marked written), open bus (the pulled word's high byte) and the clocks -
 // and returns true: the body goes on at the RTS. Else nothing has changed
 // and the body goes on as written. `Done` is the block behind the loop.
+// The refill of a bit read whose loop runs out of pending bits (X counts
+// out before Y): CLC; LDA src; ADC #step; BCC on; (ORA #$8000; INC src+2);
+// on: STA src; JSR fetch; LDX #fill; BRA back to the loop's first block,
+// the fetch being LDA [src]; INC src; BNE restore; ...; restore: DEC src;
+// RTS (a word of the stream, src left as it was). `refill` ... `word` are
+// the charges of the blocks at the refill, at its STA, the fetch's two and
+// at the LDX; `ret` the address the JSR pushes, `adc_flags` the flags the
+// ADC keeps. `on` clear: the read has no such refill.
+struct KitBitRefill {
+  bool on = false;
+  KitFigures refill{}, address{}, fetch{}, restore{}, word{};
+  uint8_t src = 0;
+  uint16_t step = 0, fill = 0, ret = 0;
+  unsigned adc_flags = 0;
+};
+
 template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, KitFigures Done,
-          unsigned PlaFlags, class K>
+          unsigned PlaFlags, KitBitRefill Refill, class K>
+RT_ALWAYS_INLINE inline bool kit_bit_read_refilled(K& k, uint8_t word, uint8_t high, uint8_t count, uint8_t stx_dp,
+                                                   uint8_t sta_dp);
+
+template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, KitFigures Done,
+          unsigned PlaFlags, KitBitRefill Refill = KitBitRefill{}, class K>
 RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint8_t count, uint8_t stx_dp,
                                           uint8_t sta_dp) {
 #if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
@@ -243,7 +264,13 @@ RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint
     const uint32_t sp = s->S;
     // Y counts out before X (no refill), within the closed form's 32 bits;
     // the slots S - 1 and S above every word at dp (page 0, D = 0).
-    if (y - 1 >= 32 || y > x || sp < 0x102 || sp >= recomp_bus_detail::kLowRamByteEnd) return false;
+    if (y - 1 >= 32 || sp < 0x102 || sp >= recomp_bus_detail::kLowRamByteEnd) return false;
+    if (y > x) {
+      if constexpr (Refill.on)
+        return kit_bit_read_refilled<Shift, Count, Shift2, Count2, Done, PlaFlags, Refill>(k, word, high, count,
+                                                                                          stx_dp, sta_dp);
+      return false;
+    }
     const bool fast = k.fast_fetch();
     const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow;
     const uint32_t f_done = fast ? Done.fast : Done.slow;
@@ -290,6 +317,143 @@ RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint
     s->X = uint16_t(x - y);
     s->Y = 0;
     s->cycles += Shift.cycles + (y - 1) * (Count.cycles + Shift.cycles) + (y - 1) / 2 + 1 + Done.cycles;
+    s->block_start_master = done;
+    s->master_cycles = done + f_done + 3 * kWord;
+    return true;
+  }
+#else
+  (void)k;
+  (void)word;
+  (void)high;
+  (void)count;
+  (void)stx_dp;
+  (void)sta_dp;
+#endif
+  return false;
+}
+
+// The whole read where the pending bits run out first (kit_bit_read's
+// `Refill`): the bits left (X, 0 to Y - 1), the refill and its fetch taken
+// in, then the rest of the Y bits from the fresh word, in one step. Where
+// the pending bits and the fresh word's 16 cover Y, the stack's four slots
+// (the pushed A, the JSR's return address) lie in low work RAM above the
+// direct page, src + step does not carry (the bank's refill), the fetched
+// word lies inside one learnt ROM page, no row is withdrawn and no write
+// log watches the call's frame (the fetch would go through its entry), and
+// no header of the read reaches the next event but one whose refresh
+// line's quick step stands for sure, it leaves what the operations and
+// their headers leave one by one - A, X, Y, S, N, Z, C and V (the ADC's,
+// where it keeps it), the words at dp and the four slots (their pages
+// marked), open bus and the clocks - and returns true. Else nothing has
+// changed.
+template <KitFigures Shift, KitFigures Count, KitFigures Shift2, KitFigures Count2, KitFigures Done,
+          unsigned PlaFlags, KitBitRefill Refill, class K>
+RT_ALWAYS_INLINE inline bool kit_bit_read_refilled(K& k, uint8_t word, uint8_t high, uint8_t count, uint8_t stx_dp,
+                                                   uint8_t sta_dp) {
+#if !defined(KIT_CHECK_ACCESSES) && !defined(KIT_CHECK_WIDTHS)
+  if constexpr (Refill.refill.dma_hold == 0 && Refill.address.dma_hold == 0 && Refill.fetch.dma_hold == 0 &&
+                Refill.restore.dma_hold == 0 && Refill.word.dma_hold == 0) {
+    CpuState* const s = k.s;
+    uint8_t* const ram = s->ram;
+    const uint32_t y = s->Y;
+    const uint32_t x = recomp_bus_detail::le16(ram + count);
+    const uint32_t sp = s->S;
+    const uint32_t y2 = y - x;  // the bits from the fresh word: 1 to Y
+    const uint32_t from = recomp_bus_detail::le16(ram + Refill.src);
+    const uint32_t at = from + Refill.step;
+    const uint8_t bank = ram[Refill.src + 2];
+    if (y2 > Refill.fill || sp < 0x104 || at > 0xFFFF || (at & 0xFFF) == 0xFFF ||
+        g_hot_path.kit_calls_usual_way != 0 || g_bridge->wlog_push_watch)
+      return false;
+    const uint8_t* const rom = recomp_bus_detail::rom_page(bank, uint16_t(at));
+    if (!rom) return false;
+    const bool fast = k.fast_fetch();
+    const uint32_t f_shift = fast ? Shift.fast : Shift.slow, f_count = fast ? Count.fast : Count.slow;
+    const uint32_t f_done = fast ? Done.fast : Done.slow;
+    const uint32_t f_refill = fast ? Refill.refill.fast : Refill.refill.slow,
+                   f_address = fast ? Refill.address.fast : Refill.address.slow,
+                   f_fetch = fast ? Refill.fetch.fast : Refill.fetch.slow,
+                   f_restore = fast ? Refill.restore.fast : Refill.restore.slow,
+                   f_word = fast ? Refill.word.fast : Refill.word.slow;
+    // The fetched word at the paced reads' time.
+    const uint32_t read = (bank & 0x80) && (k.fetch_speed == kKitFetchFast || g_memsel) ? 12 : 16;
+    constexpr uint32_t kWord = 2 * 8;    // a word at work RAM's time
+    constexpr uint32_t kRotate = 4 * 8;  // a read-modify-write of a word
+    // The headers: the loop's after the push and the two loads (where bits
+    // are pending), the refill's (after the taken branch of the count block
+    // X counts out in, or the BEQ in front of the loop), its STA's, the
+    // fetch's two, the LDX's and the loop's again; Done's after the taken
+    // branch of the shift Y counts out in.
+    const uint64_t head = s->master_cycles + 3 * kWord;
+    uint64_t refill, count_x = 0;  // count_x: the header of the count block X counts out in
+    uint32_t cycles;
+    if (x == 0) {
+      refill = head + 6;
+      cycles = 1;
+    } else {
+      count_x = head + f_shift + uint64_t(kRotate) * x + uint64_t(x - 1) * (f_count + f_shift) +
+                               uint64_t((x - 1) / 2) * 6;
+      refill = count_x + f_count + (x & 1 ? 6 : 0);
+      cycles = Shift.cycles + (x - 1) * (Count.cycles + Shift.cycles) + (x - 1) / 2 + Count.cycles + (x & 1);
+    }
+    const uint64_t address = refill + f_refill + kWord + 6;
+    const uint64_t fetch = address + f_address + kWord + kWord;
+    const uint64_t restore = fetch + f_fetch + 3 * 8 + read + kRotate + 6;
+    const uint64_t fill = restore + f_restore + kRotate + kWord;
+    const uint64_t again = fill + f_word;
+    const uint64_t at2 = again + f_shift + uint64_t(kRotate) * y2 + uint64_t(y2 - 1) * (f_count + f_shift) +
+                         uint64_t((y2 - 1) / 2) * 6;
+    uint64_t done = at2 + 6;
+    const uint64_t end = g_kit_next_event.end;
+    if (done >= end) {
+      // The first header that reaches the event: one of the pending bits'
+      // run, of the refill, of the fresh word's run, or Done's.
+      uint64_t h;
+      if (x != 0 && head >= end) h = head;
+      else if (x != 0 && count_x >= end)
+        h = kit_bit_first_due(head + f_shift + kRotate, end, f_shift, f_count);
+      else if (refill >= end) h = refill;
+      else if (address >= end) h = address;
+      else if (fetch >= end) h = fetch;
+      else if (restore >= end) h = restore;
+      else if (fill >= end) h = fill;
+      else if (again >= end) h = again;
+      else if (y2 > 1 && at2 - kRotate - f_shift >= end)
+        h = kit_bit_first_due(again + f_shift + kRotate, end, f_shift, f_count);
+      else h = done;
+      if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, done)) return false;
+      done += kit_event_quick(h) - h;
+    }
+    const uint16_t pushed = s->A;
+    ram[sp] = uint8_t(pushed >> 8);
+    ram[sp - 1] = uint8_t(pushed);
+    wram_written_at(sp - 1);
+    recomp_bus_detail::put16(ram + sp - 3, Refill.ret);
+    wram_written_at(sp - 3);
+    recomp_bus_detail::put16(ram + Refill.src, uint16_t(at));
+    wram_written_at(Refill.src);
+    // The pending bits shifted out of A above the word, then the fresh
+    // word above what they left.
+    const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + high)) << 16 | recomp_bus_detail::le16(ram + word);
+    const uint64_t v2 = uint64_t(recomp_bus_detail::le16(rom)) << 16 | uint16_t(v >> x);
+    const uint32_t after = uint32_t(v2 >> y2);
+    recomp_bus_detail::put16(ram + word, uint16_t(after));
+    wram_written_at(word);
+    recomp_bus_detail::put16(ram + stx_dp, uint16_t(Refill.fill - y2));
+    wram_written_at(stx_dp);
+    recomp_bus_detail::put16(ram + sta_dp, uint16_t(after >> 16));
+    wram_written_at(sta_dp);
+    s->flag_c = uint8_t((v2 >> (y2 - 1)) & 1);
+    if constexpr (Refill.adc_flags & 0x40)
+      s->flag_v = uint8_t(!((from ^ Refill.step) & 0x8000) && ((Refill.step ^ at) & 0x8000));
+    k.template set_nz16<PlaFlags>(pushed);
+    s->open_bus = uint8_t(pushed >> 8);
+    s->X = uint16_t(Refill.fill - y2);
+    s->Y = 0;
+    cycles += Refill.refill.cycles + 1 + Refill.address.cycles + Refill.fetch.cycles + 1 + Refill.restore.cycles +
+              Refill.word.cycles;
+    cycles += Shift.cycles + (y2 - 1) * (Count.cycles + Shift.cycles) + (y2 - 1) / 2 + 1 + Done.cycles;
+    s->cycles += cycles;
     s->block_start_master = done;
     s->master_cycles = done + f_done + 3 * kWord;
     return true;

@@ -45,6 +45,8 @@ uint8_t pattern(uint32_t a) {
 
 struct Bench {
   bool started = false;
+  bool rom_pages = false;           // a run learnt ROM pages (State::rom_pages)
+  int other_cart = 0;               // another cartridge, connected for a moment to start them over
   std::vector<uint8_t> space;       // everything outside work RAM and the registers
   std::vector<bool> code;           // the forms' code bytes
   std::vector<uint8_t> regs;        // $2000-$5FFF
@@ -173,12 +175,16 @@ namespace {
 // The usual board (the cartridge answers every address outside work RAM
 // and the registers), or a LoROM board with save RAM whose ROM is the
 // forms' bytes.
-void connect_board(bool save_ram) {
+void connect_board(bool save_ram, bool rom_pages = false) {
   RecompBusBackend bus{};
   bus.cart = &s_cart;
   bus.board = save_ram ? kBoardLoRom : kBoardSuperFx;
   bus.cart_read = cart_read;
   bus.cart_write = cart_write;
+  if (save_ram && rom_pages)
+    bus.cart_rom_ptr = [](void*, uint8_t bank, uint16_t offset) -> const uint8_t* {
+      return space_rom_ptr(uint32_t(bank) << 16 | offset);
+    };
   if (save_ram) {
     bus.snes = &s_cart;  // save RAM answers only on a machine; nothing of it is reached
     bus.sync_machine = no_sync;
@@ -252,8 +258,18 @@ Outcome run(const RecompForm& form, const State& state, bool native) {
   start();
   Bench& b = s_bench;
   take_back_memory();
+  if (b.rom_pages && !state.rom_pages) {
+    // Pages another run learnt: forgotten (the bus starts them over for
+    // another cartridge).
+    RecompBusBackend other{};
+    other.cart = &b.other_cart;
+    cpu_bus_connect(&other);
+    connect_board(false);
+    b.rom_pages = false;
+  }
   if (state.save_ram) {
-    connect_board(true);
+    connect_board(true, state.rom_pages);
+    b.rom_pages = b.rom_pages || state.rom_pages;
     b.sram.resize(state.save_ram);
     for (uint32_t i = 0; i < state.save_ram; i++) b.sram[i] = pattern(0x03000000u | i);
     set_save_ram(b.sram.data(), state.save_ram);

@@ -122,6 +122,10 @@ struct State {
   // (mirrored by the size), the rest of the bus ROM as the forms lie; 0:
   // the usual board, whose cartridge answers every address.
   uint32_t save_ram = 0;
+  // On that board, the ROM's pages as the paced reads learn them (kept
+  // over the runs that ask for them): native reads from a learnt page go
+  // unlogged, as they reach no cartridge handler.
+  bool rom_pages = false;
 };
 
 // One access outside work RAM.

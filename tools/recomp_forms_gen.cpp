@@ -879,6 +879,64 @@ bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
   return end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence});
 }
 
+// The same read with its refill (kit_bit_read with KitBitRefill): CLC;
+// LDA $16; ADC #2; BCC on (the bank's INC $18 after it); on: STA $16; JSR
+// the fetch; LDX #$10; BRA back to the loop, the fetch LDA [$16]; INC $16;
+// BNE restore; INC $18; restore: DEC $16; RTS laid behind the form's stop.
+// Its states (recomp_forms_test.cpp, RecompBitRefill) lay A, Y, the words
+// at $10, $12, $14, the pointer at $16 and the caller's frame.
+bool lay_bit_refill(Part& p, std::vector<RecordedForm>& out) {
+  Listing& L = p.forms;
+  const std::string name = "Loop_BitRefill_m0x0_call";
+  const uint32_t at = begin_loop_form(L, name, true, true);
+  L.op("nop");
+  L.op("and $10");
+  L.op("pha");
+  L.op("lda $12");
+  L.op("ldx $14");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S:");
+  lay_bit_shift_blocks(L, name, name + "_S");
+  L.line(name + "_R:");
+  L.op("clc");
+  L.op("lda $16");
+  L.op("adc #$0002");
+  L.op("bcc " + name + "_A");
+  L.line(name + "_B:");
+  L.op("ora #$8000");
+  L.op("inc $18");
+  L.line(name + "_A:");
+  L.op("sta $16");
+  L.op("jsr " + name + "_F");
+  L.line(name + "_W:");
+  L.op("ldx #$0010");
+  L.op("bra " + name + "_S");
+  L.line(name + "_D:");
+  L.op("dex");
+  L.op("stx $14");
+  L.op("sta $12");
+  L.op("pla");
+  L.op("rts");
+  const uint32_t end = at + 58;
+  if (!end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}))
+    return false;
+  const uint32_t fetch = L.cursor;
+  L.org(fetch, true, true);
+  L.line(".routine " + name + "_Fetch m0x0 fastrom call");
+  L.line(name + "_F:");
+  L.op("lda [$16]");
+  L.op("inc $16");
+  L.op("bne " + name + "_FR");
+  L.line(name + "_FS:");
+  L.op("inc $18");
+  L.line(name + "_FR:");
+  L.op("dec $16");
+  L.op("rts");
+  L.cursor = fetch + 11;
+  L.ends_at(L.cursor);
+  return (L.cursor & 0xFFFF) < p.row_cursor - 0x40;
+}
+
 // The left shift loop native code runs in one step (kit_shift_left_loop):
 // ASL A; ROL $10; DEY; BNE back, then INX, at 16-bit widths. Its states
 // (recomp_forms_test.cpp, RecompShiftLeft) lay A, Y and the word at $10.
@@ -1146,6 +1204,12 @@ int main(int argc, char** argv) {
 
   // The whole bit read.
   if (!lay_bit_read(ps[1], forms)) {
+    std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
+    return 1;
+  }
+
+  // The whole bit read with its refill.
+  if (!lay_bit_refill(ps[1], forms)) {
     std::fprintf(stderr, "recomp_forms_gen: bank $%02X is full\n", ps[1].bank);
     return 1;
   }

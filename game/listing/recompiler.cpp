@@ -2525,12 +2525,95 @@ struct Emitter {
   // on at the RTS; any other goes on as written. Only where none of the
   // operations besides PLA keeps a flag (the shifts C alone, checked with
   // the loop); in the loop's copies.
+  //
+  // Where the refill is CLC; LDA dp; ADC #imm; BCC on (the bank's refill
+  // after it); on: STA dp; JSR fetch; LDX #imm; BRA to the loop's first
+  // block, and the fetch LDA [dp]; INC dp; BNE restore ... restore: DEC dp;
+  // RTS on the same pointer, all at 16-bit widths and apart from the words
+  // the read shifts and counts, a read that needs the refill runs in one
+  // step too (kit_bit_read's KitBitRefill): only where neither LDA nor the
+  // LDX keeps a flag and PLA keeps N and Z.
+  struct BitRefill {
+    uint32_t refill = 0, address = 0, word = 0, fetch = 0, restore = 0;  // the blocks
+    uint8_t src = 0;
+    uint16_t step = 0, fill = 0, ret = 0;
+    unsigned adc_flags = 0;
+  };
   struct BitRead {
     size_t shift;                      // the loop's first statement
     uint8_t high, count, stx_dp, sta_dp;
     unsigned pla_flags;
     uint32_t rts;                      // the RTS's address
+    std::optional<BitRefill> refill;
   };
+  // The refill of a read (above), or none.
+  std::optional<BitRefill> bit_refill(const BitShift& b, uint32_t shift24, const std::set<size_t>& mine,
+                                      const std::set<uint32_t>& blocks,
+                                      const std::map<size_t, std::pair<bool, bool>>& live_width,
+                                      const std::vector<uint8_t>& words) const {
+    static const std::vector<std::string> kRefill = {"CLC", "LDA", "ADC", "BCC"}, kAddress = {"STA", "JSR"},
+                                          kWord = {"LDX", "BRA"};
+    auto mode = [&](size_t q) { return std::string(kOp65816Table[m.statements[q].opcode].mode); };
+    auto kept = [&](size_t q) {
+      return unsigned(held_mask(q, flags_of(flags_plain_copy_, q), branch_beyond_plain_)) & kFlagsAll;
+    };
+    auto steps_at = [&](uint32_t a, const std::vector<std::string>& shape) {
+      const auto it = at_addr.find(a);
+      return it == at_addr.end() ? std::vector<size_t>{} : loop_steps(it->second, mine, blocks, live_width, shape, both_wide);
+    };
+    const std::vector<size_t> refill = steps_at(b.refill, kRefill);
+    if (refill.empty() || mode(refill[1]) != "dp" || mode(refill[2]) != "immediate") return std::nullopt;
+    BitRefill r;
+    r.refill = b.refill;
+    r.src = uint8_t(operand_value(m.statements[refill[1]]));
+    r.step = uint16_t(operand_value(m.statements[refill[2]]));
+    r.address = direct_target(m.statements[refill[3]]);
+    const std::vector<size_t> address = steps_at(r.address, kAddress);
+    if (address.empty() || mode(address[0]) != "dp" || operand_value(m.statements[address[0]]) != r.src ||
+        mode(address[1]) != "abs")
+      return std::nullopt;
+    const ListingStatement& jsr = m.statements[address[1]];
+    r.ret = uint16_t(jsr.addr24 + 2);
+    r.fetch = (jsr.addr24 & 0xFF0000) | operand_value(jsr);
+    r.word = next_of(jsr);
+    const std::vector<size_t> word = steps_at(r.word, kWord);
+    if (word.empty() || mode(word[0]) != "immediate" || direct_target(m.statements[word[1]]) != shift24)
+      return std::nullopt;
+    r.fill = uint16_t(operand_value(m.statements[word[0]]));
+    if (r.src > 0xFD || r.fill == 0) return std::nullopt;
+    for (uint8_t w : words)
+      if (uint32_t(w) + 2 > r.src && w < uint32_t(r.src) + 3) return std::nullopt;
+    // The fetch, another routine's: its two blocks as the listing has them.
+    auto run = [&](uint32_t a, const std::vector<std::string>& shape) {
+      std::vector<const ListingStatement*> out;
+      for (size_t k = 0; k < shape.size(); k++) {
+        const auto it = at_addr.find(a);
+        if (it == at_addr.end()) return std::vector<const ListingStatement*>{};
+        const ListingStatement& st = m.statements[it->second];
+        if (st.opcode < 0 || !both_wide(st) || (k == 0) != (m.labels.count(a) != 0) ||
+            std::string(kOp65816Table[st.opcode].mnemonic) != shape[k])
+          return std::vector<const ListingStatement*>{};
+        out.push_back(&st);
+        a = next_of(st);
+      }
+      return out;
+    };
+    static const std::vector<std::string> kFetch = {"LDA", "INC", "BNE"}, kRestore = {"DEC", "RTS"};
+    const auto fetch = run(r.fetch, kFetch);
+    if (fetch.empty()) return std::nullopt;
+    r.restore = direct_target(*fetch[2]);
+    const auto restore = run(r.restore, kRestore);
+    auto on_src = [&](const ListingStatement* st, const char* md) {
+      return std::string(kOp65816Table[st->opcode].mode) == md && operand_value(*st) == r.src;
+    };
+    if (restore.empty() || !on_src(fetch[0], "[dp]") || !on_src(fetch[1], "dp") || !on_src(restore[0], "dp"))
+      return std::nullopt;
+    r.adc_flags = kept(refill[2]);
+    // The ADC's N and Z give way to the fetch's DEC and PLA's, its C to the
+    // shifts': only its V can outlast the read.
+    if (kept(refill[1]) != 0 || kept(word[0]) != 0) return std::nullopt;
+    return r;
+  }
   void plan_bit_reads(const std::set<size_t>& mine, const std::set<uint32_t>& blocks,
                       const std::map<size_t, std::pair<bool, bool>>& live_width) {
     bit_reads_.clear();
@@ -2573,11 +2656,13 @@ struct Emitter {
       const std::vector<size_t> done = loop_steps(out->second, mine, blocks, live_width, kDone, both_wide);
       if (done.empty() || mode(done[1]) != "dp" || mode(done[2]) != "dp") continue;
       if (kept(head[2]) != 0 || kept(head[3]) != 0 || kept(done[0]) != 0) continue;
-      bit_reads_[andi] = BitRead{shift, uint8_t(operand_value(m.statements[head[2]])),
-                                 uint8_t(operand_value(m.statements[head[3]])),
-                                 uint8_t(operand_value(m.statements[done[1]])),
-                                 uint8_t(operand_value(m.statements[done[2]])), kept(done[3]),
-                                 m.statements[done[4]].addr24};
+      BitRead r{shift, uint8_t(operand_value(m.statements[head[2]])), uint8_t(operand_value(m.statements[head[3]])),
+                uint8_t(operand_value(m.statements[done[1]])), uint8_t(operand_value(m.statements[done[2]])),
+                kept(done[3]), m.statements[done[4]].addr24, std::nullopt};
+      if ((r.pla_flags & 0x82) == 0x82)
+        r.refill = bit_refill(b, first.addr24, mine, blocks, live_width,
+                              {b.dp, r.high, r.count, r.stx_dp, r.sta_dp});
+      bit_reads_[andi] = r;
     }
   }
   void bit_read(const BitRead& r) {
@@ -2585,10 +2670,17 @@ struct Emitter {
     const uint32_t shift = m.statements[r.shift].addr24;
     out << "  " << (b.plain_only ? "if constexpr (!kit_rows_) { " : "{ ") << "if (kit_bit_read<"
         << listing_block(shift) << ", " << listing_block(b.count) << ", " << listing_block(b.shift2) << ", "
-        << listing_block(b.count2) << ", " << listing_block(b.out) << ", " << hex(r.pla_flags, 2) << ">(k, "
+        << listing_block(b.count2) << ", " << listing_block(b.out) << ", " << hex(r.pla_flags, 2);
+    if (const auto& f = r.refill)
+      out << ", KitBitRefill{true, " << listing_block(f->refill) << ", " << listing_block(f->address) << ", "
+          << listing_block(f->fetch) << ", " << listing_block(f->restore) << ", " << listing_block(f->word) << ", "
+          << hex(f->src, 2) << ", " << hex16(f->step) << ", " << hex16(f->fill) << ", " << hex16(f->ret) << ", "
+          << hex(f->adc_flags, 2) << "}";
+    out << ">(k, "
         << hex(b.dp, 2) << ", " << hex(r.high, 2) << ", " << hex(r.count, 2) << ", " << hex(r.stx_dp, 2) << ", "
         << hex(r.sta_dp, 2) << ")) return k.rts(" << hex16(r.rts)
-        << "); }  // the read in one run where it needs no refill and nothing tells its blocks apart\n";
+        << "); }  // the read in one run where " << (r.refill ? "" : "it needs no refill and ")
+        << "nothing tells its blocks apart\n";
   }
   std::map<size_t, BitRead> bit_reads_;  // by the AND in front of the loop
   bool bit_shifts_used_ = false;           // a body of the source has one (its header included)

@@ -959,6 +959,74 @@ TEST(RecompBitRead, RunsNativelyAsInTheInterpreterFromEveryEdge) {
   }
 }
 
+// The bit read with its refill in one step: the pending bits running out
+// in either half or at 0, the fresh word covering the rest or not, the
+// stack's slots at their edge, the fetched word at a ROM page's end and
+// the pointer carrying into the next bank (both run as written), the next
+// event at every header and at each clock across the read, at FastROM.
+TEST(RecompBitRefill, RunsNativelyAsInTheInterpreterFromEveryEdge) {
+  recomp_bench::start();
+  const RecompForm& f = form_named("Loop_BitRefill_m0x0_call");
+  struct Row {
+    const char* why;
+    uint16_t x, y, s, from;  // from: the pointer at $16 before the refill adds 2
+    bool fast;
+    uint64_t next_event;  // 0: every header takes the event step
+  };
+  constexpr uint64_t kFar = uint64_t(1) << 40;
+  const uint16_t code = uint16_t(f.entry24);
+  std::vector<Row> rows = {
+      {"X counts out in the first half", 3, 10, 0x1F00, code, false, kFar},
+      {"X counts out in the second half", 4, 10, 0x1F00, code, false, kFar},
+      {"no bits pending", 0, 7, 0x1F00, code, false, kFar},
+      {"the fresh word's 16 bits", 2, 18, 0x1F00, code, false, kFar},
+      {"one bit past the fresh word", 2, 19, 0x1F00, code, false, kFar},
+      {"one bit from the fresh word", 8, 9, 0x1F00, code, false, kFar},
+      {"the stack's slots just above the direct page", 3, 10, 0x0104, code, false, kFar},
+      {"the return slots on the direct page", 3, 10, 0x0103, code, false, kFar},
+      {"the word at a ROM page's end", 3, 10, 0x1F00, uint16_t((code | 0x0FFF) - 2), false, kFar},
+      {"the pointer carrying into the next bank", 3, 10, 0x1F00, 0xFFFE, false, kFar},
+      {"each header takes the event step", 3, 10, 0x1F00, code, false, 0},
+      {"at FastROM", 5, 12, 0x1F00, code, true, kFar},
+      {"at FastROM, the next event in the middle", 5, 12, 0x1F00, code, true, 700},
+  };
+  for (uint64_t e = 40; e < 40 + 2000; e += 9)
+    rows.push_back({"the next event at one clock of the read", 5, 12, 0x1F00, code, false, e});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.next_event);
+    SCOPED_TRACE(r.why);
+    State s;
+    s.save_ram = 0x800;  // a LoROM board whose ROM pages the paced reads learn
+    s.rom_pages = true;
+    s.called = true;
+    s.s = r.s;
+    s.a = 0xB5C3;
+    s.y = r.y;
+    s.fast = s.memsel = r.fast;
+    s.next_event = r.next_event;
+    const uint32_t back = recomp_bench::sentinel24(f, s) - 1;
+    lay(s, uint32_t(r.s) + 1, uint8_t(back));
+    lay(s, uint32_t(r.s) + 2, uint8_t(back >> 8));
+    lay(s, 0x000010, 0x6D);
+    lay(s, 0x000011, 0x9A);
+    lay(s, 0x000012, 0x27);
+    lay(s, 0x000013, 0xE4);
+    lay(s, 0x000014, uint8_t(r.x));
+    lay(s, 0x000015, uint8_t(r.x >> 8));
+    lay(s, 0x000016, uint8_t(r.from));
+    lay(s, 0x000017, uint8_t(r.from >> 8));
+    lay(s, 0x000018, uint8_t(f.entry24 >> 16 | (r.fast ? 0x80 : 0)));
+    Outcome native = recomp_bench::run(f, s, true);
+    Outcome interpreted = recomp_bench::run(f, s, false);
+    // Reads from a learnt ROM page reach no cartridge handler natively.
+    for (Outcome* o : {&native, &interpreted})
+      std::erase_if(o->accesses, [](const recomp_bench::Access& a) { return a.kind == 'r' && (a.addr24 & 0x8000); });
+    EXPECT_NE(interpreted.end24, recomp_bench::kNoEnd) << "the interpreter reached none of the form's stops";
+    EXPECT_EQ(recomp_bench::differs(native, interpreted), "");
+    EXPECT_FALSE(native.refused_at_entry);
+  }
+}
+
 // The left shift loop in one step: Y at 0, 1 (no iteration branches back),
 // 2, and the run's edges at 32 and 33 bits, the next event at every header
 // and at each clock across the run, at FastROM.
