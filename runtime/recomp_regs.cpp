@@ -1827,7 +1827,8 @@ RT_ALWAYS_INLINE inline bool m7_group_multiplies(uint64_t regs) {
   return (regs & 0x00FF00000000FFFFull) == 0x001C000000001B1Bull;
 }
 // Whether the group can be made at all (the tests of the five but their
-// starts').
+// starts'). `Multiply`: the stores are known to be a multiply's.
+template <bool Multiply>
 RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock, uint8_t bank, uint64_t regs) {
   const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), reg3 = uint8_t(regs >> 48);
   const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40);
@@ -1836,7 +1837,7 @@ RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock,
          ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) | (bank & 0x40) |
           g_velkor_last_hdmaen) == 0 &&
          rec == &g_cpu && snes != nullptr && g_recomp_bus.snes == snes && !g_ppu_taps.raster_recording &&
-         (m7_group_multiplies(regs) || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
+         (Multiply || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
          uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
 }
 // What the group makes once the beam stands at the third's start and the
@@ -1895,11 +1896,6 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
   g_cpu.master_cycles = at5;
   return {end, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
 }
-RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
-                                                     uint64_t end) {
-  if (__builtin_expect(m7_group_multiplies(regs), 1)) return m7_group_made_at<true>(snes, bank, regs, at5, end);
-  return m7_group_made_at<false>(snes, bank, regs, at5, end);
-}
 // A multiply's whole group (KitUnitClockReads::m7_group): the two
 // stores, the third and the reads as m7_pair_clock_store and then
 // m7_store_product_read make them in line from the clock the pair leaves
@@ -1934,12 +1930,14 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
 //
 // `Far`: the clock lies past the rests' reach (0x10000 master clocks), so
 // that each access's start as its rest gives it lies before its own clock.
-template <bool Far>
+// `Multiply`: the stores are a multiply's (m7_group_multiplies), so that
+// their registers are known here.
+template <bool Far, bool Multiply>
 RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t clock, uint64_t block_start,
                                                       uint32_t bank_gap, uint64_t regs, uint64_t rests) {
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
-  if (__builtin_expect(!m7_group_takes(rec, clock, bank, regs), 0)) return {0, 0};
+  if (__builtin_expect(!m7_group_takes<Multiply>(rec, clock, bank, regs), 0)) return {0, 0};
   Snes* const snes = g_snes;
   const auto rest_start = [](uint64_t at, uint64_t now, uint64_t earlier) {
     return Far ? std::max(at, earlier) : later_start(at, now, earlier);
@@ -1985,19 +1983,26 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t cl
         hold == at3 || !synced_to_store(snes, a3))
       return {0, 0};
     kit_event_quick(paid_at);
-    return m7_group_made_at(snes, bank, regs, a5, end);
+    return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
   }
   if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store(snes, a3), 0)) return {0, 0};
-  return m7_group_made_at(snes, bank, regs, a5, end);
+  return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
 }
-__attribute__((noinline)) KitClockRead m7_group_read_near(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                          uint32_t bank_gap, uint64_t regs, uint64_t rests) {
-  return m7_group_read_as<false>(rec, clock, block_start, bank_gap, regs, rests);
+// The groups off the multiply's way: near the clock's start, or of other
+// mode-7 registers.
+__attribute__((noinline)) KitClockRead m7_group_read_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                           uint32_t bank_gap, uint64_t regs, uint64_t rests) {
+  const bool multiply = m7_group_multiplies(regs);
+  if (clock < 0x10000)
+    return multiply ? m7_group_read_as<false, true>(rec, clock, block_start, bank_gap, regs, rests)
+                    : m7_group_read_as<false, false>(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true, false>(rec, clock, block_start, bank_gap, regs, rests);
 }
 KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
                            uint64_t rests) {
-  if (__builtin_expect(clock < 0x10000, 0)) return m7_group_read_near(rec, clock, block_start, bank_gap, regs, rests);
-  return m7_group_read_as<true>(rec, clock, block_start, bank_gap, regs, rests);
+  if (__builtin_expect(clock < 0x10000 || !m7_group_multiplies(regs), 0))
+    return m7_group_read_other(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true, true>(rec, clock, block_start, bank_gap, regs, rests);
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.
