@@ -1822,9 +1822,11 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
-// Whether the group's stores are a multiply's (M7A twice, then M7B).
+// Whether the group is a multiply's (M7A twice, then M7B, and the
+// product's two upper bytes read in either order).
 RT_ALWAYS_INLINE inline bool m7_group_multiplies(uint64_t regs) {
-  return (regs & 0x00FF00000000FFFFull) == 0x001C000000001B1Bull;
+  const uint64_t w = regs & 0x00FFFFFF0000FFFFull;
+  return w == 0x001C363500001B1Bull || w == 0x001C353600001B1Bull;
 }
 // Whether the group can be made at all (the tests of the five but their
 // starts'). `Multiply`: the stores are known to be a multiply's.
@@ -1837,8 +1839,8 @@ RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock,
          ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) | (bank & 0x40) |
           g_velkor_last_hdmaen) == 0 &&
          rec == &g_cpu && snes != nullptr && g_recomp_bus.snes == snes && !g_ppu_taps.raster_recording &&
-         (Multiply || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
-         uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
+         (Multiply || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3) && uint8_t(r1 - 0x34) < 3 &&
+                       uint8_t(r2 - 0x34) < 3));
 }
 // What the group makes once the beam stands at the third's start and the
 // pauses are paid: the three stores with their log entries, the bus and
@@ -1883,8 +1885,10 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
     ppu->m7_matrix[1] = int16_t(uint16_t(v2 | v3 << 8));
     ppu->m7_latch = v3;
     const uint32_t product = uint32_t(int32_t(int16_t(m7a)) * int32_t(int8_t(v3)));
-    p1 = uint8_t(product >> (8 * (r1 - 0x34)));
-    p2 = uint8_t(product >> (8 * (r2 - 0x34)));
+    const uint32_t upper = product >> 8;  // MPYM, then MPYH
+    const bool middle_first = r1 == 0x35;
+    p1 = uint8_t(middle_first ? upper : upper >> 8);
+    p2 = uint8_t(middle_first ? upper >> 8 : upper);
   } else {
     ppu_m7_apply(ppu, reg, v);
     ppu_m7_apply(ppu, reg2, v2);
