@@ -469,6 +469,11 @@ __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, 
 RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
   return snes_sync_master_clock_in_line(snes, start) || snes_sync_master_clock_stretch(snes, start);
 }
+// The same with the crossing in line (for the mode-7 group, whose beam
+// crosses a line end at every third call or so).
+RT_ALWAYS_INLINE inline bool synced_to_store_in_line(Snes* snes, uint64_t start) {
+  return snes_sync_master_clock_in_line(snes, start) || snes_sync_in_stretch(snes, start);
+}
 
 // Whether a later store of the block meets the machine at the start of a
 // store before it (access ending at `now`) that took a way in line, which
@@ -1984,12 +1989,12 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t cl
     end += kRefreshPauseClocks;
     const KitNextEvent& ev = g_kit_next_event;
     if (paid_at < ev.end || paid_at >= ev.line_end || last - ev.end >= kRefreshLineClocks || hold == e1 ||
-        hold == at3 || !synced_to_store(snes, a3))
+        hold == at3 || !synced_to_store_in_line(snes, a3))
       return {0, 0};
     kit_event_quick(paid_at);
     return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
   }
-  if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store(snes, a3), 0)) return {0, 0};
+  if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store_in_line(snes, a3), 0)) return {0, 0};
   return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
 }
 // The groups off the multiply's way: near the clock's start, or of other
