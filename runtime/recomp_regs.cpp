@@ -469,6 +469,11 @@ __attribute__((noinline)) uint64_t dma_store_paused(Snes* snes, uint64_t clock, 
 RT_ALWAYS_INLINE inline bool synced_to_store(Snes* snes, uint64_t start) {
   return snes_sync_master_clock_in_line(snes, start) || snes_sync_master_clock_stretch(snes, start);
 }
+// The same with the crossing in line (for the mode-7 group, whose beam
+// crosses a line end at every third call or so).
+RT_ALWAYS_INLINE inline bool synced_to_store_in_line(Snes* snes, uint64_t start) {
+  return snes_sync_master_clock_in_line(snes, start) || snes_sync_in_stretch(snes, start);
+}
 
 // Whether a later store of the block meets the machine at the start of a
 // store before it (access ending at `now`) that took a way in line, which
@@ -1907,12 +1912,15 @@ KitClockRead m7_store_product_read(CpuState* rec, uint64_t clock, uint64_t block
   const uint8_t v1 = ppu_m7_product_byte(ppu, r1), v2 = ppu_m7_product_byte(ppu, r2);
   return {now + 12, uint64_t(v1) | uint64_t(v2) << 8 | 0x10000};
 }
-// Whether the group's stores are a multiply's (M7A twice, then M7B).
+// Whether the group is a multiply's (M7A twice, then M7B, and the
+// product's two upper bytes read in either order).
 RT_ALWAYS_INLINE inline bool m7_group_multiplies(uint64_t regs) {
-  return (regs & 0x00FF00000000FFFFull) == 0x001C000000001B1Bull;
+  const uint64_t w = regs & 0x00FFFFFF0000FFFFull;
+  return w == 0x001C363500001B1Bull || w == 0x001C353600001B1Bull;
 }
 // Whether the group can be made at all (the tests of the five but their
-// starts').
+// starts'). `Multiply`: the stores are known to be a multiply's.
+template <bool Multiply>
 RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock, uint8_t bank, uint64_t regs) {
   const uint8_t reg = uint8_t(regs), reg2 = uint8_t(regs >> 8), reg3 = uint8_t(regs >> 48);
   const uint8_t r1 = uint8_t(regs >> 32), r2 = uint8_t(regs >> 40);
@@ -1921,8 +1929,8 @@ RT_ALWAYS_INLINE inline bool m7_group_takes(const CpuState* rec, uint64_t clock,
          ((g_hot_path.bus_flags & (kit_unit_stores::kStoreSlow | kit_unit_reads::kReadSlow)) | (bank & 0x40) |
           g_velkor_last_hdmaen) == 0 &&
          rec == &g_cpu && snes != nullptr && g_recomp_bus.snes == snes && !g_ppu_taps.raster_recording &&
-         (m7_group_multiplies(regs) || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3))) &&
-         uint8_t(r1 - 0x34) < 3 && uint8_t(r2 - 0x34) < 3;
+         (Multiply || (ppu_m7_reg(reg) && ppu_m7_reg(reg2) && ppu_m7_reg(reg3) && uint8_t(r1 - 0x34) < 3 &&
+                       uint8_t(r2 - 0x34) < 3));
 }
 // What the group makes once the beam stands at the third's start and the
 // pauses are paid: the three stores with their log entries, the bus and
@@ -1967,8 +1975,10 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
     ppu->m7_matrix[1] = int16_t(uint16_t(v2 | v3 << 8));
     ppu->m7_latch = v3;
     const uint32_t product = uint32_t(int32_t(int16_t(m7a)) * int32_t(int8_t(v3)));
-    p1 = uint8_t(product >> (8 * (r1 - 0x34)));
-    p2 = uint8_t(product >> (8 * (r2 - 0x34)));
+    const uint32_t upper = product >> 8;  // MPYM, then MPYH
+    const bool middle_first = r1 == 0x35;
+    p1 = uint8_t(middle_first ? upper : upper >> 8);
+    p2 = uint8_t(middle_first ? upper >> 8 : upper);
   } else {
     ppu_m7_apply(ppu, reg, v);
     ppu_m7_apply(ppu, reg2, v2);
@@ -1979,11 +1989,6 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
   recomp_bus_detail::note(bank, uint16_t(0x2100 | r2));  // the second read's address is the last the bus saw
   g_cpu.master_cycles = at5;
   return {end, uint64_t(p1) | uint64_t(p2) << 8 | 0x30000};
-}
-RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, uint64_t regs, uint64_t at5,
-                                                     uint64_t end) {
-  if (__builtin_expect(m7_group_multiplies(regs), 1)) return m7_group_made_at<true>(snes, bank, regs, at5, end);
-  return m7_group_made_at<false>(snes, bank, regs, at5, end);
 }
 // A multiply's whole group (KitUnitClockReads::m7_group): the two
 // stores, the third and the reads as m7_pair_clock_store and then
@@ -2019,12 +2024,14 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_made_at(Snes* snes, uint8_t bank, 
 //
 // `Far`: the clock lies past the rests' reach (0x10000 master clocks), so
 // that each access's start as its rest gives it lies before its own clock.
-template <bool Far>
+// `Multiply`: the stores are a multiply's (m7_group_multiplies), so that
+// their registers are known here.
+template <bool Far, bool Multiply>
 RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t clock, uint64_t block_start,
                                                       uint32_t bank_gap, uint64_t regs, uint64_t rests) {
   using namespace kit_unit_stores;
   const uint8_t bank = uint8_t(bank_gap);
-  if (__builtin_expect(!m7_group_takes(rec, clock, bank, regs), 0)) return {0, 0};
+  if (__builtin_expect(!m7_group_takes<Multiply>(rec, clock, bank, regs), 0)) return {0, 0};
   Snes* const snes = g_snes;
   const auto rest_start = [](uint64_t at, uint64_t now, uint64_t earlier) {
     return Far ? std::max(at, earlier) : later_start(at, now, earlier);
@@ -2067,22 +2074,29 @@ RT_ALWAYS_INLINE inline KitClockRead m7_group_read_as(CpuState* rec, uint64_t cl
     end += kRefreshPauseClocks;
     const KitNextEvent& ev = g_kit_next_event;
     if (paid_at < ev.end || paid_at >= ev.line_end || last - ev.end >= kRefreshLineClocks || hold == e1 ||
-        hold == at3 || !synced_to_store(snes, a3))
+        hold == at3 || !synced_to_store_in_line(snes, a3))
       return {0, 0};
     kit_event_quick(paid_at);
-    return m7_group_made_at(snes, bank, regs, a5, end);
+    return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
   }
-  if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store(snes, a3), 0)) return {0, 0};
-  return m7_group_made_at(snes, bank, regs, a5, end);
+  if (__builtin_expect(hold == e1 || hold == at3 || !synced_to_store_in_line(snes, a3), 0)) return {0, 0};
+  return m7_group_made_at<Multiply>(snes, bank, regs, a5, end);
 }
-__attribute__((noinline)) KitClockRead m7_group_read_near(CpuState* rec, uint64_t clock, uint64_t block_start,
-                                                          uint32_t bank_gap, uint64_t regs, uint64_t rests) {
-  return m7_group_read_as<false>(rec, clock, block_start, bank_gap, regs, rests);
+// The groups off the multiply's way: near the clock's start, or of other
+// mode-7 registers.
+__attribute__((noinline)) KitClockRead m7_group_read_other(CpuState* rec, uint64_t clock, uint64_t block_start,
+                                                           uint32_t bank_gap, uint64_t regs, uint64_t rests) {
+  const bool multiply = m7_group_multiplies(regs);
+  if (clock < 0x10000)
+    return multiply ? m7_group_read_as<false, true>(rec, clock, block_start, bank_gap, regs, rests)
+                    : m7_group_read_as<false, false>(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true, false>(rec, clock, block_start, bank_gap, regs, rests);
 }
 KitClockRead m7_group_read(CpuState* rec, uint64_t clock, uint64_t block_start, uint32_t bank_gap, uint64_t regs,
                            uint64_t rests) {
-  if (__builtin_expect(clock < 0x10000, 0)) return m7_group_read_near(rec, clock, block_start, bank_gap, regs, rests);
-  return m7_group_read_as<true>(rec, clock, block_start, bank_gap, regs, rests);
+  if (__builtin_expect(clock < 0x10000 || !m7_group_multiplies(regs), 0))
+    return m7_group_read_other(rec, clock, block_start, bank_gap, regs, rests);
+  return m7_group_read_as<true, true>(rec, clock, block_start, bank_gap, regs, rests);
 }
 // KitUnitClockReads::m7_product_pair: `offsets` the first's offset (low
 // half) and the second's.

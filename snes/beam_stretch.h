@@ -5,12 +5,50 @@
 #pragma once
 #include <cstdint>
 
-struct Snes;
+#include "snes/snes.h"
 
-// True when the machine is at `target` afterwards, having crossed the rest
-// of its line or the quiet lines after it (the rest of the line it comes
-// to noted); false, changing nothing, where the sync must walk (or the
-// machine already stands at `target`).
+// Moves the beam on by `clocks` from (v, h) across quiet lines: the line and
+// dot it comes to at once, the automatic read's busy time counted down.
+inline void snes_move_across_quiet_lines(Snes* snes, uint32_t h, uint32_t v, uint32_t clocks) {
+  const uint32_t pos = h + clocks, lines = pos / kSnesClocksPerLine;
+  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
+  snes->h_pos = uint16_t(pos - lines * kSnesClocksPerLine);
+  snes->v_pos = uint16_t(v + lines);
+  snes->in_vblank = v + lines >= kSnesVblankLine;
+}
+
+// A noting sync inside the stretch the last noting walk left: the rest of
+// the line, or past it into the quiet lines after it
+// (SnesQuietStretch::lines_end), the beam moved at once and, where it comes
+// to another line, the rest of that line noted. Quiet lines past the line
+// are noted only while no channel runs HDMA or in the vertical blank (whose
+// lines up to the next frame's have no HDMA point), and a change of the
+// HDMA switches drops the stretch, so nothing here looks at the channels.
+// True when the machine is at `target` afterwards; false, changing
+// nothing, where the sync must walk (or the machine already stands at
+// `target`).
+inline bool snes_sync_in_stretch(Snes* snes, uint64_t target) {
+  const SnesQuietStretch& q = g_snes_quiet;
+  const uint64_t now = snes->master_clock;
+  const uint32_t h = snes->h_pos, v = snes->v_pos;
+  if (!(target < q.lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
+        v == q.line))
+    return false;
+  const uint32_t clocks = uint32_t(target - now);
+  if (target < q.until) {
+    snes_move_in_line(snes, h, clocks, target);
+    return true;
+  }
+  snes_move_across_quiet_lines(snes, h, v, clocks);
+  snes->master_clock = target;
+  const uint32_t nh = snes->h_pos, nv = snes->v_pos;
+  g_snes_quiet.line_start = target - nh;
+  g_snes_quiet.until = target - nh + kSnesClocksPerLine;  // no channel runs HDMA
+  g_snes_quiet.line = uint16_t(nv);
+  return true;
+}
+
+// snes_sync_in_stretch out of line.
 bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target);
 
 // The machine's sync to `target` for a CPU standing at `target` whose

@@ -207,23 +207,13 @@ inline uint32_t quiet_lines_stop(const Snes* snes, uint32_t v) {
   return stop;
 }
 
-// Moves the beam on by `clocks` from (v, h) across quiet lines: the line and
-// dot it comes to at once, the automatic read's busy time counted down.
-inline void move_across_quiet_lines(Snes* snes, uint32_t h, uint32_t v, uint32_t clocks) {
-  const uint32_t pos = h + clocks, lines = pos / kSnesClocksPerLine;
-  if (const uint32_t busy = snes->auto_joy_timer) snes->auto_joy_timer = clocks >= busy ? 0 : uint16_t(busy - clocks);
-  snes->h_pos = uint16_t(pos - lines * kSnesClocksPerLine);
-  snes->v_pos = uint16_t(v + lines);
-  snes->in_vblank = v + lines > kLastVisibleLine;
-}
-
 // A walk that ends inside the quiet lines (quiet_lines_stop), the caller
 // having seen that no channel runs HDMA: false, changing nothing, otherwise.
 inline bool walk_quiet_lines(Snes* snes, uint32_t clocks) {
   const uint32_t h = snes->h_pos, v = snes->v_pos;
   if (h >= kSnesClocksPerLine || v >= kSnesLinesPerFrame || !quiet_at(snes, h, v)) return false;
   if (clocks >= (quiet_lines_stop(snes, v) - v) * kSnesClocksPerLine - h) return false;
-  move_across_quiet_lines(snes, h, v, clocks);
+  snes_move_across_quiet_lines(snes, h, v, clocks);
   return true;
 }
 
@@ -651,34 +641,9 @@ void note_quiet(Snes* snes) {
   g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + kSnesClocksPerLine, lines_end, uint16_t(v)};
 }
 
-// A noting sync inside the stretch the last noting walk left: the rest of
-// the line, or past it into the quiet lines after it
-// (SnesQuietStretch::lines_end), the beam moved at once and, where it comes
-// to another line, the rest of that line noted. Quiet lines past the line
-// are noted only while no channel runs HDMA or in the vertical blank (whose
-// lines up to the next frame's have no HDMA point), and a change of the
-// HDMA switches drops the stretch, so nothing here looks at the channels.
-// False, changing nothing, where the sync must walk.
-inline bool sync_in_stretch(Snes* snes, uint64_t target) {
-  const SnesQuietStretch& q = g_snes_quiet;
-  const uint64_t now = snes->master_clock;
-  const uint32_t h = snes->h_pos, v = snes->v_pos;
-  if (!(target < q.lines_end && target > now && q.until != 0 && q.machine == snes && now - h == q.line_start &&
-        v == q.line))
-    return false;
-  const uint32_t clocks = uint32_t(target - now);
-  if (target < q.until) {
-    snes_move_in_line(snes, h, clocks, target);
-    return true;
-  }
-  move_across_quiet_lines(snes, h, v, clocks);
-  snes->master_clock = target;
-  const uint32_t nh = snes->h_pos, nv = snes->v_pos;
-  g_snes_quiet.line_start = target - nh;
-  g_snes_quiet.until = target - nh + kSnesClocksPerLine;  // no channel runs HDMA
-  g_snes_quiet.line = uint16_t(nv);
-  return true;
-}
+// A noting sync inside the stretch the last noting walk left
+// (snes_sync_in_stretch, snes/beam_stretch.h).
+inline bool sync_in_stretch(Snes* snes, uint64_t target) { return snes_sync_in_stretch(snes, target); }
 }  // namespace
 
 namespace {
