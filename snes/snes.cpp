@@ -48,7 +48,7 @@ uint32_t g_interp_apu_driving = 0;
 // the first clock past them, noted with the stretch (`lines_end`; no
 // further than its `until` where there are none). A noting sync crosses
 // them out of line, the beam's line and dot worked out at once, and notes
-// the rest of the line it comes to (sync_in_stretch). Forgetting the
+// the rest of the line it comes to (snes_sync_in_stretch). Forgetting the
 // stretch forgets them.
 constinit MachineState g_machine;
 
@@ -641,9 +641,6 @@ void note_quiet(Snes* snes) {
   g_snes_quiet = SnesQuietStretch{snes, line_start, line_start + kSnesClocksPerLine, lines_end, uint16_t(v)};
 }
 
-// A noting sync inside the stretch the last noting walk left
-// (snes_sync_in_stretch, snes/beam_stretch.h).
-inline bool sync_in_stretch(Snes* snes, uint64_t target) { return snes_sync_in_stretch(snes, target); }
 }  // namespace
 
 namespace {
@@ -681,7 +678,7 @@ __attribute__((noinline)) void sync_noting_walk(Snes* snes, uint64_t target) {
 }
 }  // namespace
 
-bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target) { return sync_in_stretch(snes, target); }
+bool snes_sync_master_clock_stretch(Snes* snes, uint64_t target) { return snes_sync_in_stretch(snes, target); }
 
 namespace {
 // The HDMA time a walk passed paid through the charge hook, out of line so
@@ -713,7 +710,7 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
   // In the vertical blank no HDMA point lies on the way: the quiet lines the
   // last walk noted there are crossed as the noting sync crosses them.
   const uint32_t h = snes->h_pos, v = snes->v_pos;
-  if (v > kLastVisibleLine) return sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
+  if (v > kLastVisibleLine) return snes_sync_in_stretch(snes, target) ? 0 : synced_walking(snes, target);
   // walk_across_fixed_line, with the points' time and the move after it
   // worked out together: the beam comes to line v or the next, whose rest
   // up to its HDMA point or its end is noted (walk_lands).
@@ -738,7 +735,7 @@ uint64_t snes_sync_master_clock_charging(Snes* snes, uint64_t target, void (*cha
 
 void snes_sync_master_clock_noting(Snes* snes, uint64_t target) {
   if (!snes) return;
-  if (sync_in_stretch(snes, target) || snes->master_clock == target) return;
+  if (snes_sync_in_stretch(snes, target) || snes->master_clock == target) return;
   sync_noting_walk(snes, target);
 }
 
