@@ -1364,6 +1364,89 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
   }
   return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
 }
+// A run of the tile list's slots, each whole (vmadd_mdmaen_channel_clock_store
+// with `offsets`' low byte 0), from the clock after the last slot's count
+// store (`clock`): per slot the bank byte read from the queue (its top bit
+// ends the run) and its taken branch, the copy block (A1B0, the source
+// word's read, A1T0, the VRAM word's read and its test, an extra byte read
+// where one is named), the transfer block (VMADD, MDMAEN's transfer, DAS0L
+// from Y). A slot is made only where the one-slot call would make it in
+// line: no event due by its transfer block's header, no refresh line due
+// by VMADD's start, no hold at either block's first store, the beam
+// reaching the header in line; the count store after the transfer then
+// takes the one-slot call's way (a refresh line paid there as it pays it).
+// The run stops before the first slot that would go another way, its
+// state left as the last slot made left it. `figures`: bits 0-15 the
+// master clocks from the copy block's header to the transfer block's,
+// 16-31 the transfer block's charge ahead of VMADD, 32-47 the copy block's
+// ahead of A1B0, 48-55 the most slots, 56-63 a slot's CPU cycles;
+// `offsets`: bits 8-15 the clocks from the count store's end to the copy
+// block's header, 16-31 the queue's offset; `values` the sources' offset
+// and then the VRAM words'; `gap` the extra read's offset (0: none) and
+// then the VRAM word's bits that move a slot (the run stops there). The
+// tables in low work RAM at DB, slot j's entry at offset + 2j. Returns
+// the clock after the last slot's count store, the record's block start,
+// cycles, A and open bus as that slot leaves them and X the slots made; 0
+// where it made none, with nothing changed.
+[[gnu::flatten]] __attribute__((noinline)) uint64_t tile_slot_run(CpuState* rec, uint64_t clock, uint64_t figures,
+                                                                 uint8_t bank, uint32_t offsets, uint32_t values,
+                                                                 uint32_t gap) {
+  using namespace kit_unit_stores;
+  const uint32_t most = uint8_t(figures >> 48);
+  const uint16_t queue = uint16_t(offsets >> 16), sources = uint16_t(values), words = uint16_t(values >> 16);
+  const uint16_t extra = uint16_t(gap), move = uint16_t(gap >> 16);
+  Snes* const snes = g_snes;
+  // What no slot of the run changes: the record, the bus flags and bounds,
+  // the bank, HDMA off, the board, the PPU's VMADD way.
+  const uint32_t last = 2 * (most - 1);
+  if (most == 0 || !dma_store_plain(rec, snes, bank) || g_velkor_last_hdmaen != 0 ||
+      !vmadd_in_line_way(snes->ppu) || queue + last >= g_bus_bounds.read_low8 ||
+      sources + last >= g_bus_bounds.read_low16 || words + last >= g_bus_bounds.read_low16 ||
+      (extra != 0 && extra >= g_bus_bounds.read_low8))
+    return 0;
+  const uint32_t to_copy = uint8_t(offsets >> 8), to_dma = uint16_t(figures), dma_fetch = uint16_t(figures >> 16);
+  const uint32_t copy_fetch = uint16_t(figures >> 32), cycles = uint8_t(figures >> 56);
+  const uint8_t* const ram = rec->ram;
+  const uint8_t count = uint8_t(rec->Y);
+  uint64_t end = clock;
+  uint32_t made = 0;
+  uint16_t word = 0;
+  for (; made < most; made++) {
+    const uint32_t at = 2 * made;
+    const uint8_t bank_byte = ram[queue + at];
+    word = recomp_bus_detail::le16(ram + words + at);
+    if ((bank_byte & 0x80) || (word & move)) break;
+    const uint64_t copy = end + to_copy, header = copy + to_dma, vmadd = header + dma_fetch;
+    const uint64_t hold = g_kit_dma_hold.clock;
+    if (kit_next_event_due_at(header) || refresh_line_due(header) || hold == copy + copy_fetch || hold == vmadd ||
+        snes->master_clock > header || !synced_to_store(snes, header))
+      break;
+    rec->block_start_master = header;
+    rec->cycles += cycles;
+    rec->open_bus = extra != 0 ? ram[extra] : uint8_t(word >> 8);
+    g_main_cpu_cycles_estimate += 2 * 256;
+    dma_channel_store<1, 0x4>(snes, 0x4304, bank_byte);
+    dma_channel_store<2, 0x2>(snes, 0x4302, recomp_bus_detail::le16(ram + sources + at));
+    unit_access_noted(bank, 0x2116);
+    g_cpu.master_cycles = header;
+    vmadd_in_line(snes->ppu, word);
+    const uint64_t started = mdmaen_store_made(snes, bank, header, vmadd + 12 + 6, 1);
+    const uint64_t start3 = store_start(header, started + 6);
+    if (__builtin_expect(refresh_line_due(start3), 0)) {
+      end = dma_store_paused<1, 0x05>(snes, started, start3, bank, 0x4305, count);
+    } else if (__builtin_expect(!synced_to_store(snes, start3), 0)) {
+      end = channel_byte_store(rec, started, header, bank, 0x4305, count);
+    } else {
+      dma_store_made<1, 0x05>(snes, started, start3, bank, 0x4305, count);
+      end = started + 6;
+    }
+  }
+  if (made == 0) return 0;
+  rec->A = recomp_bus_detail::le16(ram + words + 2 * (made - 1));
+  rec->X = uint16_t(made);
+  rec->open_bus = count;
+  return end;
+}
 // VMADD, MDMAEN and the channel byte; where `offsets`' high byte is
 // nonzero, a tile slot's channel source pair of the block before first
 // (A1B0 and then A1T0 at their known offsets, the pair's work-RAM read of
@@ -1383,6 +1466,7 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // GCC left a part of it out of line).
 [[gnu::flatten]] uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
+  if (__builtin_expect((offsets & 0xFF) == 0, 0)) return tile_slot_run(rec, clock, block_start, bank, offsets, values, gap);
   if (const uint32_t back = offsets >> 24) {
     rec->block_start_master = block_start;
     const uint64_t source_clock = block_start - back;
