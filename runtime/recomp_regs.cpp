@@ -1375,6 +1375,10 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // by VMADD's start, no hold at either block's first store, the beam
 // reaching the header in line; the count store after the transfer then
 // takes the one-slot call's way (a refresh line paid there as it pays it).
+// An event due at a header whose quick step stands is taken as the header
+// takes it; where the copy block's header took it and the rest of the slot
+// would go another way, the run leaves the flow past that header
+// (tile_run_left).
 // The run stops before the first slot that would go another way, its
 // state left as the last slot made left it. `figures`: bits 0-15 the
 // master clocks from the copy block's header to the transfer block's,
@@ -1382,19 +1386,43 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // ahead of A1B0, 48-55 the most slots, 56-63 a slot's CPU cycles;
 // `offsets`: bits 8-15 the clocks from the count store's end to the copy
 // block's header, 16-31 the queue's offset; `values` the sources' offset
-// and then the VRAM words'; `gap` the extra read's offset (0: none) and
-// then the VRAM word's bits that move a slot (the run stops there). The
+// and then the VRAM words'; `gap` the extra read's offset (0: none), the
+// VRAM word's bits that move a slot (bits 16-23: the run stops there) and
+// the CPU cycles up to the copy block's first access (24-31). The
 // tables in low work RAM at DB, slot j's entry at offset + 2j. Returns
 // the clock after the last slot's count store, the record's block start,
-// cycles, A and open bus as that slot leaves them and X the slots made; 0
-// where it made none, with nothing changed.
+// cycles, A and open bus as that slot leaves them and X the slots made
+// (tile_run_left); 0 where it made none and took no step, with nothing
+// changed.
+// The run's end: the record as the last slot made leaves it (A its VRAM
+// word, the open bus its count) and X the slots made; where `copy` is
+// nonzero, slot `made`'s copy block header has taken its event's quick
+// step and the rest of that slot would go another way: the flow left past
+// that header (its charge and the queue's branch booked, the open bus the
+// queue's bank byte) and X's bit 8 set too.
+__attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, uint32_t made, const uint8_t* last_word,
+                                                 uint64_t copy, uint32_t copy_fetch, uint32_t copy_cycles,
+                                                 uint8_t bank_byte) {
+  if (made != 0) {
+    rec->A = recomp_bus_detail::le16(last_word);
+    rec->open_bus = uint8_t(rec->Y);
+  }
+  rec->X = uint16_t(made);
+  if (copy == 0) return end;
+  rec->block_start_master = copy;
+  rec->cycles += copy_cycles;
+  rec->open_bus = bank_byte;
+  rec->X = uint16_t(0x100 | made);
+  return copy + copy_fetch;
+}
 [[gnu::flatten]] __attribute__((noinline)) uint64_t tile_slot_run(CpuState* rec, uint64_t clock, uint64_t figures,
                                                                  uint8_t bank, uint32_t offsets, uint32_t values,
                                                                  uint32_t gap) {
   using namespace kit_unit_stores;
   const uint32_t most = uint8_t(figures >> 48);
   const uint16_t queue = uint16_t(offsets >> 16), sources = uint16_t(values), words = uint16_t(values >> 16);
-  const uint16_t extra = uint16_t(gap), move = uint16_t(gap >> 16);
+  const uint16_t extra = uint16_t(gap), move = uint8_t(gap >> 16);
+  const uint32_t copy_cycles = uint8_t(gap >> 24);
   Snes* const snes = g_snes;
   // What no slot of the run changes: the record, the bus flags and bounds,
   // the bank, HDMA off, the board, the PPU's VMADD way.
@@ -1416,11 +1444,32 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
     const uint8_t bank_byte = ram[queue + at];
     word = recomp_bus_detail::le16(ram + words + at);
     if ((bank_byte & 0x80) || (word & move)) break;
-    const uint64_t copy = end + to_copy, header = copy + to_dma, vmadd = header + dma_fetch;
+    uint64_t copy = end + to_copy;
+    // A header's event: the refresh line's quick step as the header takes
+    // it (kit_event_quick), else the body's header makes the full step.
+    bool stepped = false;
+    if (kit_next_event_due_at(copy)) {
+      const uint64_t after = kit_event_quick(copy);
+      if (after == 0) break;
+      copy = after;
+      stepped = true;
+    }
+    uint64_t header = copy + to_dma;
+    if (kit_next_event_due_at(header)) {
+      const uint64_t after = stepped ? 0 : kit_event_quick(header);
+      if (after == 0) {
+        if (stepped) return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
+        break;
+      }
+      header = after;
+    }
+    const uint64_t vmadd = header + dma_fetch;
     const uint64_t hold = g_kit_dma_hold.clock;
-    if (kit_next_event_due_at(header) || refresh_line_due(header) || hold == copy + copy_fetch || hold == vmadd ||
-        snes->master_clock > header || !synced_to_store(snes, header))
+    if (refresh_line_due(header) || hold == copy + copy_fetch || hold == vmadd || snes->master_clock > header ||
+        !synced_to_store(snes, header)) {
+      if (stepped) return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
       break;
+    }
     rec->block_start_master = header;
     rec->cycles += cycles;
     rec->open_bus = extra != 0 ? ram[extra] : uint8_t(word >> 8);
@@ -1442,10 +1491,7 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
     }
   }
   if (made == 0) return 0;
-  rec->A = recomp_bus_detail::le16(ram + words + 2 * (made - 1));
-  rec->X = uint16_t(made);
-  rec->open_bus = count;
-  return end;
+  return tile_run_left(rec, end, made, ram + words + 2 * (made - 1), 0, 0, 0, 0);
 }
 // VMADD, MDMAEN and the channel byte; where `offsets`' high byte is
 // nonzero, a tile slot's channel source pair of the block before first
