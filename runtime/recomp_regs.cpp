@@ -579,6 +579,18 @@ inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint
   hold_apply_at(end, value ? HoldAfter::kLay : HoldAfter::kLift);
   return end;
 }
+// mdmaen_store_made for a start of a run (snes_general_dma_run_takes
+// having answered true for it): channel 0's.
+inline uint64_t mdmaen_run_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now) {
+  using namespace kit_unit_stores;
+  kit_unit_stores::unit_access_noted(bank, 0x420B);
+  g_cpu.master_cycles = start;
+  sync_for_store(snes);
+  snes_general_dma_run_start(snes, 0x01, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, HoldAfter::kLay);
+  return end;
+}
 __attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                       uint16_t value) {
   using namespace kit_unit_stores;
@@ -1436,6 +1448,9 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
   const uint32_t copy_fetch = uint16_t(figures >> 32), cycles = uint8_t(figures >> 56);
   const uint8_t* const ram = rec->ram;
   const uint8_t count = uint8_t(rec->Y);
+  // The channel's and the PPU's form, which no slot changes (but a pause's
+  // full way may: looked at again after it).
+  bool run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
   uint64_t end = clock;
   uint32_t made = 0;
   uint16_t word = 0;
@@ -1479,10 +1494,12 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
     unit_access_noted(bank, 0x2116);
     g_cpu.master_cycles = header;
     vmadd_in_line(snes->ppu, word);
-    const uint64_t started = mdmaen_store_made(snes, bank, header, vmadd + 12 + 6, 1);
+    const uint64_t started = run_form ? mdmaen_run_made(snes, bank, header, vmadd + 12 + 6)
+                                      : mdmaen_store_made(snes, bank, header, vmadd + 12 + 6, 1);
     const uint64_t start3 = store_start(header, started + 6);
     if (__builtin_expect(refresh_line_due(start3), 0)) {
       end = dma_store_paused<1, 0x05>(snes, started, start3, bank, 0x4305, count);
+      run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
     } else if (__builtin_expect(!synced_to_store(snes, start3), 0)) {
       end = channel_byte_store(rec, started, header, bank, 0x4305, count);
     } else {
