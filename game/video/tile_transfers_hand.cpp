@@ -187,8 +187,12 @@ template <bool kPodiumLayout, KitFigures kCopyBlock, KitFigures kDmaBlock>
   const uint8_t bank = k.data_bank();
   if (!run || !block_pair_takes(k, bank)) return 0;
   // The podium's loop byte stands for every slot: where it moves them, the
-  // body makes each.
-  if (kPodiumLayout && k.s->ram[RaceLoopState] != 0) return 0;
+  // body makes each. A first slot the run would not make (the list's end,
+  // a moved slot) is the body's at once.
+  const uint16_t word = uint16_t(2 * i);
+  const uint8_t* const ram = k.s->ram;
+  if (kPodiumLayout ? ram[RaceLoopState] != 0 : (ram[uint16_t(TileDmaVram + word)] & kMoveBit) != 0) return 0;
+  if (ram[uint16_t(TileDmaQueue + word)] & 0x80) return 0;
   constexpr uint32_t kToCopy = 8 + 6;  // the queue's byte read and the taken branch
   // From the copy block's first access: A1B0, the source word's read,
   // A1T0, the VRAM word's read (and the loop byte's), the taken branch.
@@ -200,7 +204,6 @@ template <bool kPodiumLayout, KitFigures kCopyBlock, KitFigures kDmaBlock>
   const uint64_t most = uint64_t(kLastSlot - i);
   const uint64_t figures = (copy_fetch + kCopyAccesses) | dma_fetch << 16 | copy_fetch << 32 | most << 48 |
                            uint64_t(kCopyCycles + kDmaBlock.cycles + 1) << 56;
-  const uint16_t word = uint16_t(2 * i);
   kit_fused_frames_out(k.fused, k.rec);
   const uint64_t end =
       run(k.rec, k.s->master_cycles, figures, bank, uint32_t(TileDmaQueue + word) << 16 | kToCopy << 8,
