@@ -1431,7 +1431,12 @@ void snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, ui
   const int c = __builtin_ctz(mask);
   const uint32_t clocks = general_dma_one_started(snes, c, channel_count(snes, c));
   const uint64_t target = *clock + clocks;
-  if (__builtin_expect(g_velkor_last_hdmaen != 0 || !snes_sync_master_clock_in_line(snes, target), 0))
+  // The charge across the quiet lines after the beam's line is the sync's
+  // stretch, as the charge's sync makes it there first (a tile list's
+  // transfers often run past a line's end).
+  if (__builtin_expect(g_velkor_last_hdmaen != 0 ||
+                           !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
+                       0))
     return start_charged_by_hook(snes, c, clocks, hook);
   *clock = target;
   return dma_run_channel_in_run(snes->dma, c);
