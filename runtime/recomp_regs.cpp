@@ -1428,8 +1428,8 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
   return copy + copy_fetch;
 }
 [[gnu::flatten]] __attribute__((noinline)) uint64_t tile_slot_run(CpuState* rec, uint64_t clock, uint64_t figures,
-                                                                 uint8_t bank, uint32_t offsets, uint32_t values,
-                                                                 uint32_t gap) {
+                                                                  uint8_t bank, uint32_t offsets, uint32_t values,
+                                                                  uint32_t gap) {
   using namespace kit_unit_stores;
   const uint32_t most = uint8_t(figures >> 48);
   const uint16_t queue = uint16_t(offsets >> 16), sources = uint16_t(values), words = uint16_t(values >> 16);
@@ -1439,10 +1439,9 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
   // What no slot of the run changes: the record, the bus flags and bounds,
   // the bank, HDMA off, the board, the PPU's VMADD way.
   const uint32_t last = 2 * (most - 1);
-  if (most == 0 || !dma_store_plain(rec, snes, bank) || g_velkor_last_hdmaen != 0 ||
-      !vmadd_in_line_way(snes->ppu) || queue + last >= g_bus_bounds.read_low8 ||
-      sources + last >= g_bus_bounds.read_low16 || words + last >= g_bus_bounds.read_low16 ||
-      (extra != 0 && extra >= g_bus_bounds.read_low8))
+  if (most == 0 || !dma_store_plain(rec, snes, bank) || g_velkor_last_hdmaen != 0 || !vmadd_in_line_way(snes->ppu) ||
+      queue + last >= g_bus_bounds.read_low8 || sources + last >= g_bus_bounds.read_low16 ||
+      words + last >= g_bus_bounds.read_low16 || (extra != 0 && extra >= g_bus_bounds.read_low8))
     return 0;
   const uint32_t to_copy = uint8_t(offsets >> 8), to_dma = uint16_t(figures), dma_fetch = uint16_t(figures >> 16);
   const uint32_t copy_fetch = uint16_t(figures >> 32), cycles = uint8_t(figures >> 56);
@@ -1473,7 +1472,8 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
     if (kit_next_event_due_at(header)) {
       const uint64_t after = stepped ? 0 : kit_event_quick(header);
       if (after == 0) {
-        if (stepped) return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
+        if (stepped)
+          return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
         break;
       }
       header = after;
@@ -1529,7 +1529,8 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
 // GCC left a part of it out of line).
 [[gnu::flatten]] uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
-  if (__builtin_expect((offsets & 0xFF) == 0, 0)) return tile_slot_run(rec, clock, block_start, bank, offsets, values, gap);
+  if (__builtin_expect((offsets & 0xFF) == 0, 0))
+    return tile_slot_run(rec, clock, block_start, bank, offsets, values, gap);
   if (const uint32_t back = offsets >> 24) {
     rec->block_start_master = block_start;
     const uint64_t source_clock = block_start - back;

@@ -1434,9 +1434,9 @@ void snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, ui
   // The charge across the quiet lines after the beam's line is the sync's
   // stretch, as the charge's sync makes it there first (a tile list's
   // transfers often run past a line's end).
-  if (__builtin_expect(g_velkor_last_hdmaen != 0 ||
-                           !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
-                       0))
+  if (__builtin_expect(
+          g_velkor_last_hdmaen != 0 || !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
+          0))
     return start_charged_by_hook(snes, c, clocks, hook);
   *clock = target;
   return dma_run_channel_in_run(snes->dma, c);

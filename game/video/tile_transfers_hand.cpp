@@ -205,10 +205,10 @@ template <bool kPodiumLayout, KitFigures kCopyBlock, KitFigures kDmaBlock>
   const uint64_t figures = (copy_fetch + kCopyAccesses) | dma_fetch << 16 | copy_fetch << 32 | most << 48 |
                            uint64_t(kCopyCycles + kDmaBlock.cycles + 1) << 56;
   kit_fused_frames_out(k.fused, k.rec);
-  const uint64_t end =
-      run(k.rec, k.s->master_cycles, figures, bank, uint32_t(TileDmaQueue + word) << 16 | kToCopy << 8,
-          uint32_t(TileDmaVram + word) << 16 | uint16_t(TileDmaSources + word),
-          uint32_t(kCopyCycles << 24) | uint32_t(kPodiumLayout ? 0 : kMoveBit) << 16 | (kPodiumLayout ? RaceLoopState : 0));
+  const uint64_t end = run(
+      k.rec, k.s->master_cycles, figures, bank, uint32_t(TileDmaQueue + word) << 16 | kToCopy << 8,
+      uint32_t(TileDmaVram + word) << 16 | uint16_t(TileDmaSources + word),
+      uint32_t(kCopyCycles << 24) | uint32_t(kPodiumLayout ? 0 : kMoveBit) << 16 | (kPodiumLayout ? RaceLoopState : 0));
   if (end == 0) return 0;
   const uint16_t x = k.s->X;
   const int made = x & 0xFF;

@@ -322,8 +322,9 @@ TEST_F(TileListUnloggedTest, ListsOfEveryLengthRunAsFewCallsAndEndAsTheInterpret
         // byte moves them all: no run); a run's end and the header events
         // whose full step is due split the rest into a few calls.
         const int n = int(length);
-        const int most = layout == Layout::kPodiumMoved ? n : layout == Layout::kRace ? 2 * ((n + 2) / 3) + 7 + n / 16
-                                                                                     : 7 + n / 16;
+        const int most = layout == Layout::kPodiumMoved ? n
+                         : layout == Layout::kRace      ? 2 * ((n + 2) / 3) + 7 + n / 16
+                                                        : 7 + n / 16;
         EXPECT_LE(calls, most) << name(layout) << ", " << length << " slots, start " << start;
         if (HasFailure()) return;
       }
