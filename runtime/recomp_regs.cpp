@@ -580,13 +580,14 @@ inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint
   return end;
 }
 // mdmaen_store_made for a start of a run (snes_general_dma_run_takes
-// having answered true for it): channel 0's.
-inline uint64_t mdmaen_run_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now) {
+// having answered true for it): channel 0's; `in_line` false where the
+// start's charge walked the beam.
+inline uint64_t mdmaen_run_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now, bool& in_line) {
   using namespace kit_unit_stores;
   kit_unit_stores::unit_access_noted(bank, 0x420B);
   g_cpu.master_cycles = start;
   sync_for_store(snes);
-  snes_general_dma_run_start(snes, 0x01, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
+  in_line = snes_general_dma_run_start(snes, 0x01, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
   const uint64_t end = g_cpu.master_cycles + (now - start);
   hold_apply_at(end, HoldAfter::kLay);
   return end;
@@ -1447,8 +1448,8 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
   const uint32_t copy_fetch = uint16_t(figures >> 32), cycles = uint8_t(figures >> 56);
   const uint8_t* const ram = rec->ram;
   const uint8_t count = uint8_t(rec->Y);
-  // The channel's and the PPU's form, which no slot changes (but a pause's
-  // full way may: looked at again after it).
+  // The channel's and the PPU's form, which no slot changes (looked at
+  // again after anything that may walk the beam).
   bool run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
   uint64_t end = clock;
   uint32_t made = 0;
@@ -1494,18 +1495,26 @@ __attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, ui
     unit_access_noted(bank, 0x2116);
     g_cpu.master_cycles = header;
     vmadd_in_line(snes->ppu, word);
-    const uint64_t started = run_form ? mdmaen_run_made(snes, bank, header, vmadd + 12 + 6)
+    bool in_line = true;
+    const uint64_t started = run_form ? mdmaen_run_made(snes, bank, header, vmadd + 12 + 6, in_line)
                                       : mdmaen_store_made(snes, bank, header, vmadd + 12 + 6, 1);
     const uint64_t start3 = store_start(header, started + 6);
     if (__builtin_expect(refresh_line_due(start3), 0)) {
+      // The line's quick step (pay_refresh_line) and the store's sync
+      // inside the quiet rest of the line move the beam in line; the
+      // pauses' full way and a sync past there may walk it.
+      const KitNextEvent& ev = g_kit_next_event;
+      in_line =
+          in_line && start3 >= ev.end && start3 < ev.line_end && start3 + kRefreshPauseClocks < g_snes_quiet.until;
       end = dma_store_paused<1, 0x05>(snes, started, start3, bank, 0x4305, count);
-      run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
     } else if (__builtin_expect(!synced_to_store(snes, start3), 0)) {
       end = channel_byte_store(rec, started, header, bank, 0x4305, count);
+      in_line = false;
     } else {
       dma_store_made<1, 0x05>(snes, started, start3, bank, 0x4305, count);
       end = started + 6;
     }
+    if (__builtin_expect(!in_line, 0)) run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
   }
   if (made == 0) return 0;
   return tile_run_left(rec, end, made, ram + words + 2 * (made - 1), 0, 0, 0, 0);

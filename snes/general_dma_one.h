@@ -18,9 +18,11 @@ void snes_general_dma_start_on_clock(Snes* snes, uint8_t mask, void (*hook)(Snes
 // by `mask` with the charge hook `hook` takes snes_general_dma_start_on_clock's
 // way and the channel's and the PPU's form its block way, for every start
 // of the run; then each start by snes_general_dma_run_start, which makes
-// what snes_general_dma_start_on_clock makes without those tests.
+// what snes_general_dma_start_on_clock makes without those tests: false
+// where its charge went through the hook (the beam walked; the run's form
+// is then to be looked at again).
 bool snes_general_dma_run_takes(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t));
-void snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock);
+bool snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock);
 // The channel's part (dma.cpp): dma_run_channel's tests of the form, and
 // its transfer once they have passed.
 struct Dma;

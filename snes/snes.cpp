@@ -1427,7 +1427,7 @@ bool snes_general_dma_run_takes(Snes* snes, uint8_t mask, void (*hook)(Snes*, ui
   return general_dma_one_takes(snes, mask, hook) && dma_vram_run_form(snes->dma, __builtin_ctz(mask));
 }
 
-void snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock) {
+bool snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock) {
   const int c = __builtin_ctz(mask);
   const uint32_t clocks = general_dma_one_started(snes, c, channel_count(snes, c));
   const uint64_t target = *clock + clocks;
@@ -1436,10 +1436,13 @@ void snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, ui
   // transfers often run past a line's end).
   if (__builtin_expect(
           g_velkor_last_hdmaen != 0 || !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
-          0))
-    return start_charged_by_hook(snes, c, clocks, hook);
+          0)) {
+    start_charged_by_hook(snes, c, clocks, hook);
+    return false;
+  }
   *clock = target;
-  return dma_run_channel_in_run(snes->dma, c);
+  dma_run_channel_in_run(snes->dma, c);
+  return true;
 }
 
 namespace {
