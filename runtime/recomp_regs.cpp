@@ -584,6 +584,19 @@ inline uint64_t mdmaen_store_made(Snes* snes, uint8_t bank, uint64_t start, uint
   hold_apply_at(end, value ? HoldAfter::kLay : HoldAfter::kLift);
   return end;
 }
+// mdmaen_store_made for a start of a run (snes_general_dma_run_takes
+// having answered true for it): channel 0's; `in_line` false where the
+// start's charge walked the beam.
+inline uint64_t mdmaen_run_made(Snes* snes, uint8_t bank, uint64_t start, uint64_t now, bool& in_line) {
+  using namespace kit_unit_stores;
+  kit_unit_stores::unit_access_noted(bank, 0x420B);
+  g_cpu.master_cycles = start;
+  sync_for_store(snes);
+  in_line = snes_general_dma_run_start(snes, 0x01, rtl_snes_charge_master_cycles, &g_cpu.master_cycles);
+  const uint64_t end = g_cpu.master_cycles + (now - start);
+  hold_apply_at(end, HoldAfter::kLay);
+  return end;
+}
 __attribute__((noinline)) uint64_t mdmaen_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                                       uint16_t value) {
   using namespace kit_unit_stores;
@@ -1483,6 +1496,148 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
   }
   return vmadd_mdmaen_stores<true>(rec, clock, block_start, bank, offsets, values, gap);
 }
+// A run of the tile list's slots, each whole (vmadd_mdmaen_channel_clock_store
+// with `offsets`' low byte 0), from the clock after the last slot's count
+// store (`clock`): per slot the bank byte read from the queue (its top bit
+// ends the run) and its taken branch, the copy block (A1B0, the source
+// word's read, A1T0, the VRAM word's read and its test, an extra byte read
+// where one is named), the transfer block (VMADD, MDMAEN's transfer, DAS0L
+// from Y). A slot is made only where the one-slot call would make it in
+// line: no event due by its transfer block's header, no refresh line due
+// by VMADD's start, no hold at either block's first store, the beam
+// reaching the header in line; the count store after the transfer then
+// takes the one-slot call's way (a refresh line paid there as it pays it).
+// An event due at a header whose quick step stands is taken as the header
+// takes it; where the copy block's header took it and the rest of the slot
+// would go another way, the run leaves the flow past that header
+// (tile_run_left).
+// The run stops before the first slot that would go another way, its
+// state left as the last slot made left it. `figures`: bits 0-15 the
+// master clocks from the copy block's header to the transfer block's,
+// 16-31 the transfer block's charge ahead of VMADD, 32-47 the copy block's
+// ahead of A1B0, 48-55 the most slots, 56-63 a slot's CPU cycles;
+// `offsets`: bits 8-15 the clocks from the count store's end to the copy
+// block's header, 16-31 the queue's offset; `values` the sources' offset
+// and then the VRAM words'; `gap` the extra read's offset (0: none), the
+// VRAM word's bits that move a slot (bits 16-23: the run stops there) and
+// the CPU cycles up to the copy block's first access (24-31). The
+// tables in low work RAM at DB, slot j's entry at offset + 2j. Returns
+// the clock after the last slot's count store, the record's block start,
+// cycles, A and open bus as that slot leaves them and X the slots made
+// (tile_run_left); 0 where it made none and took no step, with nothing
+// changed.
+// The run's end: the record as the last slot made leaves it (A its VRAM
+// word, the open bus its count) and X the slots made; where `copy` is
+// nonzero, slot `made`'s copy block header has taken its event's quick
+// step and the rest of that slot would go another way: the flow left past
+// that header (its charge and the queue's branch booked, the open bus the
+// queue's bank byte) and X's bit 8 set too.
+__attribute__((noinline)) uint64_t tile_run_left(CpuState* rec, uint64_t end, uint32_t made, const uint8_t* last_word,
+                                                 uint64_t copy, uint32_t copy_fetch, uint32_t copy_cycles,
+                                                 uint8_t bank_byte) {
+  if (made != 0) {
+    rec->A = recomp_bus_detail::le16(last_word);
+    rec->open_bus = uint8_t(rec->Y);
+  }
+  rec->X = uint16_t(made);
+  if (copy == 0) return end;
+  rec->block_start_master = copy;
+  rec->cycles += copy_cycles;
+  rec->open_bus = bank_byte;
+  rec->X = uint16_t(0x100 | made);
+  return copy + copy_fetch;
+}
+[[gnu::flatten]] __attribute__((noinline)) uint64_t tile_slot_run(CpuState* rec, uint64_t clock, uint64_t figures,
+                                                                  uint8_t bank, uint32_t offsets, uint32_t values,
+                                                                  uint32_t gap) {
+  using namespace kit_unit_stores;
+  const uint32_t most = uint8_t(figures >> 48);
+  const uint16_t queue = uint16_t(offsets >> 16), sources = uint16_t(values), words = uint16_t(values >> 16);
+  const uint16_t extra = uint16_t(gap), move = uint8_t(gap >> 16);
+  const uint32_t copy_cycles = uint8_t(gap >> 24);
+  Snes* const snes = g_snes;
+  // What no slot of the run changes: the record, the bus flags and bounds,
+  // the bank, HDMA off, the board, the PPU's VMADD way.
+  const uint32_t last = 2 * (most - 1);
+  if (most == 0 || !dma_store_plain(rec, snes, bank) || g_velkor_last_hdmaen != 0 || !vmadd_in_line_way(snes->ppu) ||
+      queue + last >= g_bus_bounds.read_low8 || sources + last >= g_bus_bounds.read_low16 ||
+      words + last >= g_bus_bounds.read_low16 || (extra != 0 && extra >= g_bus_bounds.read_low8))
+    return 0;
+  const uint32_t to_copy = uint8_t(offsets >> 8), to_dma = uint16_t(figures), dma_fetch = uint16_t(figures >> 16);
+  const uint32_t copy_fetch = uint16_t(figures >> 32), cycles = uint8_t(figures >> 56);
+  const uint8_t* const ram = rec->ram;
+  const uint8_t count = uint8_t(rec->Y);
+  // The channel's and the PPU's form, which no slot changes (looked at
+  // again after anything that may walk the beam).
+  bool run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
+  uint64_t end = clock;
+  uint32_t made = 0;
+  uint16_t word = 0;
+  for (; made < most; made++) {
+    const uint32_t at = 2 * made;
+    const uint8_t bank_byte = ram[queue + at];
+    word = recomp_bus_detail::le16(ram + words + at);
+    if ((bank_byte & 0x80) || (word & move)) break;
+    uint64_t copy = end + to_copy;
+    // A header's event: the refresh line's quick step as the header takes
+    // it (kit_event_quick), else the body's header makes the full step.
+    bool stepped = false;
+    if (kit_next_event_due_at(copy)) {
+      const uint64_t after = kit_event_quick(copy);
+      if (after == 0) break;
+      copy = after;
+      stepped = true;
+    }
+    uint64_t header = copy + to_dma;
+    if (kit_next_event_due_at(header)) {
+      const uint64_t after = stepped ? 0 : kit_event_quick(header);
+      if (after == 0) {
+        if (stepped)
+          return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
+        break;
+      }
+      header = after;
+    }
+    const uint64_t vmadd = header + dma_fetch;
+    const uint64_t hold = g_kit_dma_hold.clock;
+    if (refresh_line_due(header) || hold == copy + copy_fetch || hold == vmadd || snes->master_clock > header ||
+        !synced_to_store(snes, header)) {
+      if (stepped) return tile_run_left(rec, end, made, ram + words + at - 2, copy, copy_fetch, copy_cycles, bank_byte);
+      break;
+    }
+    rec->block_start_master = header;
+    rec->cycles += cycles;
+    rec->open_bus = extra != 0 ? ram[extra] : uint8_t(word >> 8);
+    g_main_cpu_cycles_estimate += 2 * 256;
+    dma_channel_store<1, 0x4>(snes, 0x4304, bank_byte);
+    dma_channel_store<2, 0x2>(snes, 0x4302, recomp_bus_detail::le16(ram + sources + at));
+    unit_access_noted(bank, 0x2116);
+    g_cpu.master_cycles = header;
+    vmadd_in_line(snes->ppu, word);
+    bool in_line = true;
+    const uint64_t started = run_form ? mdmaen_run_made(snes, bank, header, vmadd + 12 + 6, in_line)
+                                      : mdmaen_store_made(snes, bank, header, vmadd + 12 + 6, 1);
+    const uint64_t start3 = store_start(header, started + 6);
+    if (__builtin_expect(refresh_line_due(start3), 0)) {
+      // The line's quick step (pay_refresh_line) and the store's sync
+      // inside the quiet rest of the line move the beam in line; the
+      // pauses' full way and a sync past there may walk it.
+      const KitNextEvent& ev = g_kit_next_event;
+      in_line =
+          in_line && start3 >= ev.end && start3 < ev.line_end && start3 + kRefreshPauseClocks < g_snes_quiet.until;
+      end = dma_store_paused<1, 0x05>(snes, started, start3, bank, 0x4305, count);
+    } else if (__builtin_expect(!synced_to_store(snes, start3), 0)) {
+      end = channel_byte_store(rec, started, header, bank, 0x4305, count);
+      in_line = false;
+    } else {
+      dma_store_made<1, 0x05>(snes, started, start3, bank, 0x4305, count);
+      end = started + 6;
+    }
+    if (__builtin_expect(!in_line, 0)) run_form = snes_general_dma_run_takes(snes, 0x01, rtl_snes_charge_master_cycles);
+  }
+  if (made == 0) return 0;
+  return tile_run_left(rec, end, made, ram + words + 2 * (made - 1), 0, 0, 0, 0);
+}
 // VMADD, MDMAEN and the channel byte; where `offsets`' high byte is
 // nonzero, a tile slot's channel source pair of the block before first
 // (A1B0 and then A1T0 at their known offsets, the pair's work-RAM read of
@@ -1502,6 +1657,8 @@ __attribute__((noinline)) uint64_t tile_slot_rest(CpuState* rec, uint64_t clock,
 // GCC left a part of it out of line).
 [[gnu::flatten]] uint64_t vmadd_mdmaen_channel_clock_store(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank,
                                           uint32_t offsets, uint32_t values, uint32_t gap) {
+  if (__builtin_expect((offsets & 0xFF) == 0, 0))
+    return tile_slot_run(rec, clock, block_start, bank, offsets, values, gap);
   if (const uint32_t back = offsets >> 24) {
     rec->block_start_master = block_start;
     const uint64_t source_clock = block_start - back;

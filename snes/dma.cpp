@@ -18,6 +18,7 @@
 
 #include "base/state_stream.h"
 #include "snes/cart.h"
+#include "snes/general_dma_one.h"
 #include "snes/ppu.h"
 #include "snes/ppu_vram_block.h"
 #include "snes/snes.h"
@@ -593,6 +594,29 @@ void dma_run_channel(Dma* dma, int c) {
                        0))
     return run_channel_any(dma, c);
   return span_to_vram(dma, ch, snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr), left, high_units);
+}
+
+// A run of one channel's transfers (dma_vram_run_form, dma_run_channel_in_run):
+// the channel's form and the PPU's stand for every transfer of the run.
+bool dma_vram_run_form(const Dma* dma, int c) {
+  const DmaChannel& ch = dma->channels[c];
+  const Snes* snes = dma->snes;
+  const SnesSwitches& sw = snes_switches();
+  return snes && snes->ppu && (ch.b_addr & 0xFE) == 0x18 && !(ch.from_b | ch.fixed | ch.decrement) &&
+         !g_vram_notify_hook && !(snes->cart && snes->cart->kind == kCartSdd1) && !(sw.dma_debug | sw.dma_long_way) &&
+         ppu_vram_block_form(snes->ppu, kVramUnits[ch.mode & 7][ch.b_addr & 1]);
+}
+void dma_run_channel_in_run(Dma* dma, int c) {
+  DmaChannel& ch = dma->channels[c];
+  const uint32_t left = ch.size ? ch.size : 0x10000;
+  if (__builtin_expect((ch.a_bank & 0xFE) != 0x7E || left > 0x10000u - ch.a_addr, 0)) return dma_run_channel(dma, c);
+  const uint8_t* const p = dma->snes->wram + (uint32_t(ch.a_bank & 1) << 16 | ch.a_addr);
+  const uint8_t unit = ch.unit_index & 3;
+  for (DmaChannel& other : dma->channels) other.dma_active = 0;
+  span_taken(dma, ch, left);
+  Ppu* const ppu = dma->snes->ppu;
+  if (ppu_vram_block_in_line<true, true>(ppu, p, left, 0x0A, unit)) return;
+  return ppu_vram_data_write_block(ppu, p, left, 0x0A, unit);
 }
 
 //-----------------------------------------------------------------------------

@@ -1299,12 +1299,15 @@ __attribute__((noinline)) void general_dma_one(Snes* snes, int ch) {
 // other start (more than one channel, a channel HDMA uses, a chip to tell, a
 // timer IRQ that may stop the charge, the register trace, another charge
 // hook): snes_writeReg's way.
-inline uint32_t general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
-  if (!mask || (mask & (mask - 1)) || reg_trace() || g_machine.master_clock_charge_hook != hook || !hook) return 0;
+inline bool general_dma_one_takes(const Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
+  if (!mask || (mask & (mask - 1)) || reg_trace() || g_machine.master_clock_charge_hook != hook || !hook) return false;
   const int ch = __builtin_ctz(mask);
-  if (snes->dma->channels[ch].hdma_active || dma_tells_chips(snes->cart) ||
-      (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled)))
-    return 0;
+  return !(snes->dma->channels[ch].hdma_active || dma_tells_chips(snes->cart) ||
+           (!g_machine.raster_irq_beam_off && (snes->h_irq_enabled || snes->v_irq_enabled)));
+}
+inline uint32_t general_dma_one_clocks(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
+  if (!general_dma_one_takes(snes, mask, hook)) return 0;
+  const int ch = __builtin_ctz(mask);
   return general_dma_one_started(snes, ch, channel_count(snes, ch));
 }
 
@@ -1380,6 +1383,28 @@ void snes_general_dma_start_on_clock(Snes* snes, uint8_t mask, void (*hook)(Snes
     return start_charged_by_hook(snes, c, clocks, hook);
   *clock = target;
   return dma_run_channel(snes->dma, c);
+}
+
+bool snes_general_dma_run_takes(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t)) {
+  return general_dma_one_takes(snes, mask, hook) && dma_vram_run_form(snes->dma, __builtin_ctz(mask));
+}
+
+bool snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, uint64_t), uint64_t* clock) {
+  const int c = __builtin_ctz(mask);
+  const uint32_t clocks = general_dma_one_started(snes, c, channel_count(snes, c));
+  const uint64_t target = *clock + clocks;
+  // The charge across the quiet lines after the beam's line is the sync's
+  // stretch, as the charge's sync makes it there first (a tile list's
+  // transfers often run past a line's end).
+  if (__builtin_expect(
+          g_velkor_last_hdmaen != 0 || !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
+          0)) {
+    start_charged_by_hook(snes, c, clocks, hook);
+    return false;
+  }
+  *clock = target;
+  dma_run_channel_in_run(snes->dma, c);
+  return true;
 }
 
 namespace {

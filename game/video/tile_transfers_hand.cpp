@@ -169,6 +169,59 @@ template <bool kPodiumLayout, KitFigures kDmaBlock>
   return 2;
 }
 
+// Slots i on from their queue read (the last slot's count written, the flow
+// at slot i's LDX of the queue) through as many whole slots as take the
+// one-slot call's way in line one after the other, in one call of the
+// register layer (vmadd_mdmaen_channel's run of slots): it reads the
+// queue, the sources and the VRAM words itself, with the clocks and the
+// open bus the body's reads leave, and takes a header's event where its
+// quick step stands. Slot 80, whose closing block ends apart, is left to
+// the body. The slots made (0: none); `at_copy` set where the flow stands
+// past the next slot's copy block header (its event's quick step taken
+// there, the rest of the slot the body's).
+template <bool kPodiumLayout, KitFigures kCopyBlock, KitFigures kDmaBlock>
+[[gnu::always_inline]] inline int slots_in_one_run(Routine& k, int i, bool& at_copy) {
+  static_assert(kCopyBlock.dma_hold == 0 && kCopyBlock.dp_ops == 0, "the copy block is charged there");
+  static_assert(kDmaBlock.dma_hold == 0 && kDmaBlock.dp_ops == 0, "the transfer block is charged there");
+  const KitUnitClockStoreTwo run = g_kit_unit_clock_stores.vmadd_mdmaen_channel;
+  const uint8_t bank = k.data_bank();
+  if (!run || !block_pair_takes(k, bank)) return 0;
+  // The podium's loop byte stands for every slot: where it moves them, the
+  // body makes each. A first slot the run would not make (the list's end,
+  // a moved slot) is the body's at once.
+  const uint16_t word = uint16_t(2 * i);
+  const uint8_t* const ram = k.s->ram;
+  if (kPodiumLayout ? ram[RaceLoopState] != 0 : (ram[uint16_t(TileDmaVram + word)] & kMoveBit) != 0) return 0;
+  if (ram[uint16_t(TileDmaQueue + word)] & 0x80) return 0;
+  constexpr uint32_t kToCopy = 8 + 6;  // the queue's byte read and the taken branch
+  // From the copy block's first access: A1B0, the source word's read,
+  // A1T0, the VRAM word's read (and the loop byte's), the taken branch.
+  constexpr uint32_t kCopyAccesses = 6 + 16 + 12 + 16 + (kPodiumLayout ? 8 : 0) + 6;
+  constexpr uint64_t kCopyCycles = kCopyBlock.cycles + 1;  // with the queue's taken branch
+  const bool fast = k.fast_fetch();
+  const uint64_t copy_fetch = fast ? kCopyBlock.fast : kCopyBlock.slow;
+  const uint64_t dma_fetch = fast ? kDmaBlock.fast : kDmaBlock.slow;
+  const uint64_t most = uint64_t(kLastSlot - i);
+  const uint64_t figures = (copy_fetch + kCopyAccesses) | dma_fetch << 16 | copy_fetch << 32 | most << 48 |
+                           uint64_t(kCopyCycles + kDmaBlock.cycles + 1) << 56;
+  kit_fused_frames_out(k.fused, k.rec);
+  const uint64_t end = run(
+      k.rec, k.s->master_cycles, figures, bank, uint32_t(TileDmaQueue + word) << 16 | kToCopy << 8,
+      uint32_t(TileDmaVram + word) << 16 | uint16_t(TileDmaSources + word),
+      uint32_t(kCopyCycles << 24) | uint32_t(kPodiumLayout ? 0 : kMoveBit) << 16 | (kPodiumLayout ? RaceLoopState : 0));
+  if (end == 0) return 0;
+  const uint16_t x = k.s->X;
+  const int made = x & 0xFF;
+  k.s->master_cycles = end;
+  if (x & 0x100) {
+    at_copy = true;
+    k.s->X = k.s->ram[TileDmaQueue + uint16_t(2 * (i + made))];
+    return made;
+  }
+  k.ldx<16, 8>(imm(0x01));
+  return made;
+}
+
 // Slots 0-80 of one list, from the DAS0L write of slot 0 (its block began
 // before); 0 when the list has ended (at a marker or after slot 80), else
 // the yield's result. The list runs with 16-bit A and 8-bit index
@@ -178,15 +231,27 @@ template <bool kPodiumLayout> [[gnu::always_inline]] inline RoutineResult run_li
   constexpr uint16_t base = kPodiumLayout ? kPodiumSlots : kRaceSlots;
   k.sty<16, 8>(DAS0L);  // slot 0's count; each later one's comes with the start before it
   for (int i = 0; i <= kLastSlot; i++) {
+    bool at_copy = false;
+    if (i < kLastSlot) {
+      const int made = slots_in_one_run<kPodiumLayout, (kPodiumLayout ? kPodiumCopy : kRaceCopy),
+                                        (kPodiumLayout ? kPodiumDma : kRaceDma)>(k, i, at_copy);
+      if (made != 0 && !at_copy) {
+        i += made - 1;
+        continue;
+      }
+      i += made;
+    }
     const uint16_t slot = uint16_t(base + kSlotSize * i);
     const uint16_t word = uint16_t(2 * i);
-    k.ldx<16, 8>(ab(TileDmaQueue + word));
-    if (k.s->flag_n) {
-      SLOT_BLOCK((kPodiumLayout ? kPodiumEnd : kRaceEnd), uint16_t(slot + kEnd));  // JMP to the end
-      return 0;
+    if (!at_copy) {
+      k.ldx<16, 8>(ab(TileDmaQueue + word));
+      if (k.s->flag_n) {
+        SLOT_BLOCK((kPodiumLayout ? kPodiumEnd : kRaceEnd), uint16_t(slot + kEnd));  // JMP to the end
+        return 0;
+      }
+      k.taken();
+      SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
     }
-    k.taken();
-    SLOT_BLOCK((kPodiumLayout ? kPodiumCopy : kRaceCopy), uint16_t(slot + kCopy));
     if (i < kLastSlot) {
       const int made = slot_in_one_call<kPodiumLayout, (kPodiumLayout ? kPodiumDma : kRaceDma)>(k, word);
       if (made == 2) continue;

@@ -8,7 +8,9 @@
 // clocks, work RAM, VRAM, the PPU's VRAM address and the DMA channels must
 // end alike. The tiles and the VRAM words it overwrites are all distinct
 // and nonzero, so that a wrong source, a wrong VMADD or a transfer left out
-// shows in VRAM.
+// shows in VRAM. Where nothing falls due but the refresh lines, the flush
+// makes its slots as runs of whole slots: lists of several lengths end
+// inside a run, and the register layer's calls are counted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include "runtime/cpu_state.h"
 #include "runtime/interp816.h"
 #include "runtime/interp_bridge.h"
+#include "runtime/recomp_hw.h"
 #include "runtime/snes_setup.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
@@ -59,6 +62,16 @@ std::vector<Slot> slots() {
   return s;
 }
 
+// The register layer's tile slot call, counted (the flush reaches it only
+// through the kit's link).
+KitUnitClockStoreTwo g_slot_call = nullptr;
+int g_slot_calls = 0;
+uint64_t counted_slot_call(CpuState* rec, uint64_t clock, uint64_t block_start, uint8_t bank, uint32_t offsets,
+                           uint32_t values, uint32_t gap) {
+  g_slot_calls++;
+  return g_slot_call(rec, clock, block_start, bank, offsets, values, gap);
+}
+
 class TileListUnloggedTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,12 +103,13 @@ class TileListUnloggedTest : public ::testing::Test {
 
   // A fresh machine in the NMI's state at `start` (the refresh's place in
   // the line the beam's), the list pending, VRAM full of distinct words.
-  void prepare(Layout layout, uint64_t start, bool hdma) {
+  // `length`: the slots before the end marker (81: the list full).
+  void prepare(Layout layout, uint64_t start, bool hdma, size_t length = 81) {
     boot();
     const std::vector<Slot> list = slots();
     for (size_t i = 0; i < TileDmaSlots; i++) {
       const Slot s = i < list.size() ? list[i] : Slot{0x0003, 0x9000, 0x7000};  // slot 81: never read
-      put16(TileDmaQueue + 2 * i, s.bank);
+      put16(TileDmaQueue + 2 * i, i < length ? s.bank : uint16_t(0x0080 | i));
       put16(TileDmaSources + 2 * i, s.source);
       put16(TileDmaVram + 2 * i, s.vram);
     }
@@ -190,23 +204,38 @@ class TileListUnloggedTest : public ::testing::Test {
 
   // Native (whole or under `deadline`) against the interpreter from the
   // same state; also that the list did its work (every tile where it goes).
-  ::testing::AssertionResult alike(Layout layout, uint64_t start, bool hdma, uint64_t deadline, int* yields) {
-    prepare(layout, start, hdma);
+  // `calls`, where given: the register layer's tile slot calls of the
+  // native run.
+  ::testing::AssertionResult alike(Layout layout, uint64_t start, bool hdma, uint64_t deadline, int* yields,
+                                   size_t length = 81, int* calls = nullptr) {
+    prepare(layout, start, hdma, length);
+    KitUnitClockStores stores = g_kit_unit_clock_stores;
+    if (calls) {
+      g_slot_call = stores.vmadd_mdmaen_channel;
+      g_slot_calls = 0;
+      KitUnitClockStores counting = stores;
+      counting.vmadd_mdmaen_channel = counted_slot_call;
+      kit_link_unit_clock_stores(&counting);
+    }
     *yields = run_native(deadline);
+    if (calls) {
+      kit_link_unit_clock_stores(&stores);
+      *calls = g_slot_calls;
+    }
     const End native = end();
-    prepare(layout, start, hdma);
+    prepare(layout, start, hdma, length);
     run_interpreted();
     const End interpreted = end();
     const std::string why = differ(native, interpreted);
     if (!why.empty()) return ::testing::AssertionFailure() << why;
-    if (const std::string lost = tiles_missing(layout, native.guest); !lost.empty())
+    if (const std::string lost = tiles_missing(layout, native.guest, length); !lost.empty())
       return ::testing::AssertionFailure() << lost;
     return ::testing::AssertionSuccess();
   }
-  static std::string tiles_missing(Layout layout, const guest_machine::GuestState& g) {
+  static std::string tiles_missing(Layout layout, const guest_machine::GuestState& g, size_t length) {
     std::ostringstream out;
     const std::vector<Slot> list = slots();
-    for (size_t i = 0; i < list.size(); i++) {
+    for (size_t i = 0; i < list.size() && i < length; i++) {
       const Slot& s = list[i];
       const bool moved = layout == Layout::kRace ? (s.vram & 0x80) != 0 : layout == Layout::kPodiumMoved;
       const uint16_t to = uint16_t(s.vram + (moved ? 0x800 : 0));
@@ -269,6 +298,36 @@ TEST_F(TileListUnloggedTest, WithHdmaOnOrUnderADeadlineTheListEndsAsTheInterpret
       if (HasFailure()) return;
     }
   EXPECT_GT(yielded, 50) << "the deadlines fell inside the list";
+}
+
+}  // namespace
+
+namespace {
+
+// With no HDMA and no deadline the list's slots go as runs of whole slots,
+// each run from a refresh line's header to the next one's and across it
+// (the quick step taken inside the run): a few calls for the whole list,
+// the same end as the interpreter's whatever the list's length and
+// wherever in the line it starts.
+TEST_F(TileListUnloggedTest, ListsOfEveryLengthRunAsFewCallsAndEndAsTheInterpreters) {
+  constexpr size_t kLengths[] = {0, 1, 2, 5, 37, 80, 81};
+  for (const Layout layout : kLayouts)
+    for (const size_t length : kLengths)
+      for (uint64_t at = 0; at < kLineClocks; at += 97) {
+        const uint64_t start = kVblankLine * kLineClocks + at;
+        int yields = 0, calls = 0;
+        EXPECT_TRUE(alike(layout, start, false, 0, &yields, length, &calls))
+            << name(layout) << ", " << length << " slots, start " << start;
+        // The moved slots are the body's, a call each (the podium's loop
+        // byte moves them all: no run); a run's end and the header events
+        // whose full step is due split the rest into a few calls.
+        const int n = int(length);
+        const int most = layout == Layout::kPodiumMoved ? n
+                         : layout == Layout::kRace      ? 2 * ((n + 2) / 3) + 7 + n / 16
+                                                        : 7 + n / 16;
+        EXPECT_LE(calls, most) << name(layout) << ", " << length << " slots, start " << start;
+        if (HasFailure()) return;
+      }
 }
 
 }  // namespace

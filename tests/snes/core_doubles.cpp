@@ -8,6 +8,7 @@
 #include "base/state_stream.h"
 #include "snes/apu.h"
 #include "snes/dma.h"
+#include "snes/general_dma_one.h"
 #include "snes/ppu.h"
 #include "snes/snes.h"
 
@@ -119,6 +120,9 @@ void dma_run_channel(Dma* dma, int c) {
   dma_startDma(dma, uint8_t(1 << c), false);
   dma_run_general(dma);
 }
+// A run's starts take the one-channel start's way (no form is known).
+bool dma_vram_run_form(const Dma*, int) { return false; }
+void dma_run_channel_in_run(Dma* dma, int c) { dma_run_channel(dma, c); }
 // (The double keeps no line's time: the machine's fixed-time points never
 // match it, so every HDMA point comes here.)
 uint64_t g_dma_mode_changes = 0;
