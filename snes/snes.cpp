@@ -1397,7 +1397,7 @@ bool snes_general_dma_run_start(Snes* snes, uint8_t mask, void (*hook)(Snes*, ui
   // stretch, as the charge's sync makes it there first (a tile list's
   // transfers often run past a line's end).
   if (__builtin_expect(
-          g_velkor_last_hdmaen != 0 || !(snes_sync_master_clock_in_line(snes, target) || sync_in_stretch(snes, target)),
+          g_velkor_last_hdmaen != 0 || !(snes_sync_master_clock_in_line(snes, target) || snes_sync_in_stretch(snes, target)),
           0)) {
     start_charged_by_hook(snes, c, clocks, hook);
     return false;
