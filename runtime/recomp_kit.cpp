@@ -104,7 +104,7 @@ RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, Kit
     const int mx = (s->m & 1) << 1 | (s->x & 1);
     if (const RecompFunc f = row ? row->variant[mx] : nullptr) {
       const uint32_t key = g_hot_path.dispatch_generation | (target24 >> 16 & 0xFF);
-      if (kept.key != key) kept = KitKeptEntries{key, nullptr, {}, {}};
+      if (kept.key != key) kept = KitKeptEntries{key, nullptr, {}, {}, kept.by_width};
       // Every width the row has, as the lookup would find it at each. The
       // row's in-line entry enters the same body as its variant; a table
       // whose entries stand in front of the row's (a counting copy) has none.
@@ -115,7 +115,7 @@ RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, Kit
         kept.called[w] = row->row && row->row->fn[w] == v ? row->row->called : nullptr;
       }
       const KitCalledEntry c = kept.called[0];
-      kept.called_any = c && kept.called[1] == c && kept.called[2] == c && kept.called[3] == c ? c : nullptr;
+      kept.called_any = c && kept.called[1] == c && kept.called[2] == c && kept.called[3] == c ? c : kept.by_width;
       g_hot_path.dispatch_kept_hits++;
       return f(s);
     }

@@ -271,14 +271,19 @@ RoutineResult kit_call_through_table(CpuState* s, uint32_t target24);
 // kept for every width it has at once (the lookup finds the same row at
 // every width), and `called_any` is its in-line entry where that is the
 // same at all four widths (most rows: one body for any m/x), so that the
-// call tests no width.
+// call tests no width; else `by_width`, the address's own call that picks
+// the entry for the live m/x (kit_kept_called_by_width). So while the key
+// stands `called_any` is never null, and the call makes no test of it.
 struct KitKeptEntries {
   uint32_t key;
   KitCalledEntry called_any;
   RecompFunc entry[4];
   KitCalledEntry called[4];
+  KitCalledEntry by_width = nullptr;
 };
-template <uint32_t kAddr24> inline constinit KitKeptEntries kit_kept_entries{};
+template <uint32_t kAddr24> RoutineResult kit_kept_called_by_width(CpuState* s, KitCalled called);
+template <uint32_t kAddr24>
+inline constinit KitKeptEntries kit_kept_entries{0, nullptr, {}, {}, &kit_kept_called_by_width<kAddr24>};
 // The same call as kit_call_through_table, keeping what the lookup found.
 RoutineResult kit_call_through_table_keeping(CpuState* s, uint32_t target24, KitKeptEntries& kept);
 // A call through the table at PB:offset (the offset of kAddr24) whose
@@ -301,21 +306,28 @@ template <uint32_t kAddr24> RoutineResult kit_call_through_table_at(CpuState* s)
 // such a call, handed the call's facts as the row's own callers hand them
 // (no return address read back, no tail-call context to take), where one
 // is kept; else the call as above.
-// The kept row's in-line entry for the live m/x and the bank the call runs
-// in (`pb`, the record's PB: a long call knows it as a constant), counted as
-// a kept hit; null where none is kept.
-RT_ALWAYS_INLINE inline KitCalledEntry kit_kept_called_entry(const KitKeptEntries& kept, const CpuState* s,
-                                                             uint8_t pb) {
+// Whether the entries kept stand for a call in the bank `pb` (the record's
+// PB: a long call knows it as a constant); the hit is counted with the
+// test. Then `called_any` is the call: the kept row's in-line entry, or
+// `by_width`, which makes the count right where the width has none.
+RT_ALWAYS_INLINE inline bool kit_kept_stands(const KitKeptEntries& kept, uint8_t pb) {
   if (__builtin_expect(kept.key == (g_hot_path.dispatch_generation | pb), 1)) {
-    KitCalledEntry f = kept.called_any;
-    if (__builtin_expect(f == nullptr, 0)) f = kept.called[(s->m & 1) << 1 | (s->x & 1)];
-    if (f) g_hot_path.dispatch_kept_hits++;
-    return f;
+    g_hot_path.dispatch_kept_hits++;
+    return true;
   }
-  return nullptr;
+  return false;
 }
 template <uint32_t kAddr24> RoutineResult kit_call_through_table_called_at(CpuState* s, KitCalled called) {
-  if (const KitCalledEntry f = kit_kept_called_entry(kit_kept_entries<kAddr24>, s, s->PB)) return f(s, called);
+  const KitKeptEntries& kept = kit_kept_entries<kAddr24>;
+  if (kit_kept_stands(kept, s->PB)) return kept.called_any(s, called);
+  return kit_call_through_table_at<kAddr24>(s);
+}
+// The kept row's in-line entry for the live m/x; where it has none at this
+// width, the call as above (the hit counted for it given back: the lookup
+// counts its own).
+template <uint32_t kAddr24> RoutineResult kit_kept_called_by_width(CpuState* s, KitCalled called) {
+  if (const KitCalledEntry f = kit_kept_entries<kAddr24>.called[(s->m & 1) << 1 | (s->x & 1)]) return f(s, called);
+  g_hot_path.dispatch_kept_hits--;
   return kit_call_through_table_at<kAddr24>(s);
 }
 // Whether the bridge's runs hand over to native code wherever the dispatch
@@ -579,9 +591,11 @@ class KitBackOutScope {
 // g_kit_came_back_to (cpu_state.h): the return address a routine that a
 // native call entered (KitCalled) last came back to by its common return in
 // the usual modes, at a ROM speed its caller still has (Routine::ret);
-// kNoReturnAddress where none since the caller's call cleared it. The
+// kNoReturnAddress where none since the last such caller took it. The
 // caller then skips its check of the modes after the call
-// (Routine::modes_held).
+// (Routine::modes_held). Only a routine so entered writes it, and every
+// call that enters one takes the answer as the call comes back, whatever it
+// returns: so none stands at a call, and the call clears nothing before it.
 static_assert(KitState{}.came_back_to == kNoReturnAddress);
 // Whether the callee came back so to `back`, the call's return address;
 // the answer is taken, so a caller further out never finds the address a
@@ -1015,7 +1029,6 @@ class Routine : public kit::GuestOps {
     if (in_line && callee.called) {
       rec->host_return_valid = 2;
       const uint32_t back = uint32_t(rec->PB) << 16 | uint16_t(site + 3);
-      g_kit_came_back_to = kNoReturnAddress;
       if (RoutineResult r; call_row(callee, Called{back, usual_modes, 2}, uint8_t(back >> 16), r)) {
         modes_held = kit_came_back(back);
         return r;
@@ -1047,7 +1060,7 @@ class Routine : public kit::GuestOps {
       // lookup's own call (which looks again and else goes the table's
       // way) where none is kept.
       r = outside([&](CpuState* c) KIT_LAMBDA {
-        if (const KitCalledEntry f = kit_kept_called_entry(*copy.kept, c, pb)) return f(c, called);
+        if (kit_kept_stands(*copy.kept, pb)) return copy.kept->called_any(c, called);
         return copy.called(c, called);
       });
       return true;
@@ -1097,7 +1110,6 @@ class Routine : public kit::GuestOps {
     const uint32_t back = uint32_t(pb) << 16 | uint16_t(site + 4);
     bool called = false;
     if (in_line && callee.called) {
-      g_kit_came_back_to = kNoReturnAddress;
       called = call_row(callee, Called{back, usual_modes, 3}, uint8_t(target24 >> 16), r);
       if (called) modes_held = kit_came_back(back);
     }
@@ -1782,7 +1794,6 @@ RT_ALWAYS_INLINE inline RoutineResult Routine::jsr_native(uint16_t site, const R
   rec->host_return_valid = 2;
   const char* name = copy_of(callee).name;
   const Called called{uint32_t(rec->PB) << 16 | uint16_t(ret + 1), usual_modes};
-  g_kit_came_back_to = kNoReturnAddress;
   if constexpr (std::is_invocable_v<Body, CpuState*, KitEntry, uint16_t>) {
     if (__builtin_expect(usual_modes && recomp_stack_detail::push_in_line_allowed(), 1)) {
       // A generated body: its frame and this body's (`fused`, where it is

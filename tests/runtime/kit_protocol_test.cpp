@@ -320,8 +320,10 @@ KIT_ENTRY_POLL(WaitsOnHardware_M1X1, 0x8A00, WaitsOnHardware)
 // that runs across refresh lines, then RTS. Its in-line entry
 // (CalledLoop_Called) and the same entry compiled apart
 // (CalledLoop_CalledApart) come from the family's macro. It is written for
-// the ROM speed `g_loop_speed` (kKitFetchAsRead: read where charged).
+// the ROM speed `g_loop_speed` (kKitFetchAsRead: read where charged), and
+// returns by RTL where `g_loop_long`.
 uint8_t g_loop_speed = kKitFetchSlow;
+bool g_loop_long = false;
 RoutineResult CalledLoop(CpuState* st, KitEntry e, uint16_t at) {
   Routine kit_entry_(st, e);
   KIT_RECORD_OR_FUSED(kit_entry_, false);
@@ -332,7 +334,7 @@ RoutineResult CalledLoop(CpuState* st, KitEntry e, uint16_t at) {
   KIT_BLOCK(0x9601, 2, 16, 12);
   fell_note(k.s);
   KIT_BNE(0x9600);
-  return k.rts(0x9603);
+  return g_loop_long ? k.rtl(0x9603) : k.rts(0x9603);
 }
 KIT_DEF_CALLED_CALL(CalledLoop, 0x9600, CalledLoop)
 KIT_DEF_NATIVE_CALL(CalledLoop, 0x9600, CalledLoop)
@@ -461,13 +463,16 @@ RoutineResult DropsItsReturn(Routine& k, uint16_t at) {
 KIT_ENTRY(DropsItsReturn_M1X1, 0x9900, DropsItsReturn)
 
 // A caller of either that notes whether its check of the modes after the
-// call was left out.
+// call was left out; a JSL into the bank `g_long_bank` where it is not 0.
 const RoutineVariants* g_callee = &kCalledLoop;
 bool g_caller_usual = true;
+uint8_t g_long_bank = 0;
 RoutineResult CallsRow(Routine& k, uint16_t at) {
   KIT_BLOCK(0x9800, 2, 8, 6);
   k.usual_modes = g_caller_usual;
-  if (RoutineResult r = k.jsr(0x9800, *g_callee)) return k.leave(r - 1);
+  if (RoutineResult r = g_long_bank ? k.jsl(0x9800, uint32_t(g_long_bank) << 16 | 0x9600, *g_callee)
+                                    : k.jsr(0x9800, *g_callee))
+    return k.leave(r - 1);
   g_modes_held_seen = k.modes_held;
   KIT_BLOCK(0x9803, 2, 8, 6);
   return k.rts(0x9803);
@@ -1269,7 +1274,8 @@ TEST_F(ProtocolTest, ACallRowsInLineEntryWrapperRunsAsTheWrapperApart) {
 // came back to it by its common return, called in the usual modes, at a ROM
 // speed it knew: not where a callee's own callee came back so and the
 // callee itself took the ladder, nor where the caller was outside them or
-// the callee reads the speed as it stands.
+// the callee reads the speed as it stands; after a long call, only where
+// its callee ran at FastROM (MEMSEL found set), not at SlowROM.
 TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
   struct Case {
     const char* what;
@@ -1278,6 +1284,7 @@ TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
     bool caller_usual;
     uint8_t speed;
     bool held;
+    uint8_t long_bank = 0;  // a JSL into this bank (0: a JSR)
   };
   const Case cases[] = {
       {"a common return", &kCalledLoop, BackHow::kCommon, true, kKitFetchSlow, true},
@@ -1285,6 +1292,10 @@ TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
       {"the ladder after its callee's common return", &kCallsLoop, BackHow::kRewritten, true, kKitFetchSlow, false},
       {"a caller outside the usual modes", &kCalledLoop, BackHow::kCommon, false, kKitFetchSlow, false},
       {"a callee reading the ROM speed", &kCalledLoop, BackHow::kCommon, true, kKitFetchAsRead, false},
+      {"a long call's return at SlowROM", &kCalledLoop, BackHow::kCommon, true, kKitFetchSlow, false, 0x80},
+      {"a long call's return at FastROM", &kCalledLoop, BackHow::kCommon, true, kKitFetchFast, true, 0x80},
+      {"a long call's return reading the ROM speed", &kCalledLoop, BackHow::kCommon, true, kKitFetchAsRead, false,
+       0x80},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1297,6 +1308,8 @@ TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
     g_back_how = c.how;
     g_caller_usual = c.caller_usual;
     g_loop_speed = c.speed;
+    g_loop_long = c.long_bank != 0;
+    g_long_bank = c.long_bank;
     g_modes_held_seen = !c.held;
     // The rewritten return address ($9803 ^ $10) has an entry: the ladder
     // goes on there and comes back to the caller with nothing to unwind.
@@ -1312,6 +1325,8 @@ TEST_F(ProtocolTest, ACallSkipsItsModesCheckOnlyAfterItsCalleesCommonReturn) {
   g_callee = &kCalledLoop;
   g_caller_usual = true;
   g_loop_speed = kKitFetchSlow;
+  g_loop_long = false;
+  g_long_bank = 0;
 }
 
 TEST_F(ProtocolTest, CallsWithoutANativeVariantRunInTheInterpreter) {
