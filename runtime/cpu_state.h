@@ -505,7 +505,10 @@ struct KitUnitClockStores {
   // VMADD's word, MDMAEN's byte and then a channel register's byte right
   // after MDMAEN's: `values` the word, MDMAEN's byte and the channel byte
   // (bits 24-31), `offsets` the channel register's offset, `gap` MDMAEN's
-  // as vmadd_mdmaen is handed it; never 0. None of the kit's own.
+  // as vmadd_mdmaen is handed it; never 0. An `offsets` whose low byte is
+  // 0 (no channel register lies at $43n0 after MDMAEN) asks instead for a
+  // run of a tile list's whole slots (runtime/recomp_regs.cpp,
+  // tile_slot_run). None of the kit's own.
   KitUnitClockStoreTwo vmadd_mdmaen_channel = nullptr;
   // Two mode-7 byte stores ($211B-$2120), the second right after the
   // first: `words` the two registers (the offsets' low bytes) and then the
