@@ -65,25 +65,28 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
     const uint32_t lead = kLead + fetch_next;
     uint64_t due = end > lead ? end - lead : 0;
     // Two turns at a time where the second's clock too is short of `due`
-    // and its entry inside the run: one clock and one bound test for both.
+    // and its entry inside the run: one clock and one bound test for both
+    // (through the long pointer; the absolute form's search ran slower so).
     const uint32_t turn = lead + fetch_test;
     uint64_t due2 = due > turn ? due - turn : 0;
     for (;;) {
-      while (m < due2 && q < stop) {
-        if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
-          how = kKitSearchFound;
-          break;
+      if constexpr (Read == 5 * 8) {
+        while (m < due2 && q < stop) {
+          if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
+            how = kKitSearchFound;
+            break;
+          }
+          if (uint16_t(x & recomp_bus_detail::le16(q + 4)) == recomp_bus_detail::le16(q + 6)) {
+            m += turn;
+            q += 4;
+            how = kKitSearchFound;
+            break;
+          }
+          m += 2 * turn;
+          q += 8;
         }
-        if (uint16_t(x & recomp_bus_detail::le16(q + 4)) == recomp_bus_detail::le16(q + 6)) {
-          m += turn;
-          q += 4;
-          how = kKitSearchFound;
-          break;
-        }
-        m += 2 * turn;
-        q += 8;
+        if (how == kKitSearchFound || q > stop) break;
       }
-      if (how == kKitSearchFound || q > stop) break;
       if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
         how = kKitSearchFound;
         break;
