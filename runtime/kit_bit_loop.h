@@ -39,6 +39,22 @@ RT_ALWAYS_INLINE inline bool kit_quick_step_sure(bool on_machine, uint64_t h, ui
          last + kRefreshPauseClocks < end + kRefreshLineClocks;
 }
 
+// The refresh line's quick step at a header at clock `h` where
+// kit_quick_step_sure holds: what kit_event_quick leaves on that common way
+// (its tests are the ones just made), in line. The pause it adds.
+RT_ALWAYS_INLINE inline uint64_t kit_quick_step_taken(uint64_t h) {
+  KitNextEvent& ev = g_kit_next_event;
+  const uint64_t end = ev.end;
+  const uint64_t now = h + kRefreshPauseClocks;  // the clock after the pause
+  g_refresh_charged_upto = now;
+  ev.base = now;
+  g_hot_path.refresh_phase = now - end;
+  const uint64_t line = end + kRefreshLineClocks;  // the next line's clock
+  ev.end = line;
+  ev.line_end = --g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
+  return kRefreshPauseClocks;
+}
+
 // The first header of a bit shift run at or past `end`, from the count
 // block's header after the first bit (`count1`): the count blocks' and the
 // shift blocks' headers in turn, the branch back after every second bit.
@@ -109,7 +125,7 @@ RT_ALWAYS_INLINE inline KitBitsEnd kit_bit_shift_loop(K& k, uint8_t dp) {
           // last header lies before the next line's clock.
           const uint64_t h = kit_bit_first_due(m + kRotate, end, f_shift, f_count);
           if (kit_quick_step_sure(on_machine, h, end, last)) {
-            past = kit_event_quick(h) - h;
+            past = kit_quick_step_taken(h);
             last += past;
           }
         }
@@ -297,7 +313,7 @@ RT_ALWAYS_INLINE inline bool kit_bit_read(K& k, uint8_t word, uint8_t high, uint
       if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, done)) return false;
       step_at = h;
     }
-    if (step_at) done += kit_event_quick(step_at) - step_at;
+    if (step_at) done += kit_quick_step_taken(step_at);
     const uint16_t pushed = s->A;
     ram[sp] = uint8_t(pushed >> 8);
     ram[sp - 1] = uint8_t(pushed);
@@ -422,7 +438,7 @@ RT_ALWAYS_INLINE inline bool kit_bit_read_refilled(K& k, uint8_t word, uint8_t h
         h = kit_bit_first_due(again + f_shift + kRotate, end, f_shift, f_count);
       else h = done;
       if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, done)) return false;
-      done += kit_event_quick(h) - h;
+      done += kit_quick_step_taken(h);
     }
     const uint16_t pushed = s->A;
     ram[sp] = uint8_t(pushed >> 8);
@@ -498,7 +514,7 @@ RT_ALWAYS_INLINE inline void kit_shift_left_loop(K& k, uint8_t dp) {
       // The first header after this one at or past the event.
       const uint64_t h = first + uint64_t(per) * ((end - first + per - 1) / per);
       if (!kit_quick_step_sure(k.rec == &g_cpu, h, end, last)) return;
-      last += kit_event_quick(h) - h;
+      last += kit_quick_step_taken(h);
     }
     uint8_t* const ram = s->ram;
     const uint64_t v = uint64_t(recomp_bus_detail::le16(ram + dp)) << 16 | s->A;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/kit_bit_loop.h"
 #include "runtime/routine_kit.h"
 
 namespace kit {
@@ -29,9 +30,10 @@ enum KitSearchEnd : int {
 // headers run it: A, Y, the compare's flags (`CmpFlags`, the only flags
 // the loop computes), open bus (the second word's high byte), the clocks.
 // A header that falls due takes the quick step where it has only that to
-// do, as the header would (kit_event_quick); else the run stops in front
-// of it. The checking builds leave it out: their operations check each
-// access and width.
+// do, as the header would (kit_event_quick; in line where it stands for
+// sure, kit_quick_step_taken); else the run stops in front of it. The
+// checking builds leave it out: their operations check each access and
+// width.
 // `Read`: the master clocks of one of the two reads (a pointer's three
 // bytes and the word, or the word alone), `a0` the first entry's address.
 template <KitFigures Next, KitFigures Test, unsigned CmpFlags, uint32_t Read, class K>
@@ -64,18 +66,42 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
     constexpr uint32_t kLead = 2 * Read + 6;
     const uint32_t lead = kLead + fetch_next;
     uint64_t due = end > lead ? end - lead : 0;
+    // Two turns at a time where the second's clock too is short of `due`
+    // and its entry inside the run: one clock and one bound test for both
+    // (through the long pointer; the absolute form's search ran slower so).
+    const uint32_t turn = lead + fetch_test;
+    uint64_t due2 = due > turn ? due - turn : 0;
     for (;;) {
+      if constexpr (Read == 5 * 8) {
+        while (m < due2 && q < stop) {
+          if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
+            how = kKitSearchFound;
+            break;
+          }
+          if (uint16_t(x & recomp_bus_detail::le16(q + 4)) == recomp_bus_detail::le16(q + 6)) {
+            m += turn;
+            q += 4;
+            how = kKitSearchFound;
+            break;
+          }
+          m += 2 * turn;
+          q += 8;
+        }
+        if (how == kKitSearchFound || q > stop) break;
+      }
       if (uint16_t(x & recomp_bus_detail::le16(q)) == recomp_bus_detail::le16(q + 2)) {
         how = kKitSearchFound;
         break;
       }
       if (__builtin_expect(m < due, 1)) {
-        m += lead + fetch_test;
+        m += turn;
       } else {
         back = m + kLead;
         header = back + fetch_next;
         if (back >= end) {
-          const uint64_t after = quick ? kit_event_quick(back) : 0;
+          const uint64_t after = !quick ? 0
+                                     : kit_quick_step_sure(true, back, end, back) ? back + kit_quick_step_taken(back)
+                                                                          : kit_event_quick(back);
           if (!after) {
             how = kKitSearchBack;
             break;
@@ -85,7 +111,9 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
           end = g_kit_next_event.end;
         }
         if (header >= end) {
-          const uint64_t after = quick ? kit_event_quick(header) : 0;
+          const uint64_t after = !quick ? 0
+                                     : kit_quick_step_sure(true, header, end, header) ? header + kit_quick_step_taken(header)
+                                                                          : kit_event_quick(header);
           if (!after) {
             how = kKitSearchHeader;
             break;
@@ -95,6 +123,7 @@ RT_ALWAYS_INLINE inline KitSearchEnd kit_table_search_at(K& k, const uint32_t a0
         }
         m = header + fetch_test;
         due = end > lead ? end - lead : 0;
+        due2 = due > turn ? due - turn : 0;
       }
       q += 4;
       if (q > stop) break;
