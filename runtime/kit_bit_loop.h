@@ -40,20 +40,9 @@ RT_ALWAYS_INLINE inline bool kit_quick_step_sure(bool on_machine, uint64_t h, ui
 }
 
 // The refresh line's quick step at a header at clock `h` where
-// kit_quick_step_sure holds: what kit_event_quick leaves on that common way
-// (its tests are the ones just made), in line. The pause it adds.
-RT_ALWAYS_INLINE inline uint64_t kit_quick_step_taken(uint64_t h) {
-  KitNextEvent& ev = g_kit_next_event;
-  const uint64_t end = ev.end;
-  const uint64_t now = h + kRefreshPauseClocks;  // the clock after the pause
-  g_refresh_charged_upto = now;
-  ev.base = now;
-  g_hot_path.refresh_phase = now - end;
-  const uint64_t line = end + kRefreshLineClocks;  // the next line's clock
-  ev.end = line;
-  ev.line_end = --g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
-  return kRefreshPauseClocks;
-}
+// kit_quick_step_sure holds (its tests are the ones just made): the pause
+// it adds.
+RT_ALWAYS_INLINE inline uint64_t kit_quick_step_taken(uint64_t h) { return kit_quick_line_made(h) - h; }
 
 // The first header of a bit shift run at or past `end`, from the count
 // block's header after the first bit (`count1`): the count blocks' and the

@@ -494,9 +494,14 @@ inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
   kit_next_event_arm_from(after, g_hot_path.refresh_phase, false, g_bridge->lle_master_deadline);
   return after;
 }
-[[gnu::noinline]] static inline uint64_t kit_event_quick_line(uint64_t now) {
+// What the step leaves on its common way, from a header at `now` that
+// has reached the line: the line's pause, the phase carried over, a line of
+// the credit taken and the next line's clock armed; the clock after the
+// pause. A kit loop that has made the common way's tests itself
+// (kit_quick_step_sure, runtime/kit_bit_loop.h) takes the step by this
+// alone.
+RT_ALWAYS_INLINE inline uint64_t kit_quick_line_made(uint64_t now) {
   KitNextEvent& ev = g_kit_next_event;
-  if (now >= ev.line_end) return 0;
   // Written so that few values are live at once: the clock after the
   // pause, the line's clock and one more.
   const uint64_t end = ev.end;
@@ -507,6 +512,12 @@ inline constexpr uint64_t kKitQuickArmApart = uint64_t(1) << 63;
   const uint64_t line = end + kRefreshLineClocks;  // the next line's clock
   ev.end = line;
   ev.line_end = --g_refresh_line_credit != 0 ? line + kRefreshLineClocks - kRefreshPauseClocks : 0;
+  return now;
+}
+[[gnu::noinline]] static inline uint64_t kit_event_quick_line(uint64_t now) {
+  if (now >= g_kit_next_event.line_end) return 0;
+  now = kit_quick_line_made(now);
+  const uint64_t line = g_kit_next_event.end;
   const uint64_t deadline = g_bridge->lle_master_deadline;
   if (__builtin_expect(kit_hdma_on() || (deadline != 0 && deadline < line + kRefreshLineClocks), 0))
     return now | kKitQuickArmApart;  // the arming overwrites the event
