@@ -849,6 +849,30 @@ bool lay_bit_shift(Part& p, std::vector<RecordedForm>& out) {
   return end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence});
 }
 
+// The bit read's head, as the game's reader has it: AND $10; PHA; LDA $12;
+// LDX $14; BEQ to the refill (label _R, laid next) in front of the bit
+// shift loop on $10 (from _S).
+void lay_bit_read_head(Listing& L, const std::string& name) {
+  L.op("nop");
+  L.op("and $10");
+  L.op("pha");
+  L.op("lda $12");
+  L.op("ldx $14");
+  L.op("beq " + name + "_R");
+  L.line(name + "_S:");
+  lay_bit_shift_blocks(L, name, name + "_S");
+  L.line(name + "_R:");
+}
+// Its tail where Y counts out (_D): DEX; STX $14; STA $12; PLA; RTS.
+void lay_bit_read_tail(Listing& L, const std::string& name) {
+  L.line(name + "_D:");
+  L.op("dex");
+  L.op("stx $14");
+  L.op("sta $12");
+  L.op("pla");
+  L.op("rts");
+}
+
 // The whole bit read native code makes in one step (kit_bit_read): AND
 // $10; PHA; LDA $12; LDX $14; BEQ refill in front of the bit shift loop
 // on $10, and DEX; STX $14; STA $12; PLA; RTS where Y counts out, at
@@ -859,22 +883,9 @@ bool lay_bit_read(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_BitRead_m0x0_call";
   const uint32_t at = begin_loop_form(L, name, true, true);
-  L.op("nop");
-  L.op("and $10");
-  L.op("pha");
-  L.op("lda $12");
-  L.op("ldx $14");
-  L.op("beq " + name + "_R");
-  L.line(name + "_S:");
-  lay_bit_shift_blocks(L, name, name + "_S");
-  L.line(name + "_R:");
+  lay_bit_read_head(L, name);
   L.op("rol $16");
-  L.line(name + "_D:");
-  L.op("dex");
-  L.op("stx $14");
-  L.op("sta $12");
-  L.op("pla");
-  L.op("rts");
+  lay_bit_read_tail(L, name);
   const uint32_t end = at + 37;
   return end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence});
 }
@@ -889,15 +900,7 @@ bool lay_bit_refill(Part& p, std::vector<RecordedForm>& out) {
   Listing& L = p.forms;
   const std::string name = "Loop_BitRefill_m0x0_call";
   const uint32_t at = begin_loop_form(L, name, true, true);
-  L.op("nop");
-  L.op("and $10");
-  L.op("pha");
-  L.op("lda $12");
-  L.op("ldx $14");
-  L.op("beq " + name + "_R");
-  L.line(name + "_S:");
-  lay_bit_shift_blocks(L, name, name + "_S");
-  L.line(name + "_R:");
+  lay_bit_read_head(L, name);
   L.op("clc");
   L.op("lda $16");
   L.op("adc #$0002");
@@ -911,12 +914,7 @@ bool lay_bit_refill(Part& p, std::vector<RecordedForm>& out) {
   L.line(name + "_W:");
   L.op("ldx #$0010");
   L.op("bra " + name + "_S");
-  L.line(name + "_D:");
-  L.op("dex");
-  L.op("stx $14");
-  L.op("sta $12");
-  L.op("pla");
-  L.op("rts");
+  lay_bit_read_tail(L, name);
   const uint32_t end = at + 58;
   if (!end_loop_form(p, out, name, at, end, FormSpec{0x66, true, true, false, true, RecompShape::kSequence}))
     return false;
