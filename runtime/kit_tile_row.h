@@ -28,6 +28,31 @@ RT_ALWAYS_INLINE inline uint32_t row_run_before_event(uint32_t n, uint64_t m0, u
   if (end <= m0 + lead) return 0;
   return uint32_t(std::min<uint64_t>(n, (end - m0 - lead - 1) / per + 1));
 }
+// A run from `m0` (row_run_before_event), with the iteration the next event
+// falls due in taken in (`step`) where its header's quick step stands with
+// a pause to spare: on the machine's record, the iteration's header and
+// the pause short of KitNextEvent::line_end.
+struct RowRun {
+  uint32_t run;
+  bool step;
+};
+RT_ALWAYS_INLINE inline RowRun row_run_taking_event(uint32_t left, uint64_t m0, uint64_t lead, uint64_t per,
+                                                    bool on_machine) {
+  const uint32_t run = row_run_before_event(left, m0, lead, per);
+  if (run < left && on_machine && m0 + lead + uint64_t(run) * per + kRefreshPauseClocks < g_kit_next_event.line_end)
+    return {run + 1, true};
+  return {run, false};
+}
+// The clocks at the header after a run whose last store ends at `after`:
+// the event's quick step where the run took the event in (`step`) and it
+// is due there (a row that paid the line leaves none due), then the
+// header's charge (`fetch` its fetches).
+RT_ALWAYS_INLINE inline void row_run_header(CpuState* s, uint64_t after, bool step, uint32_t fetch) {
+  uint64_t header = after + 6;
+  if (step && header >= g_kit_next_event.end) header = kit_event_quick(header);
+  s->block_start_master = header;
+  s->master_cycles = header + fetch;
+}
 // Called at the block's start, its header just charged: where the usual
 // modes hold, the codes the iterations that branch back load lie in one
 // stretch of work RAM, no header of the run reaches the next event and
@@ -97,13 +122,7 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
     while (done < n) {
       const uint64_t m0 = s->master_cycles;
       const uint32_t left = n - done;
-      uint32_t run = row_run_before_event(left, m0, lead, per);
-      bool step = false;
-      if (run < left && k.rec == &g_cpu &&
-          m0 + lead + uint64_t(run) * per + kRefreshPauseClocks < g_kit_next_event.line_end) {
-        run++;
-        step = true;
-      }
+      auto [run, step] = row_run_taking_event(left, m0, lead, per, k.rec == &g_cpu);
       if (run == 0) break;
       const uint64_t clock = m0 + 8;
       if (!fused_out) {
@@ -119,12 +138,7 @@ RT_ALWAYS_INLINE inline void kit_tile_row_loop(K& k, uint16_t src, uint16_t add,
       if (__builtin_expect(after == 0, 0)) break;
       done += run;
       s->cycles += uint64_t(run) * (F.cycles + 1);
-      uint64_t header = after + 6;
-      // The header after the last: the event's quick step where it is due
-      // there.
-      if (step && header >= g_kit_next_event.end) header = kit_event_quick(header);
-      s->block_start_master = header;
-      s->master_cycles = header + fetch;
+      row_run_header(s, after, step, fetch);
       if (!step) break;
     }
     if (done == 0) return;
@@ -226,17 +240,10 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
     while (done < n) {
       const uint64_t m0 = s->master_cycles;
       const uint32_t left = n - done;
-      uint32_t run = row_run_before_event(left, m0, lead, per);
-      // The iteration after them, the event falling due in it: taken in
-      // where the header's quick step stands with a pause to spare (a line
-      // due by its store's start is paid by the row, one due by the header
-      // after it by the header's quick step).
-      bool step = false;
-      if (run < left && k.rec == &g_cpu &&
-          m0 + read + uint64_t(run) * per + 12 + 6 + kRefreshPauseClocks < g_kit_next_event.line_end) {
-        run++;
-        step = true;
-      }
+      // The iteration the event falls due in, taken in (a line due by its
+      // store's start is paid by the row, one due by the header after it
+      // by the header's quick step).
+      const auto [run, step] = row_run_taking_event(left, m0, lead, per, k.rec == &g_cpu);
       if (run == 0) break;
       const uint64_t clock = m0 + read;
       if (!fused_out) {
@@ -249,13 +256,8 @@ RT_ALWAYS_INLINE inline void kit_vram_word_row_loop(K& k, uint32_t src, uint16_t
       const uint32_t made = uint32_t((after - clock - 12) / per + 1);
       done += made;
       s->cycles += uint64_t(made) * (F.cycles + 1);
-      uint64_t header = after + 6;
-      // The header after the last: its event's quick step where it is due
-      // there (a row that paid the line leaves none due), then its charge.
       const bool on = step && made == run;
-      if (on && header >= g_kit_next_event.end) header = kit_event_quick(header);
-      s->block_start_master = header;
-      s->master_cycles = header + fetch;
+      row_run_header(s, after, on, fetch);
       if (!on) break;
     }
     if (done == 0) return;
